@@ -1,0 +1,53 @@
+// The console as the programs see it: lines of text out, lines and key
+// presses in. The real one talks to the terminal (or to plain standard input
+// and output in scripts); tests use a scripted one.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Key codes of the extended keys, each delivered as 0 followed by the code.
+inline constexpr int kKeyHome = 71;
+inline constexpr int kKeyPageUp = 73;
+inline constexpr int kKeyEnd = 79;
+inline constexpr int kKeyPageDown = 81;
+inline constexpr int kKeyCtrlPageDown = 118;
+inline constexpr int kKeyCtrlPageUp = 132;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Writes text as it stands, without a line end.
+  virtual void write(std::string_view text) = 0;
+  // Writes text and the platform's line end.
+  void write_line(std::string_view text = {}) {
+    write(text);
+    end_line();
+  }
+  virtual void end_line() = 0;
+
+  // Reads one line (without its line end), cut to `max_length` characters.
+  // At the end of input with nothing read it returns nullopt; a last line
+  // without a line end still counts as a line.
+  virtual std::optional<std::string> read_line(std::size_t max_length) = 0;
+
+  // True when a key press is waiting to be read.
+  virtual bool key_waiting() = 0;
+  // Waits for one key press and returns its code (0 introduces an extended
+  // key, whose code the next call returns). Returns nullopt at the end of
+  // input: the wait is over and the caller leaves as it was going to.
+  virtual std::optional<int> read_key() = 0;
+  // Drops every key press already waiting, without blocking.
+  virtual void discard_keys() = 0;
+};
+
+// Reads a line for a prompt; the end of input there is a console read
+// failure (IoFailure), so that no question can be asked for ever.
+std::string read_answer(Console& console, std::size_t max_length);
+
+}  // namespace console

@@ -1,0 +1,158 @@
+#include "console/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/program_exit.h"
+
+namespace console {
+namespace {
+
+constexpr std::size_t kReadBlock = 1 << 16;
+constexpr std::size_t kWriteBlock = 1 << 16;
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+constexpr char kEndOfFile = 26;
+
+}  // namespace
+
+std::unique_ptr<TextFileReader> TextFileReader::open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<TextFileReader>(new TextFileReader(fd, {}, path));
+}
+
+std::unique_ptr<TextFileReader> TextFileReader::from_memory(std::string data, std::string name) {
+  return std::unique_ptr<TextFileReader>(new TextFileReader(-1, std::move(data), std::move(name)));
+}
+
+TextFileReader::TextFileReader(int fd, std::string data, std::string name)
+    : fd_(fd), name_(std::move(name)), buffer_(std::move(data)) {}
+
+TextFileReader::~TextFileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextFileReader::fill() {
+  if (pos_ < buffer_.size()) return true;
+  if (fd_ < 0) return false;
+  buffer_start_ += buffer_.size();
+  buffer_.resize(kReadBlock);
+  pos_ = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data(), kReadBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      buffer_.clear();
+      throw_io_failure(name_, errno);
+    }
+    buffer_.resize(static_cast<std::size_t>(n));
+    return n > 0;
+  }
+}
+
+std::string TextFileReader::read_line(std::size_t max_length) {
+  std::string line;
+  while (!ended_ && fill()) {
+    const char* data = buffer_.data();
+    const std::size_t size = buffer_.size();
+    std::size_t i = pos_;
+    while (i < size && data[i] != kCarriageReturn && data[i] != kLineFeed && data[i] != kEndOfFile) {
+      ++i;
+    }
+    if (line.size() < max_length) line.append(data + pos_, std::min(i - pos_, max_length - line.size()));
+    pos_ = i;
+    if (i == size) continue;  // the line goes on in the next block
+    const char end = data[i];
+    if (end == kEndOfFile) {
+      ended_ = true;
+      break;
+    }
+    ++pos_;
+    if (end == kCarriageReturn && fill() && buffer_[pos_] == kLineFeed) ++pos_;
+    break;
+  }
+  return line;
+}
+
+bool TextFileReader::at_end() {
+  if (ended_ || !fill()) return true;
+  return buffer_[pos_] == kEndOfFile;
+}
+
+void TextFileReader::seek(std::uint64_t offset) {
+  ended_ = false;
+  if (fd_ < 0) {
+    pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, buffer_.size()));
+    return;
+  }
+  if (offset >= buffer_start_ && offset <= buffer_start_ + buffer_.size()) {
+    pos_ = static_cast<std::size_t>(offset - buffer_start_);
+    return;
+  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw_io_failure(name_, errno);
+  buffer_.clear();
+  buffer_start_ = offset;
+  pos_ = 0;
+}
+
+std::unique_ptr<LineWriter> LineWriter::create(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<LineWriter>(new LineWriter(fd, path));
+}
+
+std::unique_ptr<LineWriter> LineWriter::in_memory() {
+  return std::unique_ptr<LineWriter>(new LineWriter(-1, "(memory)"));
+}
+
+LineWriter::LineWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+LineWriter::~LineWriter() {
+  if (fd_ < 0) return;
+  try {
+    flush();
+  } catch (const IoFailure&) {
+    // The run is ending anyway; the failure was or will be reported.
+  }
+  ::close(fd_);
+}
+
+void LineWriter::write(std::string_view text) {
+  buffer_.append(text);
+  if (fd_ >= 0 && buffer_.size() >= kWriteBlock) flush();
+}
+
+void LineWriter::flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      buffer_.erase(0, done);
+      throw_io_failure(path_, error);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void LineWriter::recreate() {
+  buffer_.clear();
+  if (fd_ < 0) return;
+  if (::ftruncate(fd_, 0) != 0 && errno != EINVAL) throw_io_failure(path_, errno);
+  if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throw_io_failure(path_, errno);
+}
+
+void LineWriter::close() {
+  if (fd_ < 0) return;
+  flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) throw_io_failure(path_, errno);
+}
+
+}  // namespace console

@@ -1,0 +1,89 @@
+// Text files as the programs read and write them. An input line ends at a
+// carriage return, at CR LF, or at a lone line feed; a byte 26 ends the
+// file; past the end every line reads empty. Every output line ends with
+// CR LF, whatever the platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class TextFileReader {
+ public:
+  // Opens a file for reading; nullptr when it cannot be opened.
+  static std::unique_ptr<TextFileReader> open(const std::string& path);
+  // A reader over text held in memory (a help text taken from a pipe).
+  static std::unique_ptr<TextFileReader> from_memory(std::string data, std::string name);
+
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  // The next line without its line end, cut to `max_length` characters (the
+  // rest of a longer line is skipped). Empty past the end of the file.
+  std::string read_line(std::size_t max_length);
+  // True when no line is left: no byte remains, or the next byte is 26.
+  bool at_end();
+  // Back to the first line.
+  void rewind() { seek(0); }
+  // The offset of the next byte to read, and a move to such an offset.
+  std::uint64_t position() const { return buffer_start_ + pos_; }
+  void seek(std::uint64_t offset);
+
+  const std::string& name() const { return name_; }
+
+ private:
+  TextFileReader(int fd, std::string data, std::string name);
+  // Makes at least one unread byte available; false at the end of the data.
+  bool fill();
+
+  int fd_;  // -1 for a reader over memory
+  std::string name_;
+  std::string buffer_;
+  std::uint64_t buffer_start_ = 0;  // file offset of buffer_[0]
+  std::size_t pos_ = 0;
+  bool ended_ = false;  // byte 26 met
+};
+
+// Writes an output text file line by line, CR LF after every line, through
+// a buffer; every failed write raises IoFailure naming the file.
+class LineWriter {
+ public:
+  // Creates (or replaces) the file; nullptr when it cannot be created.
+  static std::unique_ptr<LineWriter> create(const std::string& path);
+  // A writer that keeps the text in memory (for tests and in-memory runs).
+  static std::unique_ptr<LineWriter> in_memory();
+
+  ~LineWriter();  // writes out what is left, without reporting a failure
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  void write(std::string_view text);
+  void end_line() { write("\r\n"); }
+  void line(std::string_view text) {
+    write(text);
+    end_line();
+  }
+  // Empties the file and starts it again.
+  void recreate();
+  // Writes out the buffer and closes the file.
+  void close();
+
+  // What an in-memory writer holds.
+  const std::string& contents() const { return buffer_; }
+  const std::string& name() const { return path_; }
+
+ private:
+  LineWriter(int fd, std::string path);
+  void flush();
+
+  int fd_;  // -1 for an in-memory writer
+  std::string path_;
+  std::string buffer_;
+};
+
+}  // namespace console

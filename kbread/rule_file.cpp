@@ -1,0 +1,143 @@
+#include "kbread/rule_file.h"
+
+#include <charconv>
+
+#include "kbread/error_stop.h"
+
+namespace kbread {
+namespace {
+
+bool is_word_char(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '#';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The text cut before its first blank.
+std::string up_to_blank(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
+
+}  // namespace
+
+void RuleReader::restart() {
+  file_.rewind();
+  nodes_.clear();
+  line_.clear();
+}
+
+bool RuleReader::is_branch_line() const {
+  for (std::size_t i = 1; i < line_.size(); ++i) {
+    const auto before = static_cast<unsigned char>(line_[i - 1]);
+    if (line_[i] == ':' && (before == ' ' || before == kCornerMark)) return true;
+  }
+  return false;
+}
+
+void RuleReader::parse_question(int start) {
+  // Positions count from 1: the search begins at position start + 1.
+  std::string name;
+  const std::size_t colon = line_.find(':', static_cast<std::size_t>(start));
+  if (colon != std::string::npos) {
+    std::size_t from = line_.find_first_not_of(' ', colon + 1);
+    if (from == std::string::npos) from = line_.size();
+    const std::size_t to = std::min(line_.find('?', from), line_.size());
+    name = line_.substr(from, std::min(to - from, kNameLength));
+  }
+  name.resize(kNameLength, ' ');
+  question_.name = name;
+  question_.factor = find_factor(master_, console_, name, question_.entry_offset);
+}
+
+void RuleReader::open_node() {
+  NodeRecord record;
+  record.name = question_.name;
+  record.branch_count = master_.value_count(question_.factor);
+  record.is_choice = record.branch_count != 0;
+  if (!record.is_choice) record.branch_count = 2;
+  record.entry_offset = question_.entry_offset;
+  nodes_.push_back(std::move(record));
+}
+
+std::string RuleReader::last_word() const {
+  std::size_t end = line_.size();
+  while (end > 0 && line_[end - 1] == ' ') --end;
+  std::size_t begin = end;
+  while (begin > 0 && is_word_char(static_cast<unsigned char>(line_[begin - 1]))) --begin;
+  return line_.substr(begin, std::min(end - begin, kNameLength));
+}
+
+bool convert_number(std::string_view text, double& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t digits_start = i;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  if (i == digits_start) return false;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t fraction_start = ++i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i == fraction_start) return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t exponent_start = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i == exponent_start) return false;
+  }
+  if (i != text.size()) return false;
+  const std::string_view number = text.substr(digits_start);
+  double magnitude = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), magnitude);
+  if (end != number.data() + number.size()) return false;
+  // Out of range: from_chars leaves the value alone; a number that
+  // overflows is no threshold.
+  if (error == std::errc::result_out_of_range) return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+double RuleReader::parse_threshold(const ThresholdLimits& limits) {
+  // Positions count from 1; index = position - 1.
+  const std::size_t search_end = std::min(line_.size(), static_cast<std::size_t>(limits.search_last));
+  std::size_t first = std::string::npos;
+  for (std::size_t i = static_cast<std::size_t>(limits.search_first) - 1; i < search_end; ++i) {
+    const char c = line_[i];
+    if (is_digit(c) || c == '-' || c == '+') {
+      first = i;
+      break;
+    }
+  }
+  if (first == std::string::npos) error_stop(console_, "error in files - can't read a number");
+  const std::size_t collect_end =
+      std::max(first + 1, std::min(line_.size(), static_cast<std::size_t>(limits.collect_last)));
+  std::size_t last = first + 1;
+  while (last < collect_end && line_[last] != ':') ++last;
+  double value = 0;
+  if (!convert_number(std::string_view(line_).substr(first, last - first), value)) {
+    error_stop(console_, "error in files - can't read a number");
+  }
+  return value;
+}
+
+void RuleReader::read_threshold(int n, const ThresholdLimits& limits) {
+  NodeRecord& record = nodes_[static_cast<std::size_t>(n) - 1];
+  if (record.is_choice) return;
+  record.threshold = parse_threshold(limits);
+}
+
+std::string RuleReader::factor_identifier(int n) const {
+  std::string_view name = trim_name(node(n).name);
+  if (!name.empty() && name[0] == '#') name.remove_prefix(1);
+  return up_to_blank(name);
+}
+
+std::string RuleReader::value_identifier(int n, int k) const {
+  return up_to_blank(master_.name_at(node(n).entry_offset + static_cast<long>(kNameLength) * k));
+}
+
+void RuleReader::check_depth(int depth) {
+  if (depth > kMaxNesting) error_stop(console_, "rule tree nested too deeply");
+}
+
+}  // namespace kbread

@@ -1,0 +1,125 @@
+// The rule file (.RUL): the induced decision tree as lines of text, read
+// strictly in order and recognised by a few marks ("??" a question, " :" or
+// byte 192 and ":" a single-branch node, "&" a further result, the last
+// word a result value).
+//
+// Grammar:
+//   rule file   = heading heading heading root-line node
+//   node        = branch-line                 (the line has a branch marker)
+//               | branch-line { branch-line } (a test: one line per branch)
+//   branch-line = question-line node
+//               | result-line { continuation-line }
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/text_file.h"
+#include "kbread/limits.h"
+#include "kbread/master_file.h"
+
+namespace kbread {
+
+// One question of the tree, as the node table keeps it.
+struct NodeRecord {
+  std::string name;  // the factor name from the question line, 12 characters
+  int branch_count = 0;
+  bool is_choice = false;
+  long entry_offset = 0;
+  double threshold = 0;
+};
+
+// The factor of the last question line parsed.
+struct Question {
+  std::string name;  // 12 characters, blank-filled
+  int factor = 0;
+  long entry_offset = 0;
+};
+
+// Which factors are still to be asked on the current path: all are at the
+// start of a pass. Each level of a walk works on its own copy.
+class AskedSet {
+ public:
+  bool is_set(int factor) const {
+    return factor < 0 || static_cast<std::size_t>(factor) >= asked_.size() || !asked_[static_cast<std::size_t>(factor)];
+  }
+  void clear(int factor) {
+    if (factor < 0) return;
+    if (static_cast<std::size_t>(factor) >= asked_.size()) asked_.resize(static_cast<std::size_t>(factor) + 1, false);
+    asked_[static_cast<std::size_t>(factor)] = true;
+  }
+
+ private:
+  std::vector<bool> asked_;  // true: asked on this path (so the flag is clear)
+};
+
+class RuleReader {
+ public:
+  RuleReader(const MasterFile& master, console::Console& console, console::TextFileReader& file)
+      : master_(master), console_(console), file_(file) {}
+
+  // Starts a pass: the file at its first line, the node table empty.
+  void restart();
+
+  // Reads the next line into the rule line (cut to 200 characters; past
+  // the end of the file the line is empty).
+  void read_rule_line() { line_ = file_.read_line(kMaxLineLength); }
+  const std::string& line() const { return line_; }
+  // Replaces the rule line (for tests).
+  void set_line(std::string line) { line_ = std::move(line); }
+
+  // The line carries a branch marker: a blank or byte 192 before a colon.
+  bool is_branch_line() const;
+  // The line asks a question ("??" anywhere).
+  bool is_question_line() const { return line_.find("??") != std::string::npos; }
+  // The line adds a result to the branch before it ("&" anywhere).
+  bool is_continuation_line() const { return line_.find('&') != std::string::npos; }
+
+  // Takes the current question from the rule line: the name after the first
+  // colon past position `start`, up to "?" (at most 12 characters), looked
+  // up in the master file (an unknown name stops the run).
+  void parse_question(int start);
+  const Question& question() const { return question_; }
+
+  // Adds a node record for the current question; node_count() numbers it.
+  void open_node();
+  int node_count() const { return static_cast<int>(nodes_.size()); }
+  const NodeRecord& node(int n) const { return nodes_[static_cast<std::size_t>(n) - 1]; }
+
+  // The last word of the rule line: letters, digits, "_" and "#", at most
+  // 12 characters; empty when the line ends in anything else.
+  std::string last_word() const;
+
+  // Reads the threshold of a numeric test line within the limits; a line
+  // without a readable number stops the run with
+  // "error in files - can't read a number".
+  double parse_threshold(const ThresholdLimits& limits);
+  // The same into node n's record; nothing happens for a choice node.
+  void read_threshold(int n, const ThresholdLimits& limits);
+
+  // Identifier forms for generated code.
+  std::string factor_identifier(int n) const;
+  std::string value_identifier(int n, int k) const;
+
+  // Stops the run when questions nest deeper than the reader allows.
+  void check_depth(int depth);
+
+  const MasterFile& master() const { return master_; }
+  console::Console& console() const { return console_; }
+
+ private:
+  const MasterFile& master_;
+  console::Console& console_;
+  console::TextFileReader& file_;
+  std::string line_;
+  Question question_;
+  std::vector<NodeRecord> nodes_;
+};
+
+// The text of a threshold as the number it stands for: an optional sign,
+// digits, an optional fraction and an optional exponent, nothing else.
+bool convert_number(std::string_view text, double& value);
+
+}  // namespace kbread

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every program that has been built on the bundled examples.
+set -euo pipefail
+build=$(cd "${1:-build/default}" && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$top"/examples/kb/*.KBM "$top"/examples/kb/*.RUL "$work"/
+cd "$work"
+found=()
+for prog in fendlo fendmir fendwyn dbload glimpane; do
+  exe=$(find "$build" -maxdepth 2 -type f -name "$prog" -perm -u+x | head -n 1)
+  [ -n "$exe" ] && found+=("$prog")
+done
+echo "Programs built: ${found[*]:-none yet}"
+for demo in "$top"/scripts/demo.d/*.sh; do
+  [ -e "$demo" ] || continue
+  # shellcheck source=/dev/null
+  BUILD="$build" TOP="$top" bash "$demo"
+done

@@ -1,0 +1,73 @@
+#include "testkit/run_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "testkit/temp_dir.h"
+
+namespace testkit {
+
+ProgramResult run_program(const ProgramRun& run) {
+  TempDir io;
+  const std::string in_path = io.file("stdin");
+  const std::string out_path = io.file("stdout");
+  const std::string err_path = io.file("stderr");
+  if (run.input) write_file(in_path, *run.input);
+
+  std::vector<std::string> argv_strings{run.program};
+  argv_strings.insert(argv_strings.end(), run.args.begin(), run.args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setsid();  // no controlling terminal: the program sees only its pipes and files
+    const int in = open(run.input ? in_path.c_str() : "/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
+    execv(run.program.c_str(), argv.data());
+    _exit(127);
+  }
+
+  ProgramResult result;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
+}
+
+std::string built_program(const std::string& relative_path) {
+  return std::string(KBTOOLS_BINARY_DIR) + "/" + relative_path;
+}
+
+std::string source_file(const std::string& relative_path) {
+  return std::string(KBTOOLS_SOURCE_DIR) + "/" + relative_path;
+}
+
+}  // namespace testkit
