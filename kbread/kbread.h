@@ -8,3 +8,4 @@
 #include "kbread/master_file.h"
 #include "kbread/rule_file.h"
 #include "kbread/text_comment.h"
+#include "kbread/translator_shell.h"

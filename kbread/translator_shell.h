@@ -1,0 +1,47 @@
+// What the three translators' main routines share: the banner, the base
+// name and yes/no options from the command line or the console, the base
+// name's normalisation, and the opening of the rule and output files with
+// their error stops.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/text_file.h"
+
+namespace kbread {
+
+// The maker's notice, the banner's third and fourth lines.
+inline constexpr std::string_view kMakerNotice[2] = {
+    " kbtools knowledge-base utilities, free software under the MIT licence;",
+    " see the LICENSE file that comes with them."};
+
+// Writes the six lines of a translator's banner: the title, an empty line,
+// the maker's notice, the version line and an empty line.
+void write_banner(console::Console& console, std::string_view title, std::string_view version);
+
+// The base name: the first argument, or else one line read after the prompt
+// "Enter the file to translate: ".
+std::string take_kbname(console::Console& console, const std::vector<std::string>& args);
+
+// A yes/no option: from argument `index` (0-based) when there is one (only
+// a first character n or N turns it off), or else from the console after
+// the prompt, reading lines until one begins with n, N, y or Y.
+bool take_option(console::Console& console, const std::vector<std::string>& args,
+                 std::size_t index, std::string_view prompt);
+
+// One leading blank removed; then cut before the first blank; then cut
+// before the first full stop.
+std::string normalise_kbname(std::string_view name);
+
+// Opens the rule file, or stops the run with "<path> file not found".
+std::unique_ptr<console::TextFileReader> open_rule_file(console::Console& console,
+                                                        const std::string& path);
+// Creates the output file, or stops the run with " disk error".
+std::unique_ptr<console::LineWriter> create_output_file(console::Console& console,
+                                                        const std::string& path);
+
+}  // namespace kbread
