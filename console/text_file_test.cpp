@@ -1,1 +1,105 @@
+#include "console/text_file.h"
+
 #include <gtest/gtest.h>
+
+#include "console/program_exit.h"
+#include "testkit/temp_dir.h"
+
+namespace console {
+namespace {
+
+std::vector<std::string> lines_of(TextFileReader& reader, int count, std::size_t max = 200) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(reader.read_line(max));
+  return lines;
+}
+
+TEST(TextFileReader, LineEndsAndTheEndOfTheFile) {
+  const struct {
+    std::string name, data;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR LF", "a\r\nb\r\n", {"a", "b", ""}},
+      {"lone CR", "a\rb\r", {"a", "b", ""}},
+      {"lone LF", "a\nb\n", {"a", "b", ""}},
+      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"no final end", "a\r\nlast", {"a", "last", ""}},
+      {"byte 26 ends the file", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b", ""}},
+      {"empty lines", "\r\n\r\nx", {"", "", "x"}},
+  };
+  for (const auto& c : cases) {
+    auto reader = TextFileReader::from_memory(c.data, "t");
+    EXPECT_EQ(lines_of(*reader, static_cast<int>(c.lines.size())), c.lines) << c.name;
+    EXPECT_TRUE(reader->at_end()) << c.name;
+  }
+}
+
+TEST(TextFileReader, AtEndBeforeByte26AndAfterTheLastLine) {
+  auto reader = TextFileReader::from_memory("a\r\n\x1A", "t");
+  EXPECT_FALSE(reader->at_end());
+  reader->read_line(200);
+  EXPECT_TRUE(reader->at_end());
+  auto open = TextFileReader::from_memory("a\r\nb", "t");
+  open->read_line(200);
+  EXPECT_FALSE(open->at_end());
+}
+
+TEST(TextFileReader, LongLinesAcrossBlocksAreCut) {
+  testkit::TempDir dir;
+  // Lines far longer than a read block, with CR LF split across blocks.
+  std::string data(70000, 'x');
+  data += "\r\nshort\r\n";
+  data += std::string(65535 - 2, 'y') + "\r\nz";
+  testkit::write_file(dir.file("t"), data);
+  auto reader = TextFileReader::open(dir.file("t"));
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->read_line(200), std::string(200, 'x'));
+  EXPECT_EQ(reader->read_line(200), "short");
+  EXPECT_EQ(reader->read_line(5), "yyyyy");
+  EXPECT_EQ(reader->read_line(200), "z");
+  EXPECT_TRUE(reader->at_end());
+}
+
+TEST(TextFileReader, RewindAndSeek) {
+  testkit::TempDir dir;
+  testkit::write_file(dir.file("t"), "one\r\ntwo\r\nthree\r\n");
+  auto reader = TextFileReader::open(dir.file("t"));
+  reader->read_line(200);
+  const auto second = reader->position();
+  EXPECT_EQ(second, 5u);
+  EXPECT_EQ(lines_of(*reader, 3), (std::vector<std::string>{"two", "three", ""}));
+  reader->seek(second);
+  EXPECT_EQ(reader->read_line(200), "two");
+  reader->rewind();
+  EXPECT_EQ(reader->read_line(200), "one");
+  EXPECT_FALSE(TextFileReader::open(dir.file("missing")));
+}
+
+TEST(LineWriter, EndsEveryLineWithCrLfAndRecreates) {
+  testkit::TempDir dir;
+  auto out = LineWriter::create(dir.file("o"));
+  ASSERT_TRUE(out);
+  out->write("if (");
+  out->line("x)");
+  out->line("");
+  out->recreate();
+  out->line("second pass");
+  out->close();
+  EXPECT_EQ(testkit::read_file(dir.file("o")), "second pass\r\n");
+  EXPECT_FALSE(LineWriter::create(dir.file("no/such/o")));
+}
+
+TEST(LineWriter, AFullDiskIsAnIoFailureNamingTheFile) {
+  auto out = LineWriter::create("/dev/full");
+  ASSERT_TRUE(out);
+  try {
+    for (int i = 0; i < 100000; ++i) out->line("a line of generated code");
+    out->close();
+    ADD_FAILURE() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(std::string(failure.what()), "/dev/full: No space left on device");
+  }
+}
+
+}  // namespace
+}  // namespace console

@@ -47,9 +47,13 @@ MasterFile MasterFile::load(console::Console& console, const std::string& path,
   return from_bytes(std::move(bytes));
 }
 
-std::string_view MasterFile::name_at(long offset) const {
-  if (offset < 0 || static_cast<std::size_t>(offset) >= image_.size()) return {};
-  return std::string_view(image_).substr(static_cast<std::size_t>(offset), kNameLength);
+std::string MasterFile::name_at(long offset) const {
+  std::string name(kNameLength, '\0');
+  for (std::size_t i = 0; i < kNameLength; ++i) {
+    const int c = byte_at(offset + static_cast<long>(i));
+    if (c >= 0) name[i] = static_cast<char>(c);
+  }
+  return name;
 }
 
 std::string_view trim_name(std::string_view name) {

@@ -30,8 +30,8 @@ class MasterFile {
                ? static_cast<unsigned char>(image_[static_cast<std::size_t>(offset)])
                : -1;
   }
-  // The 12-byte name at an offset, as far as it lies inside the image.
-  std::string_view name_at(long offset) const;
+  // The 12-byte name at an offset; bytes outside the image read as 0.
+  std::string name_at(long offset) const;
   // The factor's value count from the header; 0 for factors beyond its 32.
   int value_count(long factor) const {
     return factor >= 0 && factor < kValueCountEntries ? value_counts[static_cast<std::size_t>(factor)] : 0;

@@ -1,1 +1,192 @@
+#include "kbread/master_file.h"
+
 #include <gtest/gtest.h>
+
+#include "console/program_exit.h"
+#include "testkit/kb_builder.h"
+#include "testkit/scripted_console.h"
+#include "testkit/temp_dir.h"
+
+namespace kbread {
+namespace {
+
+constexpr std::string_view kLoan = R"(
+factor purpose = car, house, holiday
+factor income
+factor history = good, poor, no_data
+result decision = grant, refuse
+)";
+
+MasterFile loan_master() {
+  return MasterFile::from_bytes(testkit::master_bytes(testkit::parse_kb_description(kLoan, "LOAN")));
+}
+
+// Runs `body`, which must stop the run; returns the console's output.
+template <typename Body>
+std::string stopped_output(testkit::ScriptedConsole& console, Body body) {
+  try {
+    body();
+  } catch (const console::ProgramExit& stop) {
+    EXPECT_EQ(stop.code, 99);
+    return console.output();
+  }
+  ADD_FAILURE() << "the run did not stop";
+  return console.output();
+}
+
+TEST(MasterFileLoad, TakesTheHeaderFields) {
+  const MasterFile master = loan_master();
+  EXPECT_EQ(master.result_factor, 3);
+  EXPECT_EQ(master.value_counts[0], 3);
+  EXPECT_EQ(master.value_counts[1], 0);
+  EXPECT_EQ(master.value_counts[3], 2);
+  EXPECT_EQ(master.names_offset, 128);
+  EXPECT_EQ(master.names_size, 12 * (4 + 1 + 4 + 3));
+  EXPECT_EQ(master.text_offset, 128 + master.names_size);
+}
+
+TEST(MasterFileLoad, MissingFileStopsWithItsName) {
+  for (std::string_view suffix : {" file not found", " FILE NOT FOUND"}) {
+    testkit::ScriptedConsole console("x");
+    const std::string out =
+        stopped_output(console, [&] { MasterFile::load(console, "NOPE.KBM", suffix); });
+    EXPECT_EQ(out, "ERROR: NOPE.KBM" + std::string(suffix) + "\npress any key...");
+    EXPECT_EQ(console.keys_read(), 1);
+  }
+}
+
+TEST(MasterFileLoad, UnreadableFileStopsWithReading) {
+  testkit::TempDir dir;
+  testkit::ScriptedConsole console;
+  const std::string out = stopped_output(console, [&] { MasterFile::load(console, dir.file("")); });
+  EXPECT_EQ(out, "ERROR: reading " + dir.file("") + "\npress any key...");
+}
+
+TEST(MasterFileLoad, ReadsNoMoreThanTheImage) {
+  testkit::TempDir dir;
+  std::string bytes = testkit::master_bytes(testkit::parse_kb_description(kLoan, "LOAN"));
+  bytes.resize(70000, 'x');
+  testkit::write_file(dir.file("BIG.KBM"), bytes);
+  testkit::ScriptedConsole console;
+  const MasterFile master = MasterFile::load(console, dir.file("BIG.KBM"));
+  EXPECT_EQ(master.byte_at(60000), 'x');
+  EXPECT_EQ(master.byte_at(60001), -1);
+  EXPECT_EQ(master.result_factor, 3);
+}
+
+TEST(MasterFileLoad, ShortFilesLoadWithoutComplaint) {
+  const MasterFile empty = MasterFile::from_bytes("");
+  EXPECT_EQ(empty.result_factor, 0);
+  EXPECT_EQ(empty.names_size, 0);
+  const MasterFile three = MasterFile::from_bytes("abc");
+  EXPECT_EQ(three.byte_at(2), 'c');
+  EXPECT_EQ(three.byte_at(3), -1);
+  EXPECT_EQ(three.name_at(1), std::string("bc") + std::string(10, '\0'));
+}
+
+TEST(TrimName, CutsAndDropsTrailingBlanks) {
+  EXPECT_EQ(trim_name("AGE         "), "AGE");
+  EXPECT_EQ(trim_name("ABCDEFGHIJKLMNOP"), "ABCDEFGHIJKL");
+  EXPECT_EQ(trim_name(" A B  "), " A B");
+  EXPECT_EQ(trim_name("            "), "");
+}
+
+struct FactorCase {
+  std::string name;
+  int number;
+  long entry_offset;
+};
+
+TEST(FindFactor, FindsNamesAsTheAreaHoldsThem) {
+  const MasterFile master = loan_master();
+  const FactorCase cases[] = {
+      {"purpose", 0, 128},
+      {"purpose     ", 0, 128},
+      {"income", 1, 128 + 48},
+      {"history   ", 2, 128 + 60},
+      {"decision", 3, 128 + 108},
+  };
+  for (const FactorCase& c : cases) {
+    testkit::ScriptedConsole console;
+    long offset = -1;
+    EXPECT_EQ(find_factor(master, console, c.name, offset), c.number) << c.name;
+    EXPECT_EQ(offset, c.entry_offset) << c.name;
+    EXPECT_EQ(console.output(), "");
+  }
+}
+
+TEST(FindFactor, NameLongerThanTwelveIsCutBeforeTheLookup) {
+  const MasterFile master = MasterFile::from_bytes(testkit::master_bytes(
+      testkit::parse_kb_description("factor ABCDEFGHIJKL = a\nresult R = x\n", "K")));
+  testkit::ScriptedConsole console;
+  long offset = 0;
+  EXPECT_EQ(find_factor(master, console, "ABCDEFGHIJKLMNO", offset), 0);
+}
+
+TEST(FindFactor, LetterCaseCountsAndUnknownNamesStop) {
+  const MasterFile master = loan_master();
+  testkit::ScriptedConsole console("k");
+  long offset = 0;
+  const std::string out = stopped_output(console, [&] { find_factor(master, console, "Income", offset); });
+  EXPECT_EQ(out,
+            "error processing factor Income\n"
+            "ERROR: Check .KBM and .RUL files for factor spelling.\n"
+            "press any key...");
+}
+
+TEST(FindFactor, MemoNotFoundGivesTheEntriesPassed) {
+  const MasterFile master = loan_master();
+  testkit::ScriptedConsole console;
+  long offset = 0;
+  // Four entries, and the name at the area's bound is compared too.
+  EXPECT_EQ(find_factor(master, console, "MEMO", offset), 5);
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST(FindFactor, MemoPresentIsFoundLikeAnyName) {
+  const MasterFile master = MasterFile::from_bytes(testkit::master_bytes(
+      testkit::parse_kb_description("factor A = x\nfactor MEMO = y\nresult R = z\n", "K")));
+  testkit::ScriptedConsole console;
+  long offset = 0;
+  EXPECT_EQ(find_factor(master, console, "MEMO", offset), 1);
+}
+
+TEST(FindValue, NumbersValuesFromOne) {
+  const MasterFile master = loan_master();
+  struct Case {
+    std::string factor, value;
+    int number;
+  } cases[] = {
+      {"purpose", "car", 1},       {"purpose", "holiday", 3}, {"purpose", "no_data", 4},
+      {"history", "no_data", 3},   // the factor's own value of that name
+      {"income", "no_data", 1},    // a numeric factor: only no_data passes
+      {"decision", "refuse    ", 2},
+  };
+  for (const Case& c : cases) {
+    testkit::ScriptedConsole console;
+    long offset = 0;
+    const int factor = find_factor(master, console, c.factor, offset);
+    const long entry = offset;
+    EXPECT_EQ(find_value(master, console, factor, c.value, offset), c.number) << c.value;
+    if (c.value != "no_data" || c.factor == "history") {
+      EXPECT_EQ(offset, entry + 12L * c.number) << c.value;
+    }
+    EXPECT_EQ(console.output(), "");
+  }
+}
+
+TEST(FindValue, UnknownValueStops) {
+  const MasterFile master = loan_master();
+  testkit::ScriptedConsole console;
+  long offset = 0;
+  const int factor = find_factor(master, console, "purpose", offset);
+  const std::string out =
+      stopped_output(console, [&] { find_value(master, console, factor, "boat", offset); });
+  EXPECT_EQ(out,
+            "error processing value boat\n"
+            "ERROR: Check .KBM and .RUL files for value spelling.\n"
+            "press any key...");
+}
+
+}  // namespace
+}  // namespace kbread

@@ -74,9 +74,8 @@ bool convert_number(std::string_view text, double& value) {
   while (i < text.size() && is_digit(text[i])) ++i;
   if (i == digits_start) return false;
   if (i < text.size() && text[i] == '.') {
-    const std::size_t fraction_start = ++i;
+    ++i;
     while (i < text.size() && is_digit(text[i])) ++i;
-    if (i == fraction_start) return false;
   }
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;

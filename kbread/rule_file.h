@@ -119,7 +119,8 @@ class RuleReader {
 };
 
 // The text of a threshold as the number it stands for: an optional sign,
-// digits, an optional fraction and an optional exponent, nothing else.
+// digits, an optional fraction (a point and any digits) and an optional
+// exponent, nothing else.
 bool convert_number(std::string_view text, double& value);
 
 }  // namespace kbread
