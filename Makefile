@@ -1,5 +1,5 @@
 # Short commands for people; the real build is CMake (see CMakePresets.json).
-.PHONY: all build demo test test-default test-asan deps bench fuzz install clean
+.PHONY: all build demo test deps bench fuzz install package clean
 
 all: build
 
@@ -27,8 +27,14 @@ bench: build
 fuzz: deps
 	@scripts/fuzz.sh
 
+export DESTDIR
+
+# PREFIX sets where to install (default /usr/local); DESTDIR is honoured.
 install: build
 	cmake --install build/default $(if $(PREFIX),--prefix $(PREFIX))
+
+package: build
+	cd build/default && cpack
 
 clean:
 	rm -rf build

@@ -1,0 +1,48 @@
+# Installation: the programs into bin, their manual pages into man1, the
+# examples (knowledge bases, the C consultation runtime, the Pascal host
+# program, data and help files) into the data directory; and the Debian
+# package made from the same rules.
+set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane)
+foreach(program ${KBTOOLS_PROGRAMS})
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+  if(EXISTS ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/man/${program}.1
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+
+set(KBTOOLS_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kbtools)
+foreach(example kb runtime pascal dbload help)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/examples/${example})
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/${example}/
+            DESTINATION ${KBTOOLS_DATA_DIR}/examples/${example}
+            PATTERN "CMakeLists.txt" EXCLUDE
+            PATTERN "*_test.*" EXCLUDE)
+  endif()
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kbtools)
+set(CPACK_PACKAGE_VENDOR "The kbtools developers")
+set(CPACK_PACKAGE_CONTACT "The kbtools developers <kbtools@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Translators, dBASE converter and help viewer for expert-system knowledge bases")
+set(CPACK_PACKAGE_DESCRIPTION
+    "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files) into C,\n Pascal and production rules; dbload converts ASCII data files into dBASE files;\n glimpane shows a labelled paragraph of a help file in a framed window.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/kbtools")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+include(CPack)
+
+if(KBTOOLS_TESTS AND NOT KBTOOLS_SANITIZE)
+  add_test(NAME debian_package
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${PROJECT_BINARY_DIR})
+endif()
