@@ -1,0 +1,142 @@
+#include "topascal/pascal_rule_tree.h"
+
+#include <cstdio>
+#include <string>
+
+#include "kbread/limits.h"
+
+namespace topascal {
+namespace {
+
+using kbread::AskedSet;
+using kbread::RuleReader;
+
+std::string blanks(int count) {
+  return std::string(static_cast<std::size_t>(count), ' ');
+}
+
+// A threshold in fixed-point form with two decimals: 30 gives 30.00. The
+// largest double has 309 digits before the point.
+std::string threshold_text(double threshold) {
+  char text[320];
+  std::snprintf(text, sizeof text, "%.2f", threshold);
+  return text;
+}
+
+// The condition of record n's branch k, after "if _" and the identifier
+// for k = 1, after the indent for the branches after it. It is written
+// whole, however long the threshold's digits make it.
+std::string condition(const RuleReader& r, int n, int k) {
+  const std::string id = r.factor_identifier(n);
+  if (r.node(n).is_choice) {
+    const std::string value = id + "_" + r.value_identifier(n, k);
+    if (k == 1) return " = " + value + " then";
+    return "else if _" + id + " = " + value + " then";
+  }
+  const std::string threshold = threshold_text(r.node(n).threshold);
+  if (k == 1) return " < " + threshold + " then";
+  return "else if _" + id + " >= " + threshold + " then";
+}
+
+// A result as the statements name it: without a leading "#".
+std::string result_constant(std::string word) {
+  if (!word.empty() && word[0] == '#') word.erase(0, 1);
+  return word;
+}
+
+// leaf = result-line { continuation-line }
+// One procedure call per result; then the first result becomes the
+// function's value, or a chained first result calls its procedure.
+void write_leaf(Translation& t, int level) {
+  RuleReader& r = t.reader;
+  const std::string margin = blanks(level);
+  const std::string first_word = r.last_word();
+  const bool chains = !first_word.empty() && first_word[0] == '#';
+  const std::string first = result_constant(first_word);
+
+  t.text.write_factor_text(t.result_factor_name, 0, level);
+  t.text.write_value_text(t.result_factor_name, first_word, level);
+  t.out.line(margin + t.result_factor_name + "(" + first + "); {procedure call}");
+  r.read_rule_line();
+  while (r.is_continuation_line()) {
+    const std::string word = r.last_word();
+    t.text.write_value_text(t.result_factor_name, word, level);
+    t.out.line(margin + t.result_factor_name + "(" + result_constant(word) + "); {procedure call}");
+    r.read_rule_line();
+  }
+  if (chains) {
+    t.out.line(margin + "__" + first + "; {chain to procedure}");
+  } else {
+    t.out.line(margin + t.kbname + ":= " + first + ";");
+  }
+}
+
+// A question line opens the node that follows it.
+void open_question(RuleReader& r) {
+  r.parse_question(kbread::kQuestionStart);
+  r.open_node();
+}
+
+}  // namespace
+
+// rule file = heading heading heading root-line node
+void write_rules(Translation& t) {
+  RuleReader& r = t.reader;
+  r.restart();
+  for (int i = 0; i < kbread::kHeadingLines + 1; ++i) r.read_rule_line();
+  t.out.line("BEGIN");
+  t.text.write_factor_text("MEMO", 0, 1);
+  r.parse_question(kbread::kRootQuestionStart);
+  r.open_node();
+  write_node(t, 1, AskedSet{});
+  t.out.line("END;");
+}
+
+// node = branch-line                   (a single-branch node)
+//      | branch-line { branch-line }   (a test node, one line per branch)
+void write_node(Translation& t, int level, AskedSet asked) {
+  RuleReader& r = t.reader;
+  r.check_depth((level - 1) / kLevelStep + 1);
+  const int n = r.node_count();
+  const kbread::Question factor = r.question();
+  const std::string margin = blanks(level);
+  const std::string id = r.factor_identifier(n);
+
+  if (asked.is_set(factor.factor)) {
+    t.text.write_factor_text(factor.name, 0, level);
+    t.out.line(margin + "_" + id + " := " + id + "; {function call}");
+    asked.clear(factor.factor);
+  }
+  r.read_rule_line();
+
+  if (r.is_branch_line()) {
+    // No test of the factor and no branch number: no value text either.
+    if (r.is_question_line()) {
+      open_question(r);
+      write_node(t, level + kLevelStep, asked);
+    } else {
+      write_leaf(t, level + kLevelStep);
+    }
+    return;
+  }
+
+  t.out.write(margin + "if _" + id);
+  r.read_threshold(n, kbread::kPascalThresholdLimits);
+  const int branch_count = r.node(n).branch_count;
+  for (int k = 1; k <= branch_count; ++k) {
+    if (k > 1) t.out.write(margin);
+    t.out.line(condition(r, n, k));
+    const bool asks = r.is_question_line();
+    if (asks) open_question(r);
+    t.out.line(margin + "  begin");
+    t.text.write_factor_text(factor.name, k, level + kLevelStep);
+    if (asks) {
+      write_node(t, level + kLevelStep, asked);
+    } else {
+      write_leaf(t, level + kLevelStep);
+    }
+    t.out.line(margin + "  end");
+  }
+}
+
+}  // namespace topascal
