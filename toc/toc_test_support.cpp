@@ -1,0 +1,112 @@
+#include "toc/toc_test_support.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "console/program_exit.h"
+#include "console/text_file.h"
+#include "kbread/kbread.h"
+#include "testkit/run_program.h"
+#include "testkit/scripted_console.h"
+#include "toc/fendlo.h"
+#include "toc/translation.h"
+
+namespace toc::test {
+
+Outcome translate_kb(const testkit::KbDescription& kb, bool include_text, bool include_calls,
+                     std::string keys) {
+  const kbread::MasterFile master = kbread::MasterFile::from_bytes(testkit::master_bytes(kb));
+  const auto rules = console::TextFileReader::from_memory(testkit::rule_bytes(kb), "KB.RUL");
+  const auto out = console::LineWriter::in_memory();
+  testkit::ScriptedConsole console(std::move(keys));
+  kbread::RuleReader reader(master, console, *rules);
+  Translation t("KB", include_text, include_calls, master, reader, *out, console);
+  Outcome outcome;
+  try {
+    translate(t);
+  } catch (const console::ProgramExit& stop) {
+    outcome.exit_code = stop.code;
+  }
+  outcome.output = out->contents();
+  outcome.console = console.output();
+  return outcome;
+}
+
+Outcome translate_description(std::string_view description, bool include_text,
+                              bool include_calls) {
+  return translate_kb(testkit::parse_kb_description(description, "KB"), include_text,
+                      include_calls);
+}
+
+std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string crlf(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string first_difference(std::string_view expected, std::string_view actual) {
+  if (expected == actual) return {};
+  const std::vector<std::string> e = split_lines(expected);
+  const std::vector<std::string> a = split_lines(actual);
+  std::size_t i = 0;
+  while (i < e.size() && i < a.size() && e[i] == a[i]) ++i;
+  const auto show = [](const std::vector<std::string>& lines, std::size_t n) {
+    return n < lines.size() ? "[" + lines[n] + "]" : std::string("(end of file)");
+  };
+  return "line " + std::to_string(i + 1) + ": expected " + show(e, i) + ", got " + show(a, i);
+}
+
+Outcome run_in(const std::filesystem::path& directory, const std::vector<std::string>& args,
+               std::string script, const std::string& output_name) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  testkit::ScriptedConsole console(std::move(script));
+  Outcome outcome;
+  try {
+    outcome.exit_code = run_fendlo(args, console);
+  } catch (const console::ProgramExit& stop) {
+    outcome.exit_code = stop.code;
+  } catch (...) {
+    std::filesystem::current_path(before);
+    throw;
+  }
+  std::filesystem::current_path(before);
+  outcome.console = console.output();
+  if (!output_name.empty()) outcome.output = testkit::read_file(directory / output_name);
+  return outcome;
+}
+
+void copy_example(const std::string& name, const std::filesystem::path& directory) {
+  for (const char* extension : {".KBM", ".RUL"}) {
+    const std::string file = name + extension;
+    std::filesystem::copy_file(testkit::source_file("examples/kb/" + file), directory / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace toc::test
