@@ -16,10 +16,20 @@ constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 constexpr char kEndOfFile = 26;
 
+// Files are bytes: no line-end translation on systems that would make one,
+// and no descriptor left open in programs started later.
+#ifdef _WIN32
+constexpr int kReadFlags = O_RDONLY | O_BINARY;
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+#else
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#endif
+
 }  // namespace
 
 std::unique_ptr<TextFileReader> TextFileReader::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), kReadFlags);
   if (fd < 0) return nullptr;
   return std::unique_ptr<TextFileReader>(new TextFileReader(fd, {}, path));
 }
@@ -99,7 +109,7 @@ void TextFileReader::seek(std::uint64_t offset) {
 }
 
 std::unique_ptr<LineWriter> LineWriter::create(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), kWriteFlags, 0666);
   if (fd < 0) return nullptr;
   return std::unique_ptr<LineWriter>(new LineWriter(fd, path));
 }
