@@ -34,7 +34,7 @@ void for_each_entry(Translation& t, const std::function<void(int, long)>& visit)
 // A factor is used when a node record names it, exactly over all 12
 // characters.
 bool is_used(const Translation& t, long entry_offset) {
-  const std::string_view name = t.master.name_at(entry_offset);
+  const std::string name = t.master.name_at(entry_offset);
   for (int n = 1; n <= t.reader.node_count(); ++n) {
     if (t.reader.node(n).name == name) return true;
   }
