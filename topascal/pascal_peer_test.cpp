@@ -259,5 +259,48 @@ TEST(PascalPeer, GeneratedFunctionAnswersAsTheTreeDoes) {
   }
 }
 
+// The host program of examples/pascal, built as its README says.
+TEST(PascalPeer, ExampleHostProgramConsultsGarden) {
+  const std::string fpc = find_fpc();
+  ASSERT_FALSE(fpc.empty()) << "Free Pascal (fpc) is not installed";
+  testkit::TempDir dir;
+  for (const char* extension : {".KBM", ".RUL"}) {
+    fs::copy_file(testkit::source_file(std::string("examples/kb/GARDEN") + extension),
+                  dir.path() / (std::string("GARDEN") + extension));
+  }
+  const auto translated = testkit::run_program(
+      {testkit::built_program("topascal/fendmir"), {"GARDEN", "y"}, {}, dir.path()});
+  ASSERT_EQ(translated.exit_code, 0) << translated.out << translated.err;
+  const auto built =
+      testkit::run_program({fpc,
+                            {"-v0", "-FE.", testkit::source_file("examples/pascal/consult.pas")},
+                            {},
+                            dir.path(),
+                            120});
+  ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
+
+  const std::string soil = "soil?\n  1  clay\n  2  sand\nchoose 1 to 2: ";
+  const std::string rain = "rain? enter a number: ";
+  const struct {
+    const char* answers;
+    int exit_code;
+    std::string out;
+  } cases[] = {
+      {"1\n29.99\n", 1, soil + rain + "advice: cactus\n"},
+      {"1\n30\n", 2, soil + rain + "advice: roses\nadvice: lilies\n"},
+      {"0\nx\n2\n", 4,
+       soil + "choose 1 to 2: choose 1 to 2: advice: #herbs\n"
+              "handing over to the herb garden\n"},
+      {"1\nmuch\n", 0, soil + rain + rain + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    const auto consulted =
+        testkit::run_program({(dir.path() / "consult").string(), {}, c.answers, dir.path()});
+    EXPECT_EQ(consulted.exit_code, c.exit_code);
+    EXPECT_EQ(consulted.out, c.out);
+  }
+}
+
 }  // namespace
 }  // namespace topascal

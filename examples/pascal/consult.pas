@@ -1,0 +1,102 @@
+{ A consultation of the GARDEN knowledge base: the host program of the
+  Pascal function that fendmir writes to GARDEN.PAS.
+
+  The generated function asks its factors through one function per factor,
+  named after the factor, and shows its conclusions through the procedure
+  named after the result factor; a chained result calls the procedure "__"
+  and the result's name. This program supplies them for GARDEN and runs the
+  function:
+
+      fendmir GARDEN n
+      fpc consult.pas
+
+  Each conclusion is shown as "advice: <value>". The exit status is the
+  number of the first conclusion reached (1 for cactus), or 0 when the
+  input ended before a conclusion. }
+program consult;
+
+const
+  AnswerLength = 200;
+  { The result factor's values, in the order of the knowledge base. }
+  Conclusions: array[1..4] of string = ('cactus', 'roses', 'lilies', '#herbs');
+
+var
+  first_conclusion: integer = 0;
+
+{ Reads one answer line; at the end of the input the consultation cannot
+  go on. }
+function read_answer: string;
+var
+  answer: string[AnswerLength];
+begin
+  if eof(input) then
+  begin
+    writeln;
+    writeln(stderr, 'consultation ended: no more answers');
+    halt(0);
+  end;
+  readln(answer);
+  read_answer := answer;
+end;
+
+{ Shows the factor's values and returns the number of the one chosen. }
+function choose(const name: string; const values: array of string): integer;
+var
+  i, choice, error: integer;
+begin
+  writeln(name, '?');
+  for i := 0 to high(values) do
+    writeln('  ', i + 1, '  ', values[i]);
+  repeat
+    write('choose 1 to ', length(values), ': ');
+    val(read_answer, choice, error);
+  until (error = 0) and (choice >= 1) and (choice <= length(values));
+  choose := choice;
+end;
+
+{ Asks for the value of a numeric factor. }
+function enter_number(const name: string): real;
+var
+  number: real;
+  error: integer;
+begin
+  repeat
+    write(name, '? enter a number: ');
+    val(read_answer, number, error);
+  until error = 0;
+  enter_number := number;
+end;
+
+{ The factors that GARDEN's rules ask. }
+
+function soil: integer;
+begin
+  soil := choose('soil', ['clay', 'sand']);
+end;
+
+function rain: real;
+begin
+  rain := enter_number('rain');
+end;
+
+{ The result factor: shows a conclusion. }
+procedure advice(conclusion: integer);
+begin
+  writeln('advice: ', Conclusions[conclusion]);
+  if first_conclusion = 0 then
+    first_conclusion := conclusion;
+end;
+
+{ The chained result #herbs goes on with the herb garden's own
+  consultation. }
+procedure __herbs;
+begin
+  writeln('handing over to the herb garden');
+end;
+
+{$I GARDEN.PAS}
+
+begin
+  GARDEN;
+  halt(first_conclusion);
+end.
