@@ -1,0 +1,67 @@
+#include "toprl/factor_listing.h"
+
+#include "kbread/limits.h"
+
+namespace toprl {
+namespace {
+
+using kbread::kNameLength;
+
+// A continued list of values begins under the first value, after the
+// 12-character name and the opening bracket.
+constexpr int kValuesPerLine = 6;
+constexpr std::string_view kValueIndent = "             ";
+
+bool is_used(const Translation& t, int factor) {
+  return static_cast<std::size_t>(factor) < t.used_factors.size() &&
+         t.used_factors[static_cast<std::size_t>(factor)];
+}
+
+// One factor's line (more than one for a factor with more than six values).
+void write_factor_line(Translation& t, int factor, long entry_offset) {
+  t.out.write(name_field(t.master, entry_offset));
+  if (factor != t.master.result_factor && !is_used(t, factor)) t.out.write("{not used} ");
+  const int count = t.master.value_count(factor);
+  if (count == 0) {
+    t.out.line(": REAL;");
+    return;
+  }
+  t.out.write("(");
+  for (int v = 1; v <= count; ++v) {
+    t.out.write(
+        kbread::trim_name(name_field(t.master, entry_offset + static_cast<long>(kNameLength) * v)));
+    if (v == count) break;
+    t.out.write(", ");
+    if (v % kValuesPerLine == 0) {
+      t.out.end_line();
+      t.out.write(kValueIndent);
+    }
+  }
+  t.out.line(");");
+}
+
+}  // namespace
+
+std::string result_factor_name(const kbread::MasterFile& master) {
+  long offset = master.names_offset;
+  for (int i = 0; i < master.result_factor; ++i) {
+    offset += static_cast<long>(kNameLength) * (master.value_count(i) + 1);
+  }
+  return std::string(kbread::trim_name(name_field(master, offset)));
+}
+
+void write_factor_listing(Translation& t) {
+  t.out.line("");
+  t.out.line("{ - - - - - - - - - - - - - - - - - - - - - - - - -");
+  t.out.line(" Factors defined in this knowledge base:");
+  t.out.line("");
+  long offset = t.master.names_offset;
+  for (int i = 0; i <= t.master.result_factor; ++i) {
+    write_factor_line(t, i, offset);
+    offset += static_cast<long>(kNameLength) * (t.master.value_count(i) + 1);
+  }
+  t.out.line("- - - - - - - - - - - - - - - - - - - - - - - - -}");
+  t.out.line("");
+}
+
+}  // namespace toprl

@@ -1,0 +1,36 @@
+#include "toprl/fendwyn.h"
+
+#include "kbread/master_file.h"
+#include "kbread/rule_file.h"
+#include "kbread/translator_shell.h"
+#include "toprl/factor_listing.h"
+#include "toprl/messages.h"
+#include "toprl/production_rules.h"
+#include "toprl/translation.h"
+
+namespace toprl {
+
+int run_fendwyn(const std::vector<std::string>& args, console::Console& console) {
+  kbread::write_banner(console, kTitle, kVersion);
+  const std::string kbname = kbread::normalise_kbname(kbread::take_kbname(console, args));
+
+  // The master file is tried first, then the rule file, then the output,
+  // so a missing input leaves no output file behind.
+  const kbread::MasterFile master =
+      kbread::MasterFile::load(console, kbname + ".KBM", kMasterFileNotFound);
+  const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
+  const auto out = kbread::create_output_file(console, kbname + ".PRL");
+
+  kbread::RuleReader reader(master, console, *rule_file);
+  Translation t(master, reader, *out, kbname);
+  t.result_factor_name = result_factor_name(master);
+  t.rule_number = 0;
+  write_rules_heading(t);
+  open_root_question(t);
+  walk_node(t, 1, 1);
+  write_factor_listing(t);
+  out->close();  // the output is buffered: a full disk shows here
+  return 0;
+}
+
+}  // namespace toprl

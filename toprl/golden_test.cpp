@@ -1,0 +1,61 @@
+// The example knowledge bases translate to their committed .PRL files, byte
+// for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "testkit/temp_dir.h"
+#include "toprl/test_support.h"
+
+namespace toprl {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GoldenTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  // Copies the example's .KBM and .RUL into the scratch directory.
+  void SetUp() override {
+    for (const char* extension : {".KBM", ".RUL"}) {
+      fs::copy_file(testkit::source_file("examples/kb/" + GetParam() + extension),
+                    dir_.path() / (GetParam() + extension));
+    }
+  }
+
+  // Compares the translation with the golden file; a mismatch names the
+  // first differing line and leaves the output beside the build's tests.
+  void expect_golden() {
+    const std::string expected =
+        testkit::read_file(testkit::source_file("examples/kb/" + GetParam() + ".PRL"));
+    const std::string actual = testkit::read_file(dir_.path() / (GetParam() + ".PRL"));
+    ASSERT_FALSE(expected.empty()) << "no golden file examples/kb/" << GetParam() << ".PRL";
+    const std::string difference = first_difference(expected, actual);
+    if (!difference.empty()) {
+      const fs::path kept = fs::path(KBTOOLS_BINARY_DIR) / "toprl" / (GetParam() + ".PRL.actual");
+      testkit::write_file(kept, actual);
+      ADD_FAILURE() << GetParam() << ".PRL differs at " << difference << "\n(output kept in "
+                    << kept.string() << ")";
+    }
+  }
+
+  testkit::TempDir dir_;
+};
+
+TEST_P(GoldenTest, InProcessRunReproducesTheGoldenFile) {
+  const RunResult run = run_in(dir_.path(), {GetParam()});
+  EXPECT_EQ(run.code, 0) << run.screen << run.failure;
+  expect_golden();
+}
+
+TEST_P(GoldenTest, ProgramReproducesTheGoldenFile) {
+  const testkit::ProgramResult result = run_binary(dir_.path(), {GetParam()});
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  EXPECT_EQ(result.err, "");
+  expect_golden();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, GoldenTest, ::testing::Values("AGE", "GARDEN", "LOAN", "PAINT"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace toprl
