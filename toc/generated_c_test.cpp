@@ -1,1 +1,288 @@
+// The peer test: the generated C of each example knowledge base is built
+// with the system C compiler in C89 mode together with the consultation
+// runtime, and run with scripted answers along every path of its tree. What
+// the program shows and returns must be the leaf that the tree gives.
+//
+// The expected leaves come from a model of the tree read from the example's
+// description (testkit/kb_builder.h), not from the translator.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testkit/kb_builder.h"
+#include "testkit/run_program.h"
+#include "testkit/temp_dir.h"
+#include "toc/toc_test_support.h"
+
+namespace toc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One item of the description's tree: a question with its branches, or a
+// leaf with its results.
+struct TreeNode {
+  std::string factor;  // empty for a leaf
+  bool numeric = false;
+  bool single = false;
+  double threshold = 0;
+  std::vector<std::unique_ptr<TreeNode>> branches;
+  std::vector<std::string> results;
+};
+
+std::string trim(const std::string& s) {
+  const auto begin = s.find_first_not_of(' ');
+  if (begin == std::string::npos) return {};
+  return s.substr(begin, s.find_last_not_of(' ') - begin + 1);
+}
+
+// The tree section of a description: "? F", "? F < T", "? F single...",
+// or results joined by " & ", each child two blanks deeper.
+std::unique_ptr<TreeNode> parse_tree(const std::vector<std::pair<int, std::string>>& items,
+                                     std::size_t& at) {
+  auto node = std::make_unique<TreeNode>();
+  const auto [indent, text] = items[at++];
+  if (text.rfind("? ", 0) != 0) {
+    std::string rest = text;
+    for (std::size_t amp; (amp = rest.find(" & ")) != std::string::npos; rest = rest.substr(amp + 3)) {
+      node->results.push_back(trim(rest.substr(0, amp)));
+    }
+    node->results.push_back(trim(rest));
+    return node;
+  }
+  std::string question = text.substr(2);
+  if (const auto lt = question.find(" < "); lt != std::string::npos) {
+    node->numeric = true;
+    node->threshold = std::stod(question.substr(lt + 3));
+    question = question.substr(0, lt);
+  } else if (question.find(" single") != std::string::npos) {
+    node->single = true;
+    question = question.substr(0, question.find(" single"));
+  }
+  node->factor = trim(question);
+  while (at < items.size() && items[at].first == indent + 2) node->branches.push_back(parse_tree(items, at));
+  return node;
+}
+
+std::unique_ptr<TreeNode> read_tree(const std::string& description) {
+  std::vector<std::pair<int, std::string>> items;
+  std::istringstream lines(description);
+  bool in_tree = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "tree") {
+      in_tree = true;
+    } else if (in_tree && !trim(line).empty() && trim(line)[0] != ';') {
+      const auto indent = line.find_first_not_of(' ');
+      items.emplace_back(static_cast<int>(indent), line.substr(indent));
+    }
+  }
+  std::size_t at = 0;
+  return parse_tree(items, at);
+}
+
+// One walk of the tree: the answers in the order the factors are asked,
+// and the results of the leaf reached.
+struct Path {
+  std::vector<std::string> answers;
+  std::vector<std::string> results;
+  const TreeNode* leaf;
+};
+
+std::size_t count_leaves(const TreeNode& node) {
+  if (node.factor.empty()) return 1;
+  std::size_t leaves = 0;
+  for (const auto& b : node.branches) leaves += count_leaves(*b);
+  return leaves;
+}
+
+class PathFinder {
+ public:
+  PathFinder(const testkit::KbDescription& kb, const TreeNode& root) : kb_(kb) {
+    collect_thresholds(root);
+    walk(root, {}, {});
+  }
+  const std::vector<Path>& paths() const { return paths_; }
+
+ private:
+  void collect_thresholds(const TreeNode& node) {
+    if (node.numeric) thresholds_[node.factor].insert(node.threshold);
+    for (const auto& b : node.branches) collect_thresholds(*b);
+  }
+
+  const testkit::KbFactor& factor(const std::string& name) const {
+    for (const auto& f : kb_.factors) {
+      if (f.name == name) return f;
+    }
+    throw std::invalid_argument("no factor " + name);
+  }
+
+  // The answers worth giving to a factor when it is first asked: each
+  // value of a choice factor; below and at each threshold of a numeric one.
+  std::vector<double> candidates(const std::string& name) const {
+    std::vector<double> values;
+    const testkit::KbFactor& f = factor(name);
+    if (!f.values.empty()) {
+      for (std::size_t v = 1; v <= f.values.size(); ++v) values.push_back(static_cast<double>(v));
+    } else if (thresholds_.count(name) == 0) {
+      values.push_back(0);
+    } else {
+      for (const double t : thresholds_.at(name)) {
+        values.push_back(t - 1);
+        values.push_back(t);
+      }
+    }
+    return values;
+  }
+
+  static std::string answer_text(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+  }
+
+  void walk(const TreeNode& node, std::map<std::string, double> given, std::vector<std::string> asked) {
+    if (node.factor.empty()) {
+      const std::string key = [&] {
+        std::string k;
+        for (const auto& a : asked) k += a + "\n";
+        return k;
+      }();
+      if (seen_.insert(key).second) paths_.push_back({asked, node.results, &node});
+      return;
+    }
+    if (given.count(node.factor) == 0) {
+      for (const double value : candidates(node.factor)) {
+        auto answers = given;
+        answers[node.factor] = value;
+        auto order = asked;
+        order.push_back(answer_text(value));
+        follow(node, answers, order);
+      }
+      return;
+    }
+    follow(node, given, asked);
+  }
+
+  void follow(const TreeNode& node, const std::map<std::string, double>& given,
+              const std::vector<std::string>& asked) {
+    const double value = given.at(node.factor);
+    std::size_t branch = 0;
+    if (node.single) {
+      branch = 0;
+    } else if (node.numeric) {
+      branch = value < node.threshold ? 0 : 1;
+    } else {
+      branch = static_cast<std::size_t>(value) - 1;
+    }
+    walk(*node.branches.at(branch), given, asked);
+  }
+
+  const testkit::KbDescription& kb_;
+  std::map<std::string, std::set<double>> thresholds_;
+  std::vector<Path> paths_;
+  std::set<std::string> seen_;
+};
+
+std::string c_compiler() { return KBTOOLS_C_COMPILER; }
+
+int value_number(const testkit::KbFactor& result, const std::string& value) {
+  for (std::size_t v = 0; v < result.values.size(); ++v) {
+    if (result.values[v] == value) return static_cast<int>(v) + 1;
+  }
+  return -1;
+}
+
+// Every example, and one more with a "#" factor, a negative threshold, a
+// factor asked in sibling branches and a single-branch node on a new factor.
+struct PeerCase {
+  std::string name;
+  std::string description;
+};
+
+std::vector<PeerCase> peer_cases() {
+  std::vector<PeerCase> cases;
+  for (const std::string& name : test::kExamples) {
+    cases.push_back({name, testkit::read_file(testkit::source_file("examples/kb/" + name + ".kb"))});
+  }
+  cases.push_back({"EXTRA",
+                   "factor #kind = big, small\nfactor temp\nfactor mood = calm, cross, sleepy\n"
+                   "result out = one, two, three, #more\n"
+                   "tree\n? #kind\n  ? temp < -3.5\n    ? mood\n      one\n      two & three\n"
+                   "      #more & one\n    ? mood single\n      three\n  ? mood\n    two\n"
+                   "    ? temp < 10\n      one\n      two\n    #more\n"});
+  return cases;
+}
+
+class GeneratedCTest : public testing::TestWithParam<PeerCase> {};
+
+TEST_P(GeneratedCTest, CompiledConsultationAnswersAsTheTreeDoes) {
+  const PeerCase& c = GetParam();
+  const testkit::KbDescription kb = testkit::parse_kb_description(c.description, c.name);
+  // The main function is named after the knowledge base; where a factor has
+  // the same name (AGE) the two would clash in C, so such a base is
+  // translated under another name.
+  std::string base = c.name;
+  for (const auto& f : kb.factors) {
+    if (f.name == base) base += "_kb";
+  }
+  testkit::TempDir dir;
+  testkit::KbDescription renamed = kb;
+  renamed.name = base;
+  testkit::write_kb(dir.path(), renamed);
+  const test::Outcome translated = test::run_in(dir.path(), {base, "y", "y"}, "", base + ".C");
+  ASSERT_EQ(translated.exit_code, 0) << translated.console;
+
+  // The routines of chained results hand over through the runtime.
+  std::string chains = "int hand_over();\n";
+  for (const std::string& value : kb.factors.back().values) {
+    if (!value.empty() && value[0] == '#') {
+      chains += "int _" + value.substr(1) + "() { return hand_over(\"" + value.substr(1) + "\"); }\n";
+    }
+  }
+  testkit::write_file(dir.path() / "chains.c", chains);
+
+  const std::string program = (dir.path() / "consult").string();
+  const auto compiled = testkit::run_program(
+      {c_compiler(),
+       {"-std=gnu89", "-DKB_FUNCTION=" + base, "-o", program, "-x", "c", base + ".C", "-x", "none",
+        testkit::source_file("examples/runtime/consult.c"), "chains.c"},
+       std::nullopt, dir.path(), 120});
+  ASSERT_EQ(compiled.exit_code, 0) << c_compiler() << ":\n" << compiled.err;
+
+  const std::unique_ptr<TreeNode> tree = read_tree(c.description);
+  const PathFinder finder(kb, *tree);
+  // Every leaf of these trees can be reached.
+  std::set<const TreeNode*> leaves;
+  for (const Path& path : finder.paths()) leaves.insert(path.leaf);
+  ASSERT_EQ(leaves.size(), count_leaves(*tree));
+  const testkit::KbFactor& result = kb.factors.back();
+  for (const Path& path : finder.paths()) {
+    std::string input;
+    for (const auto& answer : path.answers) input += answer + "\n";
+    const auto run = testkit::run_program({program, {}, input, dir.path(), 30});
+    std::string shown;
+    for (const auto& r : path.results) shown += result.name + ": " + r + "\n";
+    SCOPED_TRACE("answers: " + input);
+    // The conclusions close the dialogue; a chained result hands over last.
+    const std::string& first = path.results[0];
+    const std::string ending =
+        shown + (first[0] == '#' ? "handing over to " + first.substr(1) + "\n" : "");
+    ASSERT_GE(run.out.size(), ending.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending) << run.out;
+    EXPECT_EQ(run.exit_code, value_number(result, path.results[0])) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, GeneratedCTest, testing::ValuesIn(peer_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace toc
