@@ -1,7 +1,9 @@
 #include "topascal/pascal_rule_tree.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "kbread/limits.h"
 
@@ -15,6 +17,12 @@ std::string blanks(int count) {
   return std::string(static_cast<std::size_t>(count), ' ');
 }
 
+// Writes one output line made of the pieces, in order.
+void put_line(console::LineWriter& out, std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) out.write(piece);
+  out.end_line();
+}
+
 // A threshold in fixed-point form with two decimals: 30 gives 30.00. The
 // largest double has 309 digits before the point.
 std::string threshold_text(double threshold) {
@@ -23,19 +31,20 @@ std::string threshold_text(double threshold) {
   return text;
 }
 
-// The condition of record n's branch k, after "if _" and the identifier
-// for k = 1, after the indent for the branches after it. It is written
-// whole, however long the threshold's digits make it.
-std::string condition(const RuleReader& r, int n, int k) {
+// Ends the line of record n's branch k with its condition: after "if _"
+// and the identifier for k = 1, after the indent for the branches after
+// it. It is written whole, however long the threshold's digits make it.
+void write_condition(Translation& t, int n, int k) {
+  const RuleReader& r = t.reader;
   const std::string id = r.factor_identifier(n);
   if (r.node(n).is_choice) {
-    const std::string value = id + "_" + r.value_identifier(n, k);
-    if (k == 1) return " = " + value + " then";
-    return "else if _" + id + " = " + value + " then";
+    const std::string value = r.value_identifier(n, k);
+    if (k == 1) return put_line(t.out, {" = ", id, "_", value, " then"});
+    return put_line(t.out, {"else if _", id, " = ", id, "_", value, " then"});
   }
   const std::string threshold = threshold_text(r.node(n).threshold);
-  if (k == 1) return " < " + threshold + " then";
-  return "else if _" + id + " >= " + threshold + " then";
+  if (k == 1) return put_line(t.out, {" < ", threshold, " then"});
+  put_line(t.out, {"else if _", id, " >= ", threshold, " then"});
 }
 
 // A result as the statements name it: without a leading "#".
@@ -56,18 +65,19 @@ void write_leaf(Translation& t, int level) {
 
   t.text.write_factor_text(t.result_factor_name, 0, level);
   t.text.write_value_text(t.result_factor_name, first_word, level);
-  t.out.line(margin + t.result_factor_name + "(" + first + "); {procedure call}");
+  put_line(t.out, {margin, t.result_factor_name, "(", first, "); {procedure call}"});
   r.read_rule_line();
   while (r.is_continuation_line()) {
     const std::string word = r.last_word();
     t.text.write_value_text(t.result_factor_name, word, level);
-    t.out.line(margin + t.result_factor_name + "(" + result_constant(word) + "); {procedure call}");
+    put_line(t.out,
+             {margin, t.result_factor_name, "(", result_constant(word), "); {procedure call}"});
     r.read_rule_line();
   }
   if (chains) {
-    t.out.line(margin + "__" + first + "; {chain to procedure}");
+    put_line(t.out, {margin, "__", first, "; {chain to procedure}"});
   } else {
-    t.out.line(margin + t.kbname + ":= " + first + ";");
+    put_line(t.out, {margin, t.kbname, ":= ", first, ";"});
   }
 }
 
@@ -104,7 +114,7 @@ void write_node(Translation& t, int level, AskedSet asked) {
 
   if (asked.is_set(factor.factor)) {
     t.text.write_factor_text(factor.name, 0, level);
-    t.out.line(margin + "_" + id + " := " + id + "; {function call}");
+    put_line(t.out, {margin, "_", id, " := ", id, "; {function call}"});
     asked.clear(factor.factor);
   }
   r.read_rule_line();
@@ -120,22 +130,24 @@ void write_node(Translation& t, int level, AskedSet asked) {
     return;
   }
 
-  t.out.write(margin + "if _" + id);
+  t.out.write(margin);
+  t.out.write("if _");
+  t.out.write(id);
   r.read_threshold(n, kbread::kPascalThresholdLimits);
   const int branch_count = r.node(n).branch_count;
   for (int k = 1; k <= branch_count; ++k) {
     if (k > 1) t.out.write(margin);
-    t.out.line(condition(r, n, k));
+    write_condition(t, n, k);
     const bool asks = r.is_question_line();
     if (asks) open_question(r);
-    t.out.line(margin + "  begin");
+    put_line(t.out, {margin, "  begin"});
     t.text.write_factor_text(factor.name, k, level + kLevelStep);
     if (asks) {
       write_node(t, level + kLevelStep, asked);
     } else {
       write_leaf(t, level + kLevelStep);
     }
-    t.out.line(margin + "  end");
+    put_line(t.out, {margin, "  end"});
   }
 }
 

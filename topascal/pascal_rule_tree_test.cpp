@@ -240,16 +240,19 @@ tree
      "   end\n"
      "END;\n"},
 
-    {"texts: memo, factor text, branch value text, result factor and result texts",
+    {"texts: memo, factor text, branch value text, result texts; no value text in a single branch",
      R"(
 factor a = x, y
 factor n
+factor b = p, q
 result r = one, #two
 memo: The memo.
 memo: Its second line.
 text a: Factor a.
 text a = y: Value y of a.
 text n: Factor n.
+text b: Factor b.
+text b = p: Value p of b: a single branch has no branch number.
 text r: The result factor.
 text r = one: Result one.
 text r = #two: Result two.
@@ -258,7 +261,7 @@ tree
   ? n < 3
     one
     #two & one
-  ? n single
+  ? b single
     one
 )",
      true,
@@ -291,8 +294,8 @@ tree
      " else if _a = a_y then\n"
      "   begin\n"
      "     { Value y of a. }\n"
-     "     { Factor n. }\n"
-     "     _n := n; {function call}\n"
+     "     { Factor b. }\n"
+     "     _b := b; {function call}\n"
      "         { The result factor. }\n"
      "         { Result one. }\n"
      "         r(one); {procedure call}\n"
@@ -403,6 +406,24 @@ tree
   ASSERT_FALSE(run.pas.empty());
   EXPECT_EQ(run.pas.substr(run.pas.size() - 6), "END;\r\n");
   EXPECT_EQ(lf_lines(run.pas).find('<'), std::string::npos) << lf_lines(run.pas);
+}
+
+TEST(PascalRuleTree, TextIncludedWithoutTextsWritesNoComments) {
+  constexpr std::string_view kb = R"(
+factor a = x, y
+factor n
+result r = one, #two
+tree
+? a
+  ? n < 3
+    one
+    #two & one
+  ? n single
+    one
+)";
+  const auto with_text = translate_kb(kb, true);
+  ASSERT_EQ(with_text.exit_code, 0) << with_text.console;
+  EXPECT_EQ(with_text.pas, translate_kb(kb, false).pas);
 }
 
 TEST(PascalRuleTree, LongCommentLinesAreCutAt120Characters) {
