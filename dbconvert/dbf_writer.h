@@ -1,0 +1,68 @@
+// The dBASE file: a header (file header, one descriptor per field, the
+// terminator), the records, an end mark, and the record count written into
+// the header once it is known. Numbers are little-endian.
+#pragma once
+
+#include <array>
+#include <cstring>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dbconvert/descriptor.h"
+#include "dbconvert/limits.h"
+
+namespace dbconvert {
+
+using HeaderImage = std::array<unsigned char, kHeaderImageSize>;
+
+// 32 bytes for the file header and for each field, and the terminator.
+std::size_t header_length(const FieldTable& table);
+
+// Lays out the header of a dBASE file of the given fields with `count`
+// records in a zero-filled image: version 3, date 1 January 1980, the
+// header and record lengths, the field descriptors, the terminator.
+void fill_header_image(HeaderImage& image, const FieldTable& table, std::uint32_t count);
+
+class DbfWriter {
+ public:
+  // Creates (or replaces) the file; nullptr when it cannot be created.
+  static std::unique_ptr<DbfWriter> create(const std::string& path);
+
+  ~DbfWriter();  // writes out the records held and closes the file, if close() has not
+  DbfWriter(const DbfWriter&) = delete;
+  DbfWriter& operator=(const DbfWriter&) = delete;
+
+  // Writes the header with a record count of 0, in one write.
+  void write_header(const FieldTable& table);
+  // Appends a record image; records go out in large blocks.
+  void write_record(std::string_view record) {
+    if (used_ + record.size() > kWriteBlock) flush();
+    std::memcpy(buffer_.get() + used_, record.data(), record.size());
+    used_ += record.size();
+  }
+  // Appends the end mark, byte 26, and writes out all that is held.
+  void write_end_mark();
+  // Stores `count` in the header image and writes the file header again.
+  void patch_record_count(std::uint32_t count);
+  void close();
+
+  // True once any write, move or close of the file has failed.
+  bool failed() const { return failed_; }
+  // The record count that the header image holds.
+  std::uint32_t header_record_count() const;
+
+ private:
+  explicit DbfWriter(int fd) : fd_(fd), buffer_(new unsigned char[kWriteBlock]) {}
+  void flush();
+  void write_all(const unsigned char* bytes, std::size_t count);
+
+  int fd_;
+  bool failed_ = false;
+  HeaderImage header_{};
+  std::unique_ptr<unsigned char[]> buffer_;  // records not yet written
+  std::size_t used_ = 0;
+};
+
+}  // namespace dbconvert

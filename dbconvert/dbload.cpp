@@ -1,0 +1,139 @@
+#include "dbconvert/dbload.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "console/text.h"
+#include "console/text_file.h"
+#include "dbconvert/ascii_file.h"
+#include "dbconvert/conversion.h"
+#include "dbconvert/dbf_writer.h"
+#include "dbconvert/descriptor.h"
+#include "dbconvert/messages.h"
+#include "dbconvert/record_reader.h"
+
+namespace dbconvert {
+namespace {
+
+void write_banner(console::Console& console) {
+  console.write_line(messages::kTitle);
+  console.write_line(messages::kMakerNotice);
+  console.write_line();
+}
+
+// The last argument picks the input form; the others are names whatever
+// they hold, so a switch given early is also taken as a file name.
+InputForm take_switch(const std::vector<std::string>& args) {
+  if (args.empty()) return InputForm::kBlankDelimited;
+  const std::string& last = args.back();
+  if (last == "/c" || last == "/C") return InputForm::kCommaDelimited;
+  if (last == "/f" || last == "/F") return InputForm::kFixedWidth;
+  return InputForm::kBlankDelimited;
+}
+
+// File name number `index` (0-based) from the arguments, or else typed
+// after the prompt.
+std::string take_name(console::Console& console, const std::vector<std::string>& args,
+                      std::size_t index, std::string_view prompt) {
+  if (index < args.size()) return trim_blanks(console::cut(args[index], kMaxLineLength));
+  console.write(prompt);
+  return trim_blanks(console::read_answer(console, kMaxLineLength));
+}
+
+bool is_directory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string with_dbf_extension(std::string name) {
+  if (name.find('.') == std::string::npos) name += ".DBF";
+  return name;
+}
+
+struct Files {
+  std::string dbase_name;
+  DbfWriter& dbase;
+  AsciiFile& ascii;
+};
+
+void convert_records(Conversion& conversion, RecordReader& reader, Files& files,
+                     const RunOptions& options) {
+  ProgressLine progress(conversion.console, options.progress, options.clock);
+  conversion.progress = &progress;
+  for (;;) {
+    progress.show(conversion.record_number);
+    ++conversion.record_number;
+    reader.read_record();
+    if (!reader.data_ended()) {
+      if (conversion.record_number > options.max_records) {
+        report_error(conversion, messages::kTooManyRecords, files.dbase_name);
+      }
+      files.dbase.write_record(reader.record());
+    }
+    if (files.dbase.failed() || files.ascii.failed()) {
+      report_error(conversion, messages::kDiskError, files.dbase_name);
+    }
+    if (reader.data_ended()) break;
+  }
+  --conversion.record_number;
+  files.dbase.write_end_mark();
+  progress.finish(conversion.record_number);
+  conversion.progress = nullptr;
+  conversion.console.write_line(messages::kComplete);
+}
+
+}  // namespace
+
+int run_dbload(console::Console& console, const std::vector<std::string>& args,
+               const RunOptions& options) {
+  Conversion conversion(console);
+  write_banner(console);
+  const InputForm form = take_switch(args);
+
+  const std::string ascii_name = take_name(console, args, 0, messages::kAsciiPrompt);
+  std::unique_ptr<AsciiFile> ascii;
+  if (!ascii_name.empty()) ascii = AsciiFile::open(ascii_name);
+  if (form == InputForm::kCommaDelimited) console.write_line(messages::kCommaDelimited);
+  if (form == InputForm::kFixedWidth) console.write_line(messages::kFixedWidth);
+
+  const std::string descriptor_name = take_name(console, args, 1, messages::kDescriptorPrompt);
+  FieldTable table;
+  {
+    std::unique_ptr<console::TextFileReader> descriptor;
+    if (!is_directory(descriptor_name)) descriptor = console::TextFileReader::open(descriptor_name);
+    if (!descriptor) report_error(conversion, messages::kCantFindDescriptor, descriptor_name);
+    read_descriptor(conversion, *descriptor, table);
+  }
+
+  const std::string dbase_name =
+      with_dbf_extension(take_name(console, args, 2, messages::kDbasePrompt));
+  // Creating the input file anew would destroy the records to convert.
+  std::unique_ptr<DbfWriter> dbase;
+  if (!(ascii && ascii->is_same_file(dbase_name))) dbase = DbfWriter::create(dbase_name);
+  if (!dbase) report_error(conversion, messages::kCantCreateDbase, dbase_name);
+  dbase->write_header(table);
+
+  conversion.record_number = 0;
+  console.write_line(std::string(messages::kThereAre) + std::to_string(table.field_count) +
+                     std::string(messages::kFieldsDefined));
+  if (ascii) {
+    console.write_line(messages::kBeginning);
+    RecordReader reader(conversion, *ascii, form, table);
+    if (form != InputForm::kFixedWidth) reader.next_char();
+    Files files{dbase_name, *dbase, *ascii};
+    convert_records(conversion, reader, files, options);
+    dbase->patch_record_count(static_cast<std::uint32_t>(conversion.record_number));
+    ascii.reset();
+  }
+  dbase->close();
+  // The header, the end mark and the patched count must be on the disk
+  // too, or the file is not what the summary claims.
+  if (dbase->failed()) report_error(conversion, messages::kDiskError, dbase_name);
+
+  console.write_line(std::to_string(dbase->header_record_count()) +
+                     std::string(messages::kRecordsWrittenTo) + dbase_name);
+  return 0;
+}
+
+}  // namespace dbconvert

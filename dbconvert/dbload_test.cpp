@@ -1,0 +1,323 @@
+// The whole run of dbload in-process: names, switch, console texts, the
+// dBASE file left on disk and the exit code.
+#include "dbconvert/dbload.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/program_exit.h"
+#include "dbconvert/messages.h"
+#include "testkit/scripted_console.h"
+#include "testkit/temp_dir.h"
+
+namespace dbconvert {
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+Result run(const std::vector<std::string>& args, const std::string& typed = "",
+           RunOptions options = {}) {
+  testkit::ScriptedConsole console(typed);
+  Result result;
+  try {
+    result.code = run_dbload(console, args, options);
+  } catch (const console::ProgramExit& stop) {
+    result.code = stop.code;
+  }
+  result.out = console.output();
+  return result;
+}
+
+const std::string kBanner = std::string(messages::kTitle) + "\n" +
+                            std::string(messages::kMakerNotice) + "\n\n";
+
+std::string progress(int last) {
+  std::string text = "Converting record:0";
+  for (int i = 1; i <= last; ++i) text += "\rConverting record:" + std::to_string(i);
+  return text;
+}
+
+std::string u32(std::uint32_t v) {
+  return {static_cast<char>(v & 0xff), static_cast<char>(v >> 8 & 0xff),
+          static_cast<char>(v >> 16 & 0xff), static_cast<char>(v >> 24)};
+}
+
+// The three fields of widths 10, 8 and 1 of the header layout example.
+constexpr std::string_view kFields = "NAME C 10\r\nPRICE N 8 2\r\nOK L 1\r\n";
+constexpr std::string_view kRecord1 = " Apple     1.25    T";
+constexpr std::string_view kRecord2 = " Pear      0.5     F";
+
+class Dbload : public testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::write_file(dir.file("FIELDS.TXT"), kFields);
+    testkit::write_file(dir.file("DATA.TXT"), "Apple 1.25 T\r\nPear 0.5 F\r\n");
+    testkit::write_file(dir.file("DATA.CSV"), "Apple,1.25,T\r\n\"Pear\",0.5,F\r\n");
+    testkit::write_file(dir.file("DATA.FIX"), "Apple     1.25    T\r\nPear      0.5     F\n");
+  }
+  std::string file(std::string_view name) const { return dir.file(name); }
+  std::string dbf(std::string_view name) const { return testkit::read_file(dir.file(name)); }
+
+  testkit::TempDir dir;
+};
+
+TEST_F(Dbload, ConvertsACommaDelimitedFile) {
+  const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("OUT"), "/c"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
+                             "There are 3 fields defined in descriptor file.\n"
+                             "Beginning conversion...\n" +
+                       progress(2) + "\nConversion complete.\n2 records written to " +
+                       file("OUT.DBF") + "\n");
+  const std::string out = dbf("OUT.DBF");
+  ASSERT_EQ(out.size(), 170u);
+  EXPECT_EQ(out.substr(0, 12), "\x03\x50\x01\x01" + u32(2) + "\x81" + std::string(1, '\0') +
+                                   "\x14" + std::string(1, '\0'));
+  EXPECT_EQ(out[128], '\x0d');
+  EXPECT_EQ(out.substr(129, 20), kRecord1);
+  EXPECT_EQ(out.substr(149, 20), kRecord2);
+  EXPECT_EQ(out[169], '\x1a');
+}
+
+TEST_F(Dbload, EveryFormGivesTheSameFile) {
+  const std::string expected = dbf("none");
+  const Result blank = run({file("DATA.TXT"), file("FIELDS.TXT"), file("B.DBF")});
+  const Result comma = run({file("DATA.CSV"), file("FIELDS.TXT"), file("C.DBF"), "/C"});
+  const Result fixed = run({file("DATA.FIX"), file("FIELDS.TXT"), file("F.DBF"), "/F"});
+  for (const Result* r : {&blank, &comma, &fixed}) {
+    EXPECT_EQ(r->code, 0);
+    EXPECT_NE(r->out.find(progress(2) + "\nConversion complete.\n2 records written to "),
+              std::string::npos);
+  }
+  EXPECT_EQ(blank.out.find("Comma-delimited file."), std::string::npos);
+  EXPECT_EQ(blank.out.find("Fixed field width file."), std::string::npos);
+  EXPECT_NE(comma.out.find("\nComma-delimited file.\nThere are 3"), std::string::npos);
+  EXPECT_NE(fixed.out.find("\nFixed field width file.\nThere are 3"), std::string::npos);
+  EXPECT_EQ(dbf("B.DBF").size(), 170u);
+  EXPECT_EQ(dbf("B.DBF"), dbf("C.DBF"));
+  EXPECT_EQ(dbf("B.DBF"), dbf("F.DBF"));
+}
+
+TEST_F(Dbload, AsksForTheNamesThatAreMissing) {
+  const Result none =
+      run({}, " " + file("DATA.TXT") + "  \n" + file("FIELDS.TXT") + "\n" + file("T1") + " \n");
+  EXPECT_EQ(none.code, 0);
+  EXPECT_EQ(none.out.rfind(kBanner + "Enter the ascii file name: Enter the descriptor file name: "
+                                     "Enter the dBASE file name: There are 3 fields",
+                           0),
+            0u);
+  EXPECT_NE(none.out.find("2 records written to " + file("T1.DBF") + "\n"), std::string::npos);
+
+  const Result one = run({file("DATA.CSV")}, file("FIELDS.TXT") + "\n" + file("T2") + "\n");
+  EXPECT_EQ(one.code, 0);
+  EXPECT_NE(one.out.find(kBanner + "Enter the descriptor file name: Enter the dBASE file name: "
+                                   "There are 3"),
+            std::string::npos);
+  const Result two = run({file("DATA.CSV"), file("FIELDS.TXT")}, file("T3.OUT") + "\n");
+  EXPECT_NE(two.out.find(kBanner + "Enter the dBASE file name: There are 3"), std::string::npos);
+  EXPECT_NE(two.out.find("records written to " + file("T3.OUT") + "\n"), std::string::npos);
+  EXPECT_EQ(dbf("T3.OUT").size(), 170u);
+}
+
+TEST_F(Dbload, TheEndOfInputAtAPromptIsAConsoleFailure) {
+  EXPECT_THROW(run({file("DATA.CSV")}), console::IoFailure);
+}
+
+TEST_F(Dbload, TheSwitchIsTheLastArgument) {
+  // A fifth argument still counts as the switch.
+  const Result fifth = run({file("DATA.CSV"), file("FIELDS.TXT"), file("S1"), "x", "/c"});
+  EXPECT_NE(fifth.out.find("Comma-delimited file."), std::string::npos);
+  // Anything else leaves the blank-delimited form.
+  const Result other = run({file("DATA.TXT"), file("FIELDS.TXT"), file("S2"), "/x"});
+  EXPECT_EQ(other.out.find("Comma-delimited file."), std::string::npos);
+  EXPECT_NE(other.out.find("2 records written"), std::string::npos);
+  // A switch alone is also the ASCII file name; the rest is asked for.
+  const Result first = run({"/c"}, file("FIELDS.TXT") + "\n" + file("S3") + "\n");
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(first.out, kBanner + "Comma-delimited file.\nEnter the descriptor file name: "
+                                 "Enter the dBASE file name: "
+                                 "There are 3 fields defined in descriptor file.\n"
+                                 "0 records written to " + file("S3.DBF") + "\n");
+}
+
+TEST_F(Dbload, ASwitchInSecondPlaceIsTheDescriptorName) {
+  const Result r = run({file("DATA.CSV"), "/c"});
+  EXPECT_EQ(r.code, 99);
+  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\nat record 0: can't find descriptor file: /c\n");
+}
+
+TEST_F(Dbload, DbaseNamesWithoutAFullStopGetTheExtension) {
+  std::filesystem::create_directory(file("sub.d"));
+  run({file("DATA.TXT"), file("FIELDS.TXT"), file("out")});
+  run({file("DATA.TXT"), file("FIELDS.TXT"), file("OUT.DAT")});
+  const Result r = run({file("DATA.TXT"), file("FIELDS.TXT"), file("sub.d/plain")});
+  EXPECT_NE(r.out.find("2 records written to " + file("sub.d/plain") + "\n"), std::string::npos);
+  EXPECT_EQ(dbf("out.DBF").size(), 170u);
+  EXPECT_EQ(dbf("OUT.DAT").size(), 170u);
+  EXPECT_EQ(dbf("sub.d/plain").size(), 170u);
+}
+
+TEST_F(Dbload, AMissingAsciiFileGivesTheHeaderAlone) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{file("NONE.TXT"), file("FIELDS.TXT"), file("E1")},
+        std::vector<std::string>{" ", file("FIELDS.TXT"), file("E1")}}) {
+    const Result r = run(args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, kBanner + "There are 3 fields defined in descriptor file.\n"
+                               "0 records written to " + file("E1.DBF") + "\n");
+    const std::string out = dbf("E1.DBF");
+    ASSERT_EQ(out.size(), 129u);
+    EXPECT_EQ(out.substr(4, 4), u32(0));
+  }
+  // A directory holds no records either.
+  const Result r = run({dir.path().string(), file("FIELDS.TXT"), file("E2"), "/f"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(dbf("E2.DBF").size(), 129u);
+}
+
+TEST_F(Dbload, AnEmptyAsciiNameTypedIsNoFile) {
+  const Result r = run({}, "\n" + file("FIELDS.TXT") + "\n" + file("E3") + "\n");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("0 records written to " + file("E3.DBF")), std::string::npos);
+  EXPECT_EQ(r.out.find("Beginning"), std::string::npos);
+}
+
+TEST_F(Dbload, AnEmptyAsciiFileGivesTheHeaderAndTheEndMark) {
+  testkit::write_file(file("EMPTY.TXT"), "");
+  const Result r = run({file("EMPTY.TXT"), file("FIELDS.TXT"), file("E4")});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, kBanner + "There are 3 fields defined in descriptor file.\n"
+                             "Beginning conversion...\nConverting record:0\n"
+                             "Conversion complete.\n0 records written to " +
+                       file("E4.DBF") + "\n");
+  const std::string out = dbf("E4.DBF");
+  ASSERT_EQ(out.size(), 130u);
+  EXPECT_EQ(out[129], '\x1a');
+}
+
+TEST_F(Dbload, MissingDescriptorIsReported) {
+  for (const std::string& name : {file("NONE"), dir.path().string(), std::string()}) {
+    const Result r = run({file("DATA.TXT"), name, file("D1")});
+    EXPECT_EQ(r.code, 99);
+    EXPECT_EQ(r.out, kBanner + "at record 0: can't find descriptor file: " + name + "\n");
+    EXPECT_FALSE(std::filesystem::exists(file("D1.DBF")));
+  }
+}
+
+TEST_F(Dbload, ADescriptorErrorStopsBeforeTheDbaseFile) {
+  testkit::write_file(file("BAD.TXT"), "NAME C 10\r\nPRICE X 10 2\r\n");
+  const Result r = run({file("DATA.CSV"), file("BAD.TXT"), file("D2"), "/c"});
+  EXPECT_EQ(r.code, 99);
+  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
+                             "at record 0: 10 2incorrect type in descriptor file\n");
+  EXPECT_FALSE(std::filesystem::exists(file("D2.DBF")));
+}
+
+TEST_F(Dbload, AnEmptyDescriptorIsRefused) {
+  testkit::write_file(file("EMPTY.TXT"), "\r\n");
+  const Result r = run({file("DATA.CSV"), file("EMPTY.TXT"), file("D3"), "/c"});
+  EXPECT_EQ(r.code, 99);
+  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
+                             "at record 0: no field defined in descriptor file\n");
+}
+
+TEST_F(Dbload, ADbaseFileThatCannotBeCreatedIsReported) {
+  const Result r = run({file("DATA.TXT"), file("FIELDS.TXT"), file("none/OUT")});
+  EXPECT_EQ(r.code, 99);
+  EXPECT_EQ(r.out, kBanner + "at record 0: can't create dBASE file: " + file("none/OUT.DBF") + "\n");
+}
+
+TEST_F(Dbload, TheInputIsNeverCreatedAnew) {
+  const std::string before = dbf("DATA.CSV");
+  std::filesystem::create_symlink(file("DATA.CSV"), file("LINK.CSV"));
+  for (const std::string& name : {file("DATA.CSV"), file("LINK.CSV")}) {
+    const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), name, "/c"});
+    EXPECT_EQ(r.code, 99);
+    EXPECT_NE(r.out.find("at record 0: can't create dBASE file: " + name + "\n"), std::string::npos);
+    EXPECT_EQ(dbf("DATA.CSV"), before);
+  }
+}
+
+TEST_F(Dbload, UnmatchedQuotesStopTheConversion) {
+  testkit::write_file(file("Q.CSV"), "Apple,1.25,T\r\nPear,0.5,F\r\n\"Plum,1,T\r\n");
+  const Result r = run({file("Q.CSV"), file("FIELDS.TXT"), file("Q1"), "/c"});
+  EXPECT_EQ(r.code, 99);
+  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
+                             "There are 3 fields defined in descriptor file.\n"
+                             "Beginning conversion...\n" +
+                       progress(2) + "at record 3: unmatched quotes in: Plum,1,T\n");
+  // What was written stays: the header with a count of 0, the records, no end mark.
+  const std::string out = dbf("Q1.DBF");
+  ASSERT_EQ(out.size(), 169u);
+  EXPECT_EQ(out.substr(4, 4), u32(0));
+  EXPECT_EQ(out.substr(129, 20), kRecord1);
+  EXPECT_EQ(out.substr(149, 20), kRecord2);
+}
+
+TEST_F(Dbload, AFullDiskIsADiskError) {
+  std::filesystem::create_symlink("/dev/full", file("FULL.DBF"));
+  const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("FULL.DBF"), "/c"});
+  EXPECT_EQ(r.code, 99);
+  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
+                             "There are 3 fields defined in descriptor file.\n"
+                             "Beginning conversion...\nConverting record:0"
+                             "at record 1: disk error writing dbase file: " +
+                       file("FULL.DBF") + "\n");
+  // Without a conversion the header must still reach the disk.
+  const Result none = run({file("NONE"), file("FIELDS.TXT"), file("FULL.DBF")});
+  EXPECT_EQ(none.code, 99);
+  EXPECT_EQ(none.out, kBanner + "There are 3 fields defined in descriptor file.\n"
+                                "at record 0: disk error writing dbase file: " +
+                          file("FULL.DBF") + "\n");
+}
+
+TEST_F(Dbload, AFailedReadIsReportedAsTheDiskError) {
+  const Result r = run({"/proc/self/mem", file("FIELDS.TXT"), file("R1"), "/c"});
+  EXPECT_EQ(r.code, 99);
+  EXPECT_NE(r.out.find("Beginning conversion...\nConverting record:0"
+                       "at record 1: disk error writing dbase file: " + file("R1.DBF") + "\n"),
+            std::string::npos);
+}
+
+TEST_F(Dbload, CountsPast32767Records) {
+  testkit::write_file(file("ONE.TXT"), "N C 1\r\n");
+  std::string data;
+  for (int i = 0; i < 40000; ++i) data += static_cast<char>('a' + i % 26) + std::string("\r\n");
+  testkit::write_file(file("MANY.TXT"), data);
+  const Result r = run({file("MANY.TXT"), file("ONE.TXT"), file("M1")});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("\rConverting record:32768\r"), std::string::npos);
+  EXPECT_NE(r.out.find("\rConverting record:40000\nConversion complete.\n40000 records written to "),
+            std::string::npos);
+  const std::string out = dbf("M1.DBF");
+  EXPECT_EQ(out.substr(4, 4), u32(40000));
+  ASSERT_EQ(out.size(), 65u + 2 * 40000 + 1);
+  EXPECT_EQ(out.substr(65 + 2 * 39999, 3), " l\x1a");
+}
+
+TEST_F(Dbload, MoreRecordsThanTheHeaderCanCountAreRefused) {
+  RunOptions options;
+  options.max_records = 1;
+  const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("T"), "/c"}, "", options);
+  EXPECT_EQ(r.code, 99);
+  EXPECT_NE(r.out.find(progress(1) + "at record 2: too many records for dBASE file: " +
+                       file("T.DBF") + "\n"),
+            std::string::npos);
+}
+
+TEST_F(Dbload, AThrottledProgressLineStillShowsZeroAndTheTotal) {
+  RunOptions options;
+  options.progress = ProgressMode::kThrottled;
+  options.clock = [] { return std::int64_t{0}; };
+  const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("P"), "/c"}, "", options);
+  EXPECT_NE(r.out.find("Beginning conversion...\nConverting record:0\rConverting record:2\n"
+                       "Conversion complete.\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace dbconvert

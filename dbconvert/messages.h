@@ -1,0 +1,41 @@
+// Every text that dbload writes on the console, together.
+#pragma once
+
+#include <string_view>
+
+namespace dbconvert::messages {
+
+inline constexpr std::string_view kTitle = "Ovalith ASCII to dBASE file convertion, version 1.00";
+inline constexpr std::string_view kMakerNotice =
+    "kbtools knowledge-base utilities, free software under the MIT licence.";
+
+inline constexpr std::string_view kAsciiPrompt = "Enter the ascii file name: ";
+inline constexpr std::string_view kDescriptorPrompt = "Enter the descriptor file name: ";
+inline constexpr std::string_view kDbasePrompt = "Enter the dBASE file name: ";
+
+inline constexpr std::string_view kCommaDelimited = "Comma-delimited file.";
+inline constexpr std::string_view kFixedWidth = "Fixed field width file.";
+inline constexpr std::string_view kThereAre = "There are ";
+inline constexpr std::string_view kFieldsDefined = " fields defined in descriptor file.";
+inline constexpr std::string_view kBeginning = "Beginning conversion...";
+inline constexpr std::string_view kConvertingRecord = "Converting record:";
+inline constexpr std::string_view kComplete = "Conversion complete.";
+inline constexpr std::string_view kRecordsWrittenTo = " records written to ";
+
+// Error reports: "at record " N ": " and two texts.
+inline constexpr std::string_view kAtRecord = "at record ";
+inline constexpr std::string_view kAfterNumber = ": ";
+inline constexpr std::string_view kIncorrectType = "incorrect type in descriptor file";
+inline constexpr std::string_view kIncorrectWidth = "incorrect width value in descriptor file";
+inline constexpr std::string_view kIncorrectDecimal = "incorrect decimal value in descriptor file";
+inline constexpr std::string_view kWidthTooLarge = "width value above 255 in descriptor file";
+inline constexpr std::string_view kDecimalTooLarge = "decimal value above 255 in descriptor file";
+inline constexpr std::string_view kTooManyFields = "more than 128 fields in descriptor file";
+inline constexpr std::string_view kNoField = "no field defined in descriptor file";
+inline constexpr std::string_view kUnmatchedQuotes = "unmatched quotes in: ";
+inline constexpr std::string_view kCantFindDescriptor = "can't find descriptor file: ";
+inline constexpr std::string_view kCantCreateDbase = "can't create dBASE file: ";
+inline constexpr std::string_view kDiskError = "disk error writing dbase file: ";
+inline constexpr std::string_view kTooManyRecords = "too many records for dBASE file: ";
+
+}  // namespace dbconvert::messages

@@ -1,0 +1,53 @@
+// The progress line "Converting record:N", redrawn in place from column 1.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+
+namespace dbconvert {
+
+enum class ProgressMode {
+  // Every count is drawn, as a log or a script would want the text; the
+  // text goes out in large pieces, not one write per record.
+  kEveryRecord,
+  // For a person at a terminal: a new count at most every kRedrawMs.
+  kThrottled,
+};
+
+// A monotonic clock in milliseconds.
+using Clock = std::function<std::int64_t()>;
+Clock steady_clock_ms();
+
+class ProgressLine {
+ public:
+  static constexpr std::int64_t kRedrawMs = 50;
+
+  ProgressLine(console::Console& console, ProgressMode mode, Clock clock);
+
+  // The number of records written so far; the first call starts the line.
+  void show(std::uint64_t count);
+  // Puts on the console all that is due, the latest count included (before
+  // an error report, which follows on the same line).
+  void flush();
+  // Makes sure that `count` is the count on the line, then ends the line.
+  void finish(std::uint64_t count);
+
+ private:
+  void draw(std::uint64_t count);
+  void write_pending();
+
+  console::Console& console_;
+  ProgressMode mode_;
+  Clock clock_;
+  std::string pending_;  // drawn but not yet written
+  bool started_ = false;
+  std::uint64_t latest_ = 0;  // the last count given to show()
+  std::uint64_t drawn_ = 0;   // the last count drawn
+  std::uint32_t calls_ = 0;
+  std::int64_t last_write_ms_ = 0;
+};
+
+}  // namespace dbconvert

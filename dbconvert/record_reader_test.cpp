@@ -1,0 +1,177 @@
+#include "dbconvert/record_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dbconvert/test_support.h"
+#include "testkit/scripted_console.h"
+
+namespace dbconvert {
+namespace {
+
+using namespace std::string_literals;
+
+FieldTable fields_of_widths(const std::vector<int>& widths) {
+  FieldTable table;
+  for (const int width : widths) {
+    FieldDefinition& field = table.fields[static_cast<std::size_t>(table.field_count++)];
+    field.name[0] = 'F';
+    field.width = static_cast<std::uint8_t>(width);
+    table.record_length += width;
+  }
+  return table;
+}
+
+// The records that the data gives, each as "|" + the field bytes (the
+// deletion flag stands for the bar), then the report line if the reading
+// stopped with one. The driver's calling order is followed: next_char once,
+// then read_record until data_ended.
+std::vector<std::string> read_all(InputForm form, const std::vector<int>& widths,
+                                  const std::string& data, std::size_t block_size) {
+  const FieldTable table = fields_of_widths(widths);
+  testkit::ScriptedConsole console;
+  Conversion conversion(console);
+  auto file = AsciiFile::from_memory(data, block_size);
+  RecordReader reader(conversion, *file, form, table, block_size);
+  std::vector<std::string> records;
+  const bool stopped = stops_with_99([&] {
+    if (form != InputForm::kFixedWidth) reader.next_char();
+    for (int guard = 0; guard < 1000; ++guard) {
+      ++conversion.record_number;
+      reader.read_record();
+      if (reader.data_ended()) return;
+      const std::string_view record = reader.record();
+      EXPECT_EQ(record[0], ' ');
+      records.push_back("|" + std::string(record.substr(1)));
+    }
+    ADD_FAILURE() << "no end of the data";
+  });
+  if (stopped) records.push_back(console.output());
+  return records;
+}
+
+struct RecordCase {
+  InputForm form;
+  std::vector<int> widths;
+  std::string data;
+  std::vector<std::string> records;
+};
+
+constexpr InputForm kBlank = InputForm::kBlankDelimited;
+constexpr InputForm kComma = InputForm::kCommaDelimited;
+constexpr InputForm kFixed = InputForm::kFixedWidth;
+
+class RecordReading : public testing::TestWithParam<RecordCase> {};
+
+// Every case is read with tiny blocks too, so that block boundaries fall
+// everywhere: the records must not change.
+TEST_P(RecordReading, GivesItsRecords) {
+  const RecordCase& c = GetParam();
+  for (const std::size_t block : {kReadBlock, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                  std::size_t{7}}) {
+    EXPECT_EQ(read_all(c.form, c.widths, c.data, block), c.records)
+        << "data [" << c.data << "] block " << block;
+  }
+}
+
+const std::string k300(300, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Delimited, RecordReading,
+    testing::Values(
+        // Plain lines; values cut and padded.
+        RecordCase{kComma, {5, 5}, "a,b\r\nc,d\r\n", {"|a    b    ", "|c    d    "}},
+        RecordCase{kComma, {3}, "abcdef\r\nab\r\n", {"|abc", "|ab "}},
+        RecordCase{kComma, {3, 2}, "1,2\n3,4\n", {"|1  2 ", "|3  4 "}},
+        // Several records on one line; values spanning lines.
+        RecordCase{kComma, {1, 1}, "a,b,c,d", {"|ab", "|cd"}},
+        RecordCase{kComma, {1, 1, 1}, "a\r\nb\r\n\r\nc\r\n", {"|abc"}},
+        RecordCase{kBlank, {2, 2}, "a b c d\r\n", {"|a b ", "|c d "}},
+        // Blanks, commas and their runs.
+        RecordCase{kBlank, {1, 1, 1}, "a , b\r\n", {"|a b"}},
+        RecordCase{kBlank, {3, 4, 2}, "New York,NY\r\n", {"|NewYorkNY"}},
+        RecordCase{kComma, {8, 2}, "New York,NY\r\n", {"|New YorkNY"}},
+        RecordCase{kComma, {2, 2, 2}, "a,,b\r\n", {"|a   b "}},
+        RecordCase{kComma, {2, 2}, "  a,   b\r\n", {"|a b "}},
+        RecordCase{kComma, {4, 1}, "a  ,b\r\n", {"|a   b"}},
+        RecordCase{kBlank, {2, 2}, "a\tb\r\n", {"|a b "}},
+        RecordCase{kBlank, {2, 2}, std::string("a\0b\r\n", 5), {"|a b "}},
+        // An empty last value at a line end is not seen.
+        RecordCase{kComma, {1, 1, 1}, "a,b,\r\nc,d,e\r\n", {"|abc", "|de "}},
+        // Quotes: commas and blanks inside, doubled quotes, a quote inside
+        // an unquoted value, and what follows a closing quote.
+        RecordCase{kComma, {4, 1}, "\"a,b\",c\r\n", {"|a,b c"}},
+        RecordCase{kBlank, {8, 1}, "\"New York\" NY\r\n", {"|New YorkN"}},
+        RecordCase{kComma, {1, 1}, "\"a\"\"b\"\r\n", {"|ab"}},
+        RecordCase{kComma, {4}, "ab\"c\r\n", {"|ab\"c"}},
+        RecordCase{kComma, {1, 1, 1}, "\"a\" ,b\r\n", {"|a b"}},
+        RecordCase{kComma, {2, 2}, "\"\",x\r\n", {"|  x "}},
+        RecordCase{kComma, {3}, "\"abcdef\"\r\n", {"|abc"}},
+        // Bytes above 127 are ordinary characters.
+        RecordCase{kComma, {3}, "\xe9t\xe9\r\n", {"|\xe9t\xe9"}},
+        // Byte 26 ends the data.
+        RecordCase{kComma, {1, 1}, "a,b\r\n\x1a" "c,d\r\n", {"|ab"}},
+        RecordCase{kComma, {1, 1}, "a,b\x1a", {"|ab"}},
+        // The last record: one field, a last value into the end of the file.
+        RecordCase{kComma, {1}, "a\r\nb\r\n", {"|a", "|b"}},
+        RecordCase{kComma, {1}, "a\r\nb", {"|a"}},
+        RecordCase{kComma, {1}, "\"a\"", {}},
+        RecordCase{kComma, {1, 1}, "a,b", {"|ab"}},
+        RecordCase{kComma, {1, 1}, "a,b\r\nc", {"|ab"}},
+        RecordCase{kComma, {1, 1, 1}, "a,b,c\r\nd,e", {"|abc"}},
+        // Nothing to read.
+        RecordCase{kComma, {1, 1}, "", {}},
+        RecordCase{kBlank, {1}, "\r\n \r\n\t\r\n", {}},
+        // Values longer than 255 characters are cut there, and then at the width.
+        RecordCase{kComma, {255, 1}, k300 + ",y\r\n", {"|" + std::string(255, 'x') + "y"}},
+        // Unmatched quotes.
+        RecordCase{kComma, {5}, "\"abc\r\n", {"at record 1: unmatched quotes in: abc\n"}},
+        RecordCase{kComma, {5}, "x\r\n\"abc", {"|x    ", "at record 2: unmatched quotes in: abc\n"}},
+        RecordCase{kComma, {5}, "\"a\tb\"\r\n", {"at record 1: unmatched quotes in: a\n"}},
+        RecordCase{kComma, {5}, "\"ab\nc\"\r\n", {"at record 1: unmatched quotes in: ab\n"}},
+        RecordCase{kComma, {2}, "\"" + k300,
+                   {"at record 1: unmatched quotes in: " + std::string(120, 'x') + "\n"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    FixedWidth, RecordReading,
+    testing::Values(
+        RecordCase{kFixed, {3, 2}, "abcde\r\nfghij\r\n", {"|abcde", "|fghij"}},
+        // A lone line feed ends a line too.
+        RecordCase{kFixed, {3, 2}, "abcde\nfghij\n", {"|abcde", "|fghij"}},
+        RecordCase{kFixed, {3, 2}, "abcde\r\nfghij\nklmno\r\n", {"|abcde", "|fghij", "|klmno"}},
+        // The last line without its line end; a trailing partial line.
+        RecordCase{kFixed, {3, 2}, "abcde\r\nfghij", {"|abcde", "|fghij"}},
+        RecordCase{kFixed, {3, 2}, "abcde\r\nfghi", {"|abcde"}},
+        RecordCase{kFixed, {3, 2}, "abcde\r\nfghij\r\n\x1a", {"|abcde", "|fghij"}},
+        // All bytes are taken as they stand.
+        RecordCase{kFixed, {3, 2}, "a\"c,e\r\n\x1a\tx \0\r\n"s, {"|a\"c,e", "|\x1a\tx \0"s}},
+        // Two bytes of line end are taken whatever they are.
+        RecordCase{kFixed, {2}, "ab\rcd\rxy\r\n", {"|ab", "|d\r", "|\r\n"}},
+        RecordCase{kFixed, {2}, "abcdef\r\n", {"|ab", "|ef"}},
+        // Nothing to read; fields of no width.
+        RecordCase{kFixed, {3, 2}, "", {}},
+        RecordCase{kFixed, {0}, "", {}},
+        RecordCase{kFixed, {0}, "\r\n\n", {"|", "|"}}));
+
+TEST(RecordReading, AFailedReadEndsTheDataAndStaysPending) {
+  testkit::ScriptedConsole console;
+  Conversion conversion(console);
+  auto file = AsciiFile::open("/proc/self/mem");  // reading at offset 0 fails
+  ASSERT_NE(file, nullptr);
+  const FieldTable table = fields_of_widths({3});
+  RecordReader reader(conversion, *file, InputForm::kCommaDelimited, table);
+  reader.next_char();
+  reader.read_record();
+  EXPECT_TRUE(reader.data_ended());
+  EXPECT_TRUE(file->failed());
+}
+
+TEST(AsciiFile, DirectoriesAndMissingFilesDoNotOpen) {
+  EXPECT_EQ(AsciiFile::open("."), nullptr);
+  EXPECT_EQ(AsciiFile::open("no such file"), nullptr);
+  EXPECT_EQ(AsciiFile::open(""), nullptr);
+}
+
+}  // namespace
+}  // namespace dbconvert
