@@ -1,1 +1,454 @@
+// The rules agree with the tree. For every path through a knowledge base's
+// tree, the answers that lead down that path make exactly one rule of the
+// .PRL file fire, and that rule concludes what the path's leaf concludes;
+// the C translator's program, given the same answers, shows the same first
+// result.
+//
+// The tree is read from the knowledge base's description (testkit's
+// builder), not from the rule file, and the rules are evaluated by a small
+// reader of the .PRL text, so neither side depends on the translator.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "testkit/kb_builder.h"
+#include "testkit/run_program.h"
+#include "testkit/temp_dir.h"
+#include "toprl/test_support.h"
+
+namespace toprl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kNameLength = 12;
+
+std::string trim(std::string_view s) {
+  const auto begin = s.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return std::string(s.substr(begin, s.find_last_not_of(' ') - begin + 1));
+}
+
+// A name as the master file stores it: cut to 12 characters.
+std::string stored(std::string_view name) {
+  return std::string(name.substr(0, kNameLength));
+}
+
+// --- The tree of the description ---------------------------------------
+
+struct TreeNode {
+  std::string factor;  // empty: a leaf
+  bool numeric = false;
+  bool single = false;
+  double threshold = 0;
+  std::vector<std::unique_ptr<TreeNode>> branches;
+  std::vector<std::string> results;  // a leaf's results, in order
+};
+
+std::unique_ptr<TreeNode> parse_node(const std::vector<std::pair<std::size_t, std::string>>& items,
+                                     std::size_t& at) {
+  auto node = std::make_unique<TreeNode>();
+  const auto [indent, text] = items.at(at++);
+  if (text.rfind("? ", 0) != 0) {
+    std::string rest = text;
+    for (std::size_t amp; (amp = rest.find(" & ")) != std::string::npos;) {
+      node->results.push_back(trim(rest.substr(0, amp)));
+      rest = rest.substr(amp + 3);
+    }
+    node->results.push_back(trim(rest));
+    return node;
+  }
+  std::string question = text.substr(2);
+  if (const auto lt = question.find(" < "); lt != std::string::npos) {
+    node->numeric = true;
+    node->threshold = std::stod(question.substr(lt + 3));
+    question.resize(lt);
+  } else if (const auto single = question.find(" single"); single != std::string::npos) {
+    node->single = true;
+    question.resize(single);
+  }
+  node->factor = stored(trim(question));
+  while (at < items.size() && items[at].first == indent + 2) {
+    node->branches.push_back(parse_node(items, at));
+  }
+  return node;
+}
+
+std::unique_ptr<TreeNode> read_tree(std::string_view description) {
+  std::vector<std::pair<std::size_t, std::string>> items;
+  std::istringstream lines{std::string(description)};
+  bool in_tree = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "tree") {
+      in_tree = true;
+    } else if (in_tree && !trim(line).empty() && trim(line)[0] != ';') {
+      const std::size_t indent = line.find_first_not_of(' ');
+      items.emplace_back(indent, line.substr(indent));
+    }
+  }
+  std::size_t at = 0;
+  return parse_node(items, at);
+}
+
+// --- Paths and their answers -------------------------------------------
+
+// An answer: a choice factor's value number, or a numeric factor's value.
+using Answers = std::map<std::string, double>;
+
+struct Path {
+  std::string trace;                 // the branches taken, for messages
+  Answers answers;                   // every factor of the knowledge base
+  std::vector<std::string> asked;    // the answers in the order first asked
+  std::vector<std::string> results;  // the leaf's results
+};
+
+// What the tests on a path demand of one factor.
+struct Constraint {
+  std::optional<int> value;        // choice: this value number
+  std::optional<double> at_least;  // numeric: >= this
+  std::optional<double> below;     // numeric: < this
+  bool contradictory = false;
+};
+
+class PathFinder {
+ public:
+  PathFinder(const testkit::KbDescription& kb, const TreeNode& root) : kb_(kb) {
+    walk(root, {}, {}, "");
+  }
+  const std::vector<Path>& paths() const { return paths_; }
+  int unreachable() const { return unreachable_; }
+
+ private:
+  const testkit::KbFactor& factor(const std::string& name) const {
+    for (const auto& f : kb_.factors) {
+      if (stored(f.name) == name) return f;
+    }
+    throw std::invalid_argument("no factor " + name);
+  }
+
+  void walk(const TreeNode& node, std::map<std::string, Constraint> constraints,
+            std::vector<std::string> order, const std::string& trace) {
+    if (node.factor.empty()) {
+      leaf(node, constraints, order, trace);
+      return;
+    }
+    if (std::find(order.begin(), order.end(), node.factor) == order.end())
+      order.push_back(node.factor);
+    for (std::size_t k = 0; k < node.branches.size(); ++k) {
+      auto below = constraints;
+      Constraint& c = below[node.factor];
+      std::string step = node.factor;
+      if (node.single) {
+        step += " (any)";
+      } else if (node.numeric) {
+        std::optional<double>& bound = k == 0 ? c.below : c.at_least;
+        const double t = node.threshold;
+        bound = !bound ? t : (k == 0 ? std::min(*bound, t) : std::max(*bound, t));
+        step += (k == 0 ? " < " : " >= ") + std::to_string(t);
+      } else {
+        const int value = static_cast<int>(k) + 1;
+        if (c.value && *c.value != value) c.contradictory = true;
+        c.value = value;
+        step += " = " + factor(node.factor).values.at(k);
+      }
+      walk(*node.branches[k], below, order, trace + step + "; ");
+    }
+  }
+
+  void leaf(const TreeNode& node, const std::map<std::string, Constraint>& constraints,
+            const std::vector<std::string>& order, const std::string& trace) {
+    Path path{trace, {}, {}, node.results};
+    for (const auto& f : kb_.factors) {
+      const std::string name = stored(f.name);
+      const auto found = constraints.find(name);
+      const Constraint c = found == constraints.end() ? Constraint{} : found->second;
+      if (c.contradictory || (c.at_least && c.below && *c.at_least >= *c.below)) {
+        ++unreachable_;
+        return;
+      }
+      double answer = f.values.empty() ? 0 : 1;
+      if (c.value) answer = *c.value;
+      if (c.below) answer = *c.below - 1;
+      if (c.at_least) answer = *c.at_least;
+      path.answers[name] = answer;
+    }
+    for (const std::string& name : order) {
+      std::ostringstream text;
+      text << path.answers[name];
+      path.asked.push_back(text.str());
+    }
+    paths_.push_back(std::move(path));
+  }
+
+  const testkit::KbDescription& kb_;
+  std::vector<Path> paths_;
+  int unreachable_ = 0;
+};
+
+// --- The rules of the .PRL file ----------------------------------------
+
+struct Condition {
+  const testkit::KbFactor* factor;
+  std::string test;  // "IS ", "< " or ">= "
+  std::string operand;
+};
+
+struct Rule {
+  int number = 0;
+  std::vector<Condition> conditions;
+  std::vector<std::string> conclusions;
+};
+
+// A factor's name as a condition line writes it: the 12-character field
+// without a leading "#".
+std::string condition_name(const testkit::KbFactor& f) {
+  std::string field = stored(f.name);
+  field.resize(kNameLength, ' ');
+  return field[0] == '#' ? field.substr(1) : field;
+}
+
+// A choice value as a condition writes it: up to and including the first
+// blank of its field, or the whole field.
+std::string condition_value(const std::string& value) {
+  std::string field = stored(value);
+  field.resize(kNameLength, ' ');
+  const auto blank = field.find(' ');
+  return blank == std::string::npos ? field : field.substr(0, blank + 1);
+}
+
+class RuleBook {
+ public:
+  RuleBook(const testkit::KbDescription& kb, const std::string& prl) : kb_(kb) {
+    result_name_ = stored(kb.factors.back().name);
+    std::istringstream lines(prl);
+    bool in_conclusions = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line.back() != '\r')
+        throw std::invalid_argument("line without CR LF: " + line);
+      line.pop_back();
+      if (line.rfind("{ - -", 0) == 0) break;
+      const std::string keyword = line.substr(0, 7);
+      const std::string rest = line.size() > 7 ? line.substr(7) : "";
+      if (keyword == "RULE   ") {
+        if (rest.rfind(result_name_, 0) != 0) throw std::invalid_argument("rule head: " + line);
+        rules_.push_back({std::stoi(rest.substr(result_name_.size())), {}, {}});
+        in_conclusions = false;
+      } else if (keyword == "THEN   " || (keyword == "AND    " && in_conclusions)) {
+        in_conclusions = true;
+        rules_.at(rules_.size() - 1).conclusions.push_back(conclusion(rest, line));
+      } else if (keyword == "IF     " || keyword == "AND    ") {
+        rules_.at(rules_.size() - 1).conditions.push_back(condition(rest, line));
+      } else if (!line.empty() && line.rfind("RULES FOR ", 0) != 0) {
+        throw std::invalid_argument("not a rule line: " + line);
+      }
+    }
+  }
+
+  const std::vector<Rule>& rules() const { return rules_; }
+
+  bool holds(const Condition& c, const Answers& answers) const {
+    const double answer = answers.at(stored(c.factor->name));
+    if (c.test == "IS ") {
+      return condition_value(c.factor->values.at(static_cast<std::size_t>(answer) - 1)) ==
+             c.operand;
+    }
+    const double threshold = std::stod(c.operand);
+    return c.test == "< " ? answer < threshold : answer >= threshold;
+  }
+
+  std::vector<const Rule*> firing(const Answers& answers) const {
+    std::vector<const Rule*> fired;
+    for (const Rule& rule : rules_) {
+      bool all = true;
+      for (const Condition& c : rule.conditions) all = all && holds(c, answers);
+      if (all) fired.push_back(&rule);
+    }
+    return fired;
+  }
+
+ private:
+  std::string conclusion(const std::string& rest, const std::string& line) const {
+    const std::string head = result_name_ + " IS ";
+    if (rest.rfind(head, 0) != 0) throw std::invalid_argument("conclusion: " + line);
+    return rest.substr(head.size());
+  }
+
+  Condition condition(const std::string& rest, const std::string& line) const {
+    std::vector<Condition> readings;
+    for (const auto& f : kb_.factors) {
+      const std::string name = condition_name(f);
+      if (rest.rfind(name, 0) != 0) continue;
+      const std::string text = rest.substr(name.size());
+      for (const char* test : {"IS ", "< ", ">= "}) {
+        if (text.rfind(test, 0) == 0 && (std::string(test) == "IS ") == !f.values.empty()) {
+          readings.push_back({&f, test, text.substr(std::string(test).size())});
+        }
+      }
+    }
+    if (readings.size() != 1) throw std::invalid_argument("condition: " + line);
+    return readings[0];
+  }
+
+  const testkit::KbDescription& kb_;
+  std::string result_name_;
+  std::vector<Rule> rules_;
+};
+
+// --- The cases ---------------------------------------------------------
+
+struct ConsistencyCase {
+  std::string name;
+  std::string description;
+};
+
+void PrintTo(const ConsistencyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<ConsistencyCase> consistency_cases() {
+  std::vector<ConsistencyCase> cases;
+  for (const char* name : {"AGE", "GARDEN", "LOAN", "PAINT"}) {
+    cases.push_back({name, testkit::read_file(
+                               testkit::source_file(std::string("examples/kb/") + name + ".kb"))});
+  }
+  // Single-branch questions on new factors and on asked ones, a factor
+  // tested twice on one path, "#" and 12-character names, a value that
+  // fills its field, a chained result.
+  cases.push_back(
+      {"MIXED",
+       "factor #kind = big, small, ABCDEFGHIJKL\nfactor temp\n"
+       "factor ABCDEFGHIJKL = calm, cross\nresult out = one, two, three, #more\n"
+       "tree\n? #kind\n  ? temp < -3.5\n    ? ABCDEFGHIJKL\n      one\n      two & three\n"
+       "    ? ABCDEFGHIJKL single\n      ? temp < 10\n        three\n        #more & one\n"
+       "  ? #kind single\n    ? ABCDEFGHIJKL\n      two\n      ? temp < 0.25\n        one\n"
+       "        two\n  #more\n"});
+  // A root that is a single-branch node, twice over.
+  cases.push_back(
+      {"SINGLE",
+       "factor A = a1, a2\nfactor B = b1, b2, b3\nresult R = x, y\n"
+       "tree\n? A single\n  ? B single\n    ? B\n      x\n      ? A\n        y\n        x\n"
+       "      y & x\n"});
+  return cases;
+}
+
+class ConsistencyTest : public ::testing::TestWithParam<ConsistencyCase> {
+ protected:
+  void SetUp() override {
+    const ConsistencyCase& c = GetParam();
+    kb_ = testkit::parse_kb_description(c.description, c.name);
+    tree_ = read_tree(c.description);
+    const Translated translated = translate(kb_);
+    ASSERT_EQ(translated.run.code, 0) << translated.run.screen;
+    prl_ = translated.prl;
+  }
+
+  // The results of a leaf as the rules conclude them: without a "#", cut
+  // to 12 characters as last words are.
+  static std::vector<std::string> concluded(const std::vector<std::string>& results) {
+    std::vector<std::string> values;
+    for (const std::string& r : results) {
+      const std::string word = r.substr(0, kNameLength);
+      values.push_back(!word.empty() && word[0] == '#' ? word.substr(1) : word);
+    }
+    return values;
+  }
+
+  testkit::KbDescription kb_;
+  std::unique_ptr<TreeNode> tree_;
+  std::string prl_;
+};
+
+TEST_P(ConsistencyTest, ExactlyTheRuleOfTheLeafFires) {
+  const RuleBook book(kb_, prl_);
+  const PathFinder finder(kb_, *tree_);
+  ASSERT_FALSE(finder.paths().empty());
+  // One rule per leaf, numbered from 1.
+  for (std::size_t i = 0; i < book.rules().size(); ++i)
+    EXPECT_EQ(book.rules()[i].number, static_cast<int>(i) + 1);
+  EXPECT_EQ(book.rules().size(),
+            finder.paths().size() + static_cast<std::size_t>(finder.unreachable()));
+  for (const Path& path : finder.paths()) {
+    SCOPED_TRACE("path: " + path.trace);
+    const std::vector<const Rule*> fired = book.firing(path.answers);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0]->conclusions, concluded(path.results)) << "rule " << fired[0]->number;
+  }
+}
+
+// The C translator and the consultation runtime, when both are there.
+TEST_P(ConsistencyTest, CompiledCReachesTheSameFirstResult) {
+  const std::string fendlo = testkit::built_program("toc/fendlo");
+  const std::string runtime = testkit::source_file("examples/runtime/consult.c");
+  ASSERT_TRUE(fs::exists(fendlo)) << "the C translator is not built: " << fendlo;
+  ASSERT_TRUE(fs::exists(runtime)) << "no consultation runtime: " << runtime;
+
+  // The generated main function is named after the knowledge base, which
+  // must not clash with a factor's variable (AGE has a factor AGE).
+  testkit::KbDescription kb = kb_;
+  for (const auto& f : kb.factors) {
+    if (f.name == kb.name) kb.name += "_kb";
+  }
+  testkit::TempDir dir;
+  testkit::write_kb(dir.path(), kb);
+  testkit::ProgramRun translate_c;
+  translate_c.program = fendlo;
+  translate_c.args = {kb.name, "n", "y"};
+  translate_c.directory = dir.path();
+  const testkit::ProgramResult translated = testkit::run_program(translate_c);
+  ASSERT_EQ(translated.exit_code, 0) << translated.out << translated.err;
+
+  // A chained result hands the consultation over to a routine of its own.
+  std::string chains = "int hand_over();\n";
+  for (const std::string& value : kb.factors.back().values) {
+    if (!value.empty() && value[0] == '#') {
+      chains +=
+          "int _" + value.substr(1) + "() { return hand_over(\"" + value.substr(1) + "\"); }\n";
+    }
+  }
+  testkit::write_file(dir.path() / "chains.c", chains);
+  testkit::ProgramRun compile;
+  compile.program = KBTOOLS_C_COMPILER;
+  compile.args = {"-std=gnu89",   "-DKB_FUNCTION=" + kb.name,
+                  "-o",           "consult",
+                  "-x",           "c",
+                  kb.name + ".C", "-x",
+                  "none",         runtime,
+                  "chains.c"};
+  compile.directory = dir.path();
+  compile.timeout_seconds = 120;
+  const testkit::ProgramResult compiled = testkit::run_program(compile);
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+
+  const RuleBook book(kb_, prl_);
+  const std::string shown = stored(kb.factors.back().name) + ": ";
+  const PathFinder finder(kb_, *tree_);
+  for (const Path& path : finder.paths()) {
+    SCOPED_TRACE("path: " + path.trace);
+    testkit::ProgramRun consult;
+    consult.program = (dir.path() / "consult").string();
+    consult.input = "";
+    for (const std::string& answer : path.asked) *consult.input += answer + "\n";
+    consult.directory = dir.path();
+    const testkit::ProgramResult run = testkit::run_program(consult);
+    const std::size_t at = run.out.find(shown);
+    ASSERT_NE(at, std::string::npos) << run.out << run.err;
+    std::string first =
+        run.out.substr(at + shown.size(), run.out.find('\n', at) - at - shown.size());
+    if (!first.empty() && first[0] == '#') first.erase(0, 1);
+    const std::vector<const Rule*> fired = book.firing(path.answers);
+    ASSERT_EQ(fired.size(), 1u);
+    ASSERT_FALSE(fired[0]->conclusions.empty());
+    EXPECT_EQ(first, fired[0]->conclusions[0]) << "rule " << fired[0]->number << "\n" << run.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KnowledgeBases, ConsistencyTest, ::testing::ValuesIn(consistency_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace toprl

@@ -16,6 +16,10 @@ struct ListingCase {
   std::initializer_list<std::string_view> factors;  // the factor lines
 };
 
+void PrintTo(const ListingCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
 const ListingCase kListingCases[] = {
     {"SixValuesTakeOneLine",
      "factor A = v1, v2, v3, v4, v5, v6\nresult R = x\ntree\n? A\n  x\n  x\n  x\n  x\n  x\n  x\n",

@@ -20,6 +20,10 @@ struct RuleCase {
   std::initializer_list<std::string_view> rules;  // the lines after the heading
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
 const RuleCase kRuleCases[] = {
     {"ChoiceNodeGivesOneRulePerValue",
      R"(
