@@ -292,5 +292,17 @@ TEST_F(FendwynTest, ProgramReportsTheEndOfInputAtThePrompt) {
   EXPECT_EQ(result.err.rfind("fendwyn: ", 0), 0u) << result.err;
 }
 
+TEST_F(FendwynTest, ProgramReportsAConsoleWriteFailure) {
+  copy_paint();
+  testkit::ProgramRun run;
+  run.program = "/bin/sh";
+  run.args = {"-c", "exec \"$0\" PAINT >/dev/full", testkit::built_program("toprl/fendwyn")};
+  run.directory = dir_.path();
+  const testkit::ProgramResult result = testkit::run_program(run);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(result.err.rfind("fendwyn: ", 0), 0u) << result.err;
+}
+
 }  // namespace
 }  // namespace toprl

@@ -529,6 +529,30 @@ TEST(Nesting, ThousandQuestionsOnOnePathAreTheLimit) {
   }
 }
 
+TEST(RuleNumbers, GoOnPast32767) {
+  // 255 questions on B, each with 129 results: 32895 rules.
+  std::string description = "factor A = a1";
+  for (int v = 2; v <= 255; ++v) description += ", a" + std::to_string(v);
+  description += "\nfactor B = b1";
+  for (int v = 2; v <= 129; ++v) description += ", b" + std::to_string(v);
+  description += "\nresult R = x\n";
+  testkit::KbDescription kb = testkit::parse_kb_description(description, "K");
+  kb.rule_lines = {"Rules", "", "Tree", "QUESTION: A ??"};
+  for (int a = 1; a <= 255; ++a) {
+    kb.rule_lines.push_back(BRANCH "a: B ??");
+    for (int b = 1; b <= 129; ++b) kb.rule_lines.push_back(BAR "    " BRANCH "b: x");
+  }
+  const Translated translated = translate(kb);
+  ASSERT_EQ(translated.run.code, 0) << translated.run.screen;
+  EXPECT_NE(translated.prl.find("\r\nRULE   R32767\r\n"), std::string::npos);
+  EXPECT_NE(translated.prl.find("\r\nRULE   R32768\r\n"
+                                "IF     A           IS a255 \r\n"
+                                "AND    B           IS b2 \r\n"),
+            std::string::npos);
+  EXPECT_NE(translated.prl.find("\r\nRULE   R32895\r\n"), std::string::npos);
+  EXPECT_EQ(translated.prl.find("RULE   R-"), std::string::npos);
+}
+
 TEST(FactorLookup, MemoIsLookedUpLikeEveryOtherName) {
   const Translated root =
       translate("factor A = a1\nresult R = x\nrules\nRules\n\nTree\nQUESTION: MEMO ??\n");
