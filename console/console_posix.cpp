@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -13,6 +14,7 @@
 #include "console/key_decoder.h"
 #include "console/program_exit.h"
 #include "console/std_console.h"
+#include "console/terminal.h"
 
 namespace console {
 namespace {
@@ -20,13 +22,19 @@ namespace {
 // How long a lone Esc waits for the rest of a key sequence.
 constexpr int kEscapeTimeoutMs = 50;
 
-// The terminal mode to restore from a signal handler. A signal handler can
-// reach nothing else, so this one piece of state is global; it is written
-// only while no handler can run on it (before raw mode is entered).
+// What a fatal signal must put in order: the terminal mode to restore and
+// the bytes that leave a drawn screen tidy (see terminal.h). A signal
+// handler can reach nothing else, so this one piece of state is global; the
+// mode is written only while no handler can use it (before raw mode is
+// entered), the bytes only with their length set to 0.
 struct SavedTerminal {
   int fd = -1;
   struct termios mode {};
   volatile sig_atomic_t raw = 0;
+  bool handlers_installed = false;
+  int leave_fd = -1;
+  char leave[255] = {};
+  volatile sig_atomic_t leave_length = 0;
 };
 SavedTerminal g_saved;
 
@@ -38,9 +46,19 @@ void restore_terminal() {
 }
 
 void on_fatal_signal(int sig) {
+  const sig_atomic_t length = g_saved.leave_length;
+  if (length > 0 && write(g_saved.leave_fd, g_saved.leave, static_cast<std::size_t>(length)) < 0) {
+    // Nothing more can be done for the screen; the mode still matters.
+  }
   restore_terminal();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+void install_signal_handlers() {
+  if (g_saved.handlers_installed) return;
+  g_saved.handlers_installed = true;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, on_fatal_signal);
 }
 
 class PosixConsole final : public Console {
@@ -51,7 +69,7 @@ class PosixConsole final : public Console {
     signal(SIGPIPE, SIG_IGN);
     if (in_tty_ && tcgetattr(in_fd_, &g_saved.mode) == 0) {
       g_saved.fd = in_fd_;
-      for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, on_fatal_signal);
+      install_signal_handlers();
     } else {
       in_tty_ = false;
     }
@@ -191,6 +209,16 @@ class PosixConsole final : public Console {
 };
 
 }  // namespace
+
+void set_leave_on_signal(int fd, std::string_view bytes) {
+  g_saved.leave_length = 0;
+  if (bytes.empty()) return;
+  const std::size_t length = std::min(bytes.size(), sizeof g_saved.leave);
+  std::copy_n(bytes.data(), length, g_saved.leave);
+  g_saved.leave_fd = fd;
+  install_signal_handlers();
+  g_saved.leave_length = static_cast<sig_atomic_t>(length);
+}
 
 std::unique_ptr<Console> make_std_console() {
   return std::make_unique<PosixConsole>(STDIN_FILENO, false);

@@ -1,0 +1,30 @@
+// Code page 437, the PC's character set, and how its characters reach a
+// terminal of today.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// The Unicode character that shows the code-page-437 character `code`
+// (0 shows as a blank; 1 to 31 and 127 are the PC's pictures, not controls).
+char32_t cp437_to_unicode(unsigned char code);
+
+// The code-page-437 text as UTF-8.
+std::string cp437_to_utf8(std::string_view text);
+
+// The code-page-437 text as bytes for a terminal that is not UTF-8: each
+// byte as it stands, except that the control bytes a terminal would act on
+// (0 to 31, 127 and 128 to 159) become a blank (0) or "?".
+std::string cp437_to_raw(std::string_view text);
+
+// True when a locale name (the value of LC_ALL, LC_CTYPE or LANG) names the
+// UTF-8 character set, as "C.UTF-8" or "en_US.utf8" do.
+bool locale_is_utf8(std::string_view locale_name);
+
+// True when the terminal's locale is UTF-8: the first of LC_ALL, LC_CTYPE
+// and LANG that is set and not empty names UTF-8.
+bool terminal_locale_is_utf8();
+
+}  // namespace console

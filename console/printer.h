@@ -1,0 +1,28 @@
+// The printer: text lines out, and a plain "not ready" when it cannot take
+// them. A printer never asks the user anything.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// The first parallel printer device.
+inline constexpr const char* kPrinterDevice = "/dev/lp0";
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Prints one line of text and its line end (CR LF); false when the
+  // printer is not ready.
+  virtual bool print_line(std::string_view text) = 0;
+};
+
+// Opens the printer device for text output. The device is never created:
+// a path that does not exist, that is no character device, or that cannot
+// be opened gives a printer that is never ready. A write that fails, also
+// part-way, makes that line not ready.
+std::unique_ptr<Printer> open_printer(const std::string& device = kPrinterDevice);
+
+}  // namespace console

@@ -1,0 +1,54 @@
+// The help viewer's run: arguments, help file, window, paging, exit code.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/printer.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "console/text_file.h"
+
+namespace helpview {
+
+// Opens the help file of a name; nullptr when it cannot be opened.
+using HelpOpener = std::function<std::unique_ptr<console::TextFileReader>(const std::string&)>;
+
+// What a run works with.
+struct ViewerIo {
+  // The keys, and the text written before the window is drawn (on the
+  // full screen at the cursor's place).
+  console::Console& console;
+  // The screen that the window is drawn on.
+  console::Screen& screen;
+  // The printer, opened when the viewer starts.
+  console::Printer& printer;
+  HelpOpener open_help;
+  // Brings the real terminal up to date with the screen; called before each
+  // wait for a key. May be empty.
+  std::function<void()> show;
+  // The terminal's size, when known: a frame must fit it.
+  std::optional<console::TerminalSize> terminal_size;
+};
+
+// Runs the viewer on the arguments after the program's name. Returns 0
+// when the user leaves; a reported fault stops it with ProgramExit{99}, the
+// end of the keys in the paging loop with IoFailure.
+int run_glimpane(const std::vector<std::string>& args, ViewerIo& io);
+
+// Opens a help file by its name: a regular file is read as it goes, a pipe
+// is read whole into memory (it cannot be rewound); a directory, or a name
+// that cannot be opened, gives nullptr.
+std::unique_ptr<console::TextFileReader> open_help_file(const std::string& name);
+
+// The run on the real terminal: the help text on standard input when there
+// are no arguments and standard input is no terminal (keys then come from
+// the controlling terminal), the printer device, the terminal on standard
+// output.
+int run_on_terminal(const std::vector<std::string>& args);
+
+}  // namespace helpview

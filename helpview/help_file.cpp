@@ -1,0 +1,82 @@
+#include "helpview/help_file.h"
+
+namespace helpview {
+
+std::string trim_upper(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  if (end == std::string_view::npos) return {};
+  text = text.substr(0, end + 1);
+  text.remove_prefix(text.find_first_not_of(' '));
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool is_label_line(std::string_view line, char marker) {
+  return !line.empty() && line.front() == marker;
+}
+
+std::string label_of(std::string_view label_line) {
+  std::string_view rest = label_line.substr(1);
+  const std::size_t comment = rest.find(kLabelMarker, 1);
+  if (comment != std::string_view::npos) rest = rest.substr(0, comment);
+  return trim_upper(rest);
+}
+
+HelpFile::HelpFile(std::unique_ptr<console::TextFileReader> reader)
+    : reader_(std::move(reader)), starts_{0} {}
+
+void HelpFile::rewind() {
+  reader_->rewind();
+  lines_read_ = 0;
+}
+
+std::string HelpFile::read_line() {
+  if (!reader_->at_end()) {
+    if (lines_read_ % kStride == 0 && lines_read_ / kStride == starts_.size()) {
+      starts_.push_back(reader_->position());
+    }
+    ++lines_read_;
+  }
+  return reader_->read_line(kMaxLineLength);
+}
+
+std::uint64_t HelpFile::read_through(std::uint64_t number, std::string& line) {
+  if (number == 0) {
+    rewind();
+    return 0;
+  }
+  // Start from the last remembered line start at or before the line wanted.
+  // Every remembered start is that of a line that exists, so reading from
+  // there gives what reading from the top would.
+  const std::uint64_t start = std::min<std::uint64_t>((number - 1) / kStride, starts_.size() - 1);
+  reader_->seek(starts_[start]);
+  lines_read_ = start * kStride;
+  while (lines_read_ < number && !reader_->at_end()) line = read_line();
+  return lines_read_;
+}
+
+std::optional<std::uint64_t> find_paragraph(HelpFile& file, std::string_view label) {
+  file.rewind();
+  std::uint64_t line_counter = 1;
+  // A candidate only comes from a label line: the end of the file matches
+  // no label, not even an empty one.
+  std::optional<std::string> candidate;
+  do {
+    candidate.reset();
+    while (!file.at_end()) {
+      const std::string line = file.read_line();
+      ++line_counter;
+      if (is_label_line(line, kLabelMarker)) {
+        candidate = label_of(line);
+        break;
+      }
+    }
+  } while (!file.at_end() && candidate != label);
+  if (candidate != label) return std::nullopt;
+  return line_counter;
+}
+
+}  // namespace helpview

@@ -1,0 +1,80 @@
+// The help file: lines of text, some of them label lines that name the
+// paragraph that follows them.
+//
+//   help file  = { line } ;
+//   label line = "#" label [ "#" comment ] ;   (the label: blanks around it
+//                                               dropped, a to z in upper case)
+//   paragraph  = the lines after a label line, up to the next label line or
+//                the end of the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/text_file.h"
+
+namespace helpview {
+
+// Of a longer line (and of a label given on the command line) only this
+// many characters count.
+inline constexpr std::size_t kMaxLineLength = 200;
+
+inline constexpr char kLabelMarker = '#';
+// The marker while the whole-file label is in force: lines beginning with
+// it end the paragraph, and "#" lines are plain text.
+inline constexpr char kWholeFileMarker = static_cast<char>(250);
+// The label that stands for the whole file.
+inline constexpr std::string_view kWholeFileLabel = "0";
+
+// Removes trailing blanks, then leading blanks, then turns a to z into A to
+// Z; every other character stays as it is.
+std::string trim_upper(std::string_view text);
+
+// A line whose first character is the marker. An empty line never is.
+bool is_label_line(std::string_view line, char marker);
+
+// The label of a label line (one that begins with "#"): the text after the
+// marker, cut before a "#" at its second position or later, through
+// trim_upper. "##X" carries "#X".
+std::string label_of(std::string_view label_line);
+
+// A help file read line by line, which remembers where lines start, so
+// that going back to a line costs about as much as reading a page.
+class HelpFile {
+ public:
+  explicit HelpFile(std::unique_ptr<console::TextFileReader> reader);
+
+  // Back to the first line.
+  void rewind();
+  // The next line, cut to kMaxLineLength characters; empty past the end.
+  std::string read_line();
+  // True when no line is left.
+  bool at_end() { return reader_->at_end(); }
+
+  // Reads lines 1 to `number` as rewinding and reading them one after the
+  // other would, stopping early at the end of the file; `line` is the last
+  // line read (untouched when none is). Returns how many lines that reads:
+  // `number`, or fewer when the file has fewer.
+  std::uint64_t read_through(std::uint64_t number, std::string& line);
+
+ private:
+  // One remembered start for every this many lines.
+  static constexpr std::uint64_t kStride = 32;
+
+  std::unique_ptr<console::TextFileReader> reader_;
+  std::uint64_t lines_read_ = 0;  // since the start of the file
+  // starts_[k]: the offset of line k * kStride + 1, for the lines reached.
+  std::vector<std::uint64_t> starts_;
+};
+
+// Searches the help file from its start for the first label line that
+// carries `label`, and gives the number of the line after it (the
+// paragraph's first line); nullopt when no label line carries it.
+std::optional<std::uint64_t> find_paragraph(HelpFile& file, std::string_view label);
+
+}  // namespace helpview
