@@ -59,15 +59,6 @@ void walk_branch(Translation& t, int d, int nesting) {
 
 }  // namespace
 
-std::string name_field(const kbread::MasterFile& master, long offset) {
-  std::string name(kNameLength, ' ');
-  for (std::size_t i = 0; i < kNameLength; ++i) {
-    const int c = master.byte_at(offset + static_cast<long>(i));
-    if (c >= 0) name[i] = static_cast<char>(c);
-  }
-  return name;
-}
-
 void write_rules_heading(Translation& t) {
   t.out.line("RULES FOR " + t.kbname + ";");
   t.out.line("");
