@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GoldenTest : public ::testing::TestWithParam<std::string> {
+class PrlGoldenTest : public ::testing::TestWithParam<std::string> {
  protected:
   // Copies the example's .KBM and .RUL into the scratch directory.
   void SetUp() override {
@@ -41,20 +41,20 @@ class GoldenTest : public ::testing::TestWithParam<std::string> {
   testkit::TempDir dir_;
 };
 
-TEST_P(GoldenTest, InProcessRunReproducesTheGoldenFile) {
+TEST_P(PrlGoldenTest, InProcessRunReproducesTheGoldenFile) {
   const RunResult run = run_in(dir_.path(), {GetParam()});
   EXPECT_EQ(run.code, 0) << run.screen << run.failure;
   expect_golden();
 }
 
-TEST_P(GoldenTest, ProgramReproducesTheGoldenFile) {
+TEST_P(PrlGoldenTest, ProgramReproducesTheGoldenFile) {
   const testkit::ProgramResult result = run_binary(dir_.path(), {GetParam()});
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   EXPECT_EQ(result.err, "");
   expect_golden();
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, GoldenTest, ::testing::Values("AGE", "GARDEN", "LOAN", "PAINT"),
+INSTANTIATE_TEST_SUITE_P(Examples, PrlGoldenTest, ::testing::Values("AGE", "GARDEN", "LOAN", "PAINT"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
