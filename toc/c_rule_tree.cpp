@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kbread/limits.h"
+#include "toc/c_output.h"
 
 namespace toc {
 namespace {
@@ -15,91 +16,154 @@ constexpr int kIndentStep = 4;
 constexpr int kBraceIndent = 2;
 constexpr int kRootIndent = 1;
 
-std::string blanks(int indent) { return std::string(static_cast<std::size_t>(indent), ' '); }
-
-// The result identifier: result_factor_name without a leading "#".
-std::string result_identifier(const Translation& t) {
-  std::string_view name = t.result_factor_name;
-  if (!name.empty() && name[0] == '#') name.remove_prefix(1);
-  return std::string(name);
+std::string_view without_hash(std::string_view word) {
+  if (!word.empty() && word[0] == '#') word.remove_prefix(1);
+  return word;
 }
 
-std::string without_hash(std::string word) {
-  if (!word.empty() && word[0] == '#') word.erase(0, 1);
-  return word;
+// The text writer's write_factor_text for the factor of a question, whose
+// lookup the question already holds.
+void write_question_text(Translation& t, const kbread::Question& question, int key2, int indent) {
+  if (!t.writing || !t.include_text || kbread::trim_name(question.name).empty()) return;
+  t.text.write_text_block(question.factor, key2, indent);
+}
+
+// The text writer's write_factor_text (key2 0) and write_value_text for the
+// result factor, with their lookups kept for the rest of the pass. A name
+// the master file does not hold stops the run just as the writer would.
+void write_result_texts(Translation& t, const std::string& value, int indent, bool factor_text) {
+  if (!t.include_text || t.result_factor_name.empty()) return;
+  Translation::ResultLookups& lookups = t.result_lookups;
+  if (!lookups.found) {
+    lookups.factor = kbread::find_factor(t.master, t.console, t.result_factor_name, lookups.entry_offset);
+    lookups.found = true;
+  }
+  if (factor_text) t.text.write_text_block(lookups.factor, 0, indent);
+  auto known = lookups.values.find(value);
+  if (known == lookups.values.end()) {
+    long entry_offset = lookups.entry_offset;
+    const int number = kbread::find_value(t.master, t.console, lookups.factor, value, entry_offset);
+    known = lookups.values.emplace(value, number).first;
+  }
+  t.text.write_text_block(lookups.factor, known->second, indent);
 }
 
 // result-line = last-word { continuation-line }, at indent I; `key2` is the
 // number of the tested factor's value, which a single-branch node has not.
-// `factor_name` is the tested factor's 12-character name.
-void write_result_branch(Translation& t, int indent, const std::string& factor_name,
+void write_result_branch(Translation& t, int indent, const kbread::Question& question,
                          std::optional<int> key2) {
-  const std::string margin = blanks(indent);
-  const std::string result = result_identifier(t);
-  const std::string word = t.reader.last_word();
-  std::string value = word;
-  std::string chained;  // the routine a chained result hands over to
-  if (!word.empty() && word[0] == '#') {
-    chained = "_" + word.substr(1);
-    value = word.substr(1);
+  if (!t.writing) {
+    // The first pass: no result factor yet, so nothing to look up either.
+    do {
+      t.reader.read_rule_line();
+    } while (t.reader.is_continuation_line());
+    return;
   }
-  if (key2) t.text.write_factor_text(factor_name, *key2, indent);
-  t.text.write_factor_text(t.result_factor_name, 0, indent);
-  t.text.write_value_text(t.result_factor_name, word, indent);
-  t.out.line(margin + "_" + result + "(" + value + ");");
-  const std::string first = value;
+  const std::string_view margin = blanks(indent);
+  const std::string_view result = without_hash(t.result_factor_name);
+  const std::string word = t.reader.last_word();
+  const bool chained = !word.empty() && word[0] == '#';
+  const std::string value = chained ? word.substr(1) : word;
+  if (key2) write_question_text(t, question, *key2, indent);
+  write_result_texts(t, word, indent, true);
+  write_line(t, margin, "_", result, "(", value, ");");
 
   t.reader.read_rule_line();
   while (t.reader.is_continuation_line()) {
     const std::string further = t.reader.last_word();
-    t.text.write_value_text(t.result_factor_name, further, indent);
-    t.out.line(margin + "_" + result + "(" + without_hash(further) + ");");
+    write_result_texts(t, further, indent, false);
+    write_line(t, margin, "_", result, "(", without_hash(further), ");");
     t.reader.read_rule_line();
   }
-  if (!chained.empty()) {
-    t.out.line(margin + "return(" + chained + "());");
+  if (chained) {
+    write_line(t, margin, "return(_", value, "());");
   } else {
-    t.out.line(margin + "return(" + first + ");");
+    write_line(t, margin, "return(", value, ");");
   }
 }
 
 // A branch of a test node on the current rule line: a further question or a
 // result, in braces.
-void write_test_branch(Translation& t, int indent, const std::string& factor_name, int k,
+void write_test_branch(Translation& t, int indent, const kbread::Question& question, int k,
                        const kbread::AskedSet& asked, int depth) {
   const int inner = indent + kIndentStep;
+  const std::string_view braces = blanks(indent + kBraceIndent);
   if (t.reader.is_question_line()) {
     t.reader.parse_question(kbread::kQuestionStart);
     t.reader.open_node();
-    t.out.line(blanks(indent + kBraceIndent) + "{");
-    t.text.write_factor_text(factor_name, k, inner);
+    write_line(t, braces, "{");
+    write_question_text(t, question, k, inner);
     write_node(t, inner, asked, depth + 1);
   } else {
-    t.out.line(blanks(indent + kBraceIndent) + "{");
-    write_result_branch(t, inner, factor_name, k);
+    write_line(t, braces, "{");
+    write_result_branch(t, inner, question, k);
   }
-  t.out.line(blanks(indent + kBraceIndent) + "}");
+  write_line(t, braces, "}");
+}
+
+// The tests of the branches of choice node n, from 1.
+const std::vector<std::string>& choice_conditions(Translation& t, int n) {
+  const kbread::NodeRecord& node = t.reader.node(n);
+  std::vector<std::string>& conditions = t.choice_conditions[node.entry_offset];
+  if (conditions.empty()) {
+    const std::string x = t.reader.factor_identifier(n);
+    conditions.emplace_back();  // branches count from 1
+    for (int v = 1; v <= node.branch_count; ++v) {
+      const std::string test = x + "_" + t.reader.value_identifier(n, v) + ")";
+      conditions.push_back(v == 1 ? " == " + test : "else if (" + x + " == " + test);
+    }
+  }
+  return conditions;
+}
+
+// The test line and the branches of a test node. Each branch's test
+// follows the margin (for the first: "if (" and the factor on the test line).
+void write_test_node(Translation& t, int indent, const kbread::Question& question, int record,
+                     const kbread::AskedSet& asked, int depth) {
+  const std::string_view margin = blanks(indent);
+  const std::string x = t.reader.factor_identifier(record);
+  write_text(t, margin, "if (", x);
+  t.reader.read_threshold(record, kbread::kCThresholdLimits);
+  const kbread::NodeRecord& node = t.reader.node(record);
+  const int branches = node.branch_count;
+  const bool choice = node.is_choice;
+  const std::vector<std::string>* conditions = choice && t.writing ? &choice_conditions(t, record) : nullptr;
+  const std::string threshold = choice ? std::string() : threshold_text(node.threshold);
+  for (int k = 1; k <= branches; ++k) {
+    const std::string_view k_margin = k == 1 ? std::string_view() : margin;
+    if (!t.writing) {
+      // The first pass writes no code.
+    } else if (choice) {
+      write_line(t, k_margin, (*conditions)[static_cast<std::size_t>(k)]);
+    } else if (k == 1) {
+      write_line(t, " < ", threshold, ")");
+    } else {
+      write_line(t, margin, "else if (", x, " >= ", threshold, ")");
+    }
+    write_test_branch(t, indent, question, k, asked, depth);
+  }
 }
 
 }  // namespace
 
-std::string threshold_text(double threshold) {
-  const int size = std::snprintf(nullptr, 0, "%.2f", threshold);
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.2f", threshold);
-  text.resize(static_cast<std::size_t>(size));
-  return text;
+std::string_view blanks(int indent) {
+  // Deep enough for the deepest nesting the reader allows.
+  static const std::string kBlanks(static_cast<std::size_t>(kIndentStep) * (kbread::kMaxNesting + 2) + 8, ' ');
+  return std::string_view(kBlanks).substr(0, static_cast<std::size_t>(indent));
 }
 
-std::string condition_text(const Translation& t, int n, int k) {
+std::string threshold_text(double threshold) {
+  char text[400];  // "%.2f" of the largest double is 312 characters
+  const int size = std::snprintf(text, sizeof text, "%.2f", threshold);
+  return std::string(text, static_cast<std::size_t>(size));
+}
+
+std::string condition_text(Translation& t, int n, int k) {
   const kbread::NodeRecord& node = t.reader.node(n);
-  const std::string x = t.reader.factor_identifier(n);
-  if (node.is_choice) {
-    const std::string test = x + "_" + t.reader.value_identifier(n, k) + ")";
-    return k == 1 ? " == " + test : "else if (" + x + " == " + test;
-  }
+  if (node.is_choice) return choice_conditions(t, n)[static_cast<std::size_t>(k)];
   const std::string threshold = threshold_text(node.threshold);
-  return k == 1 ? " < " + threshold + ")" : "else if (" + x + " >= " + threshold + ")";
+  return k == 1 ? " < " + threshold + ")"
+                : "else if (" + t.reader.factor_identifier(n) + " >= " + threshold + ")";
 }
 
 void write_rule_tree(Translation& t) {
@@ -109,7 +173,7 @@ void write_rule_tree(Translation& t) {
   t.reader.parse_question(kbread::kRootQuestionStart);
   t.reader.open_node();
   write_node(t, kRootIndent, asked, 1);
-  t.out.line("}");
+  write_line(t, "}");
 }
 
 // node = branch-line (single branch: the line has a branch marker)
@@ -118,13 +182,13 @@ void write_node(Translation& t, int indent, kbread::AskedSet asked, int depth) {
   t.reader.check_depth(depth);
   const int record = t.reader.node_count();
   const kbread::Question question = t.reader.question();
-  const std::string margin = blanks(indent);
+  const std::string_view margin = blanks(indent);
 
   if (asked.is_set(question.factor)) {
-    t.text.write_factor_text(question.name, 0, indent);
+    write_question_text(t, question, 0, indent);
     if (t.include_calls) {
       const std::string x = t.reader.factor_identifier(record);
-      t.out.line(margin + x + " =  _" + x + "();");
+      write_line(t, margin, x, " =  _", x, "();");
     }
     asked.clear(question.factor);
   }
@@ -136,19 +200,12 @@ void write_node(Translation& t, int indent, kbread::AskedSet asked, int depth) {
       t.reader.open_node();
       write_node(t, indent + kIndentStep, asked, depth + 1);
     } else {
-      write_result_branch(t, indent + kIndentStep, question.name, std::nullopt);
+      write_result_branch(t, indent + kIndentStep, question, std::nullopt);
     }
     return;
   }
 
-  t.out.write(margin + "if (" + t.reader.factor_identifier(record));
-  t.reader.read_threshold(record, kbread::kCThresholdLimits);
-  const int branches = t.reader.node(record).branch_count;
-  for (int k = 1; k <= branches; ++k) {
-    if (k > 1) t.out.write(margin);
-    t.out.line(condition_text(t, record, k));
-    write_test_branch(t, indent, question.name, k, asked, depth);
-  }
+  write_test_node(t, indent, question, record, asked, depth);
 }
 
 }  // namespace toc

@@ -21,7 +21,7 @@ void write_node(Translation& t, int indent, kbread::AskedSet asked, int depth);
 
 // The test of branch k of node n, after "if (" and the factor on the first
 // line: " == X_v)", " < T)", "else if (X == X_v)", "else if (X >= T)".
-std::string condition_text(const Translation& t, int n, int k);
+std::string condition_text(Translation& t, int n, int k);
 
 // A threshold as the generated code writes it: two decimals ("%.2f").
 std::string threshold_text(double threshold);

@@ -26,8 +26,7 @@ int run_fendlo(const std::vector<std::string>& args, console::Console& console) 
   const auto rule_file = kbread::open_rule_file(console, rule_name);
   const auto out = kbread::create_output_file(console, output_name);
 
-  kbread::RuleReader reader(master, console, *rule_file);
-  Translation translation(kbname, include_text, include_calls, master, reader, *out, console);
+  Translation translation(kbname, include_text, include_calls, master, *rule_file, *out, console);
   translate(translation);
 
   out->close();

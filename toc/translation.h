@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "console/console.h"
 #include "console/text_file.h"
@@ -12,31 +14,62 @@
 namespace toc {
 
 struct Translation {
+  // The rule file must be at its first line.
   Translation(std::string kbname, bool include_text, bool include_calls,
-              const kbread::MasterFile& master, kbread::RuleReader& reader,
+              const kbread::MasterFile& master, console::TextFileReader& rule_file,
               console::LineWriter& out, console::Console& console)
       : kbname(std::move(kbname)),
         include_text(include_text),
         include_calls(include_calls),
         master(master),
-        reader(reader),
+        rule_file(rule_file),
         out(out),
         console(console),
+        reader(master, console, rule_file),
         text(master, console, out, kbread::kCComments, include_text) {}
 
   std::string kbname;  // normalised
   bool include_text;
   bool include_calls;
   const kbread::MasterFile& master;
-  kbread::RuleReader& reader;
+  console::TextFileReader& rule_file;
   console::LineWriter& out;
   console::Console& console;
+  kbread::RuleReader reader;
   kbread::TextWriter text;
+
+  // Off while a pass runs only to fill the node table: the emitters then
+  // build no lines of code.
+  bool writing = true;
+  // Where a line of code is put together before it is written.
+  std::string line_buffer;
 
   // Empty during the first pass; set by write_declarations.
   std::string result_factor_name;
   // "extern float findnum();" has been written.
   bool findnum_declared = false;
+
+  // The lookups behind the result texts of the second pass, made once per
+  // name: a large tree asks for the same few texts again and again.
+  struct ResultLookups {
+    // Names are at most 12 characters: a cheap hash does.
+    struct NameHash {
+      std::size_t operator()(const std::string& name) const {
+        std::size_t hash = 14695981039346656037u;
+        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        return hash;
+      }
+    };
+    bool found = false;  // factor and entry_offset hold the lookup
+    int factor = 0;
+    long entry_offset = 0;
+    std::unordered_map<std::string, int, NameHash> values;
+  } result_lookups;
+
+  // The tests of a choice factor's branches, by the offset of the factor's
+  // entry and by branch (" == X_v)" for the first, "else if (X == X_v)" for
+  // the others): they depend only on the factor's entry in the master file.
+  std::unordered_map<long, std::vector<std::string>> choice_conditions;
 };
 
 // Both passes over the rule file, which must be at its first line: the

@@ -1,0 +1,34 @@
+// Small helpers for writing generated lines: one call per output line, its
+// pieces in the order they stand in the line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "toc/translation.h"
+
+namespace toc {
+
+// Writes the pieces and ends the line (in one write: a large tree has
+// millions of lines).
+template <typename... Pieces>
+void write_line(Translation& t, const Pieces&... pieces) {
+  if (!t.writing) return;
+  std::string& line = t.line_buffer;
+  line.clear();
+  (line.append(std::string_view(pieces)), ...);
+  line.append("\r\n");
+  t.out.write(line);
+}
+
+// Writes the pieces without ending the line.
+template <typename... Pieces>
+void write_text(Translation& t, const Pieces&... pieces) {
+  if (!t.writing) return;
+  (t.out.write(std::string_view(pieces)), ...);
+}
+
+// `indent` blanks.
+std::string_view blanks(int indent);
+
+}  // namespace toc
