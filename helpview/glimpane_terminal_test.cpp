@@ -1,1 +1,441 @@
+// glimpane in a real terminal: the program runs inside tmux in an 80 by 25
+// window with a UTF-8 locale, keys go in with send-keys, and the captured
+// pane is compared cell by cell with the expected screen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testkit/run_program.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+// Runs a shell command and returns what it writes on standard output.
+std::string shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> block;
+  std::size_t n;
+  while ((n = fread(block.data(), 1, block.size(), pipe)) > 0) out.append(block.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// One character cell of the pane: its UTF-8 text and its colours as ANSI
+// numbers (-1: the terminal's default).
+struct PaneCell {
+  std::string text = " ";
+  int fg = -1;
+  int bg = -1;
+};
+
+// The cells of a pane, row by row.
+struct Picture {
+  std::vector<std::vector<PaneCell>> rows =
+      std::vector<std::vector<PaneCell>>(kRows, std::vector<PaneCell>(kColumns));
+
+  // Writes UTF-8 text from a 1-based column and row on.
+  void put(int column, int row, const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)].text =
+          text.substr(i, length);
+      i += length;
+      ++column;
+    }
+  }
+
+  std::string row_text(int row) const {
+    std::string out;
+    for (const PaneCell& cell : rows[static_cast<std::size_t>(row - 1)]) out += cell.text;
+    return out;
+  }
+
+  std::string text() const {
+    std::string out;
+    for (int row = 1; row <= kRows; ++row) out += "|" + row_text(row) + "|\n";
+    return out;
+  }
+};
+
+std::string repeat(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// Reads "capture-pane -e" output: UTF-8 text with SGR colour sequences.
+Picture parse_capture(const std::string& captured) {
+  Picture picture;
+  int row = 1;
+  int column = 1;
+  int fg = -1;
+  int bg = -1;
+  for (std::size_t i = 0; i < captured.size();) {
+    const auto c = static_cast<unsigned char>(captured[i]);
+    if (c == '\n') {
+      ++row;
+      column = 1;
+      ++i;
+      continue;
+    }
+    if (c == 0x1b && i + 1 < captured.size() && captured[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < captured.size() && !(captured[end] >= 0x40 && captured[end] <= 0x7E)) ++end;
+      if (end < captured.size() && captured[end] == 'm') {
+        std::vector<int> params{0};
+        for (std::size_t k = i + 2; k < end; ++k) {
+          if (captured[k] == ';') {
+            params.push_back(0);
+          } else if (captured[k] >= '0' && captured[k] <= '9') {
+            params.back() = params.back() * 10 + (captured[k] - '0');
+          }
+        }
+        for (int p : params) {
+          if (p == 0) fg = bg = -1;
+          if (p >= 30 && p <= 37) fg = p - 30;
+          if (p == 39) fg = -1;
+          if (p >= 90 && p <= 97) fg = p - 90 + 8;
+          if (p >= 40 && p <= 47) bg = p - 40;
+          if (p == 49) bg = -1;
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (row <= kRows && column <= kColumns) {
+      picture.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = {
+          captured.substr(i, length), fg, bg};
+    }
+    ++column;
+    i += length;
+  }
+  return picture;
+}
+
+// A tmux server of its own with one window that runs a shell script; the
+// script records the program's exit code and the terminal's mode after it.
+class TmuxRun {
+ public:
+  TmuxRun(const testkit::TempDir& dir, const std::string& command, int columns = kColumns,
+          int rows = kRows)
+      : dir_(dir), tmux_("env -u TMUX tmux -u -S " + quoted(dir.file("tmux.sock")) + " ") {
+    std::ofstream script(dir.file("run.sh"));
+    script << "cd " << quoted(dir.path().string()) << "\n"
+           << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
+           // A trap, not an ignored signal: the program gets the default
+           // action, and the script lives on to record how it ended.
+           << "trap true INT TERM\n"
+           << command << "\n"
+           << "code=$?\n"
+           << "stty -a > stty.txt 2>&1\n"
+           << "echo $code > exit.txt\n"
+           << "exec sleep 120\n";
+    script.close();
+    shell(tmux_ + "-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+          std::to_string(rows) + " -s view " + quoted("sh " + dir.file("run.sh")) +
+          " >/dev/null 2>&1");
+  }
+  ~TmuxRun() { shell(tmux_ + "kill-server >/dev/null 2>&1"); }
+
+  Picture capture() const { return parse_capture(shell(tmux_ + "capture-pane -p -e -t view")); }
+
+  void keys(const std::string& keys) const {
+    shell(tmux_ + "send-keys -t view " + keys + " >/dev/null 2>&1");
+  }
+
+  // The cursor, 1-based.
+  std::pair<int, int> cursor() const {
+    const std::string out = shell(tmux_ + "display -p -t view '#{cursor_x} #{cursor_y}'");
+    int x = -1, y = -1;
+    std::sscanf(out.c_str(), "%d %d", &x, &y);
+    return {x + 1, y + 1};
+  }
+
+  // Waits until the pane shows `expected` (its text; colours are compared
+  // afterwards), and returns the last capture.
+  Picture wait_for_text(const Picture& expected) const {
+    Picture seen;
+    for (int tries = 0; tries < 400; ++tries) {
+      seen = capture();
+      if (seen.text() == expected.text()) return seen;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return seen;
+  }
+
+  // The program's exit code once it has ended; -1 if it does not end.
+  int exit_code() const {
+    const std::string path = dir_.file("exit.txt");
+    for (int tries = 0; tries < 400; ++tries) {
+      const std::string text = testkit::read_file(path);
+      if (!text.empty() && text.back() == '\n') return std::stoi(text);
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return -1;
+  }
+
+  // The terminal's mode after the program, as "stty -a" shows it.
+  std::string mode_after() const { return testkit::read_file(dir_.file("stty.txt")); }
+
+ private:
+  const testkit::TempDir& dir_;
+  std::string tmux_;
+};
+
+// Cooked mode again: line editing and echo on, Enter turned into a line end.
+void expect_cooked_mode(const std::string& stty) {
+  EXPECT_NE(stty.find(" icanon"), std::string::npos) << stty;
+  EXPECT_NE(stty.find(" echo "), std::string::npos) << stty;
+  EXPECT_NE(stty.find(" icrnl"), std::string::npos) << stty;
+  EXPECT_NE(stty.find(" ixon"), std::string::npos) << stty;
+}
+
+void expect_picture(const Picture& seen, const Picture& expected, bool colours,
+                    const std::string& what) {
+  ASSERT_EQ(seen.text(), expected.text()) << what;
+  if (!colours) return;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const PaneCell& s = seen.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+      const PaneCell& e = expected.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+      ASSERT_EQ(s.fg, e.fg) << what << ": foreground at column " << column << " row " << row;
+      ASSERT_EQ(s.bg, e.bg) << what << ": background at column " << column << " row " << row;
+    }
+  }
+}
+
+std::string glimpane() { return quoted(testkit::built_program("helpview/glimpane")); }
+
+std::string twelve_lines_help() {
+  std::string text = "#intro\r\nan intro\r\n#Twelve  # twelve lines\r\n";
+  for (int n = 1; n <= 12; ++n) {
+    text += "Line " + std::string(n < 10 ? "0" : "") + std::to_string(n) + " of twelve\r\n";
+  }
+  return text + "#next\r\nthe next paragraph\r\n";
+}
+
+std::string line_of_twelve(int n) {
+  return "Line " + std::string(n < 10 ? "0" : "") + std::to_string(n) + " of twelve";
+}
+
+// The ANSI numbers of black and light grey (PC colours 0 and 7).
+constexpr int kAnsiBlack = 0;
+constexpr int kAnsiLightGrey = 7;
+
+// The default window (columns 8 to 72, rows 18 to 24) with lines `from` to
+// `to` of the twelve, in black on light grey.
+Picture default_window(int from, int to, bool key_prompt) {
+  Picture p;
+  for (int row = 18; row <= 24; ++row) {
+    for (int column = 8; column <= 72; ++column) {
+      auto& cell = p.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+      cell.fg = kAnsiBlack;
+      cell.bg = kAnsiLightGrey;
+    }
+  }
+  p.put(8, 18, "╔" + repeat("═", 63) + "╗");
+  for (int row = 19; row <= 23; ++row) {
+    p.put(8, row, "║");
+    p.put(72, row, "║");
+  }
+  for (int n = from; n <= to; ++n) p.put(9, 19 + n - from, line_of_twelve(n));
+  p.put(8, 24, "╚" + repeat("═", 63) + "╝");
+  if (key_prompt) {
+    p.put(25, 24, "[PgUp, PgDn, ◄┘, or [P]rint]");
+    for (int column = 25; column <= 52; ++column) {
+      p.rows[23][static_cast<std::size_t>(column - 1)].fg = kAnsiLightGrey;
+      p.rows[23][static_cast<std::size_t>(column - 1)].bg = kAnsiBlack;
+    }
+  }
+  return p;
+}
+
+class GlimpaneInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(shell("command -v tmux").empty())
+        << "tmux is needed (scripts/packages/glimpane.txt lists it)";
+    testkit::write_file(dir_.file("HELP.HLP"), twelve_lines_help());
+  }
+  testkit::TempDir dir_;
+};
+
+TEST_F(GlimpaneInTmux, PagingTheTwelveLines) {
+  TmuxRun run(dir_, glimpane() + " HELP.HLP twelve 8 18 72 24 keys");
+  expect_picture(run.wait_for_text(default_window(1, 5, true)), default_window(1, 5, true), true,
+                 "first page");
+  EXPECT_EQ(run.cursor(), std::make_pair(72, 24)) << "on the lower-right corner";
+  run.keys("NPage");
+  expect_picture(run.wait_for_text(default_window(6, 10, true)), default_window(6, 10, true), true,
+                 "second page");
+  run.keys("PageDown");
+  expect_picture(run.wait_for_text(default_window(11, 12, true)), default_window(11, 12, true),
+                 true, "third page");
+  run.keys("PPage");
+  expect_picture(run.wait_for_text(default_window(6, 10, true)), default_window(6, 10, true), false,
+                 "page up");
+  run.keys("Home");
+  expect_picture(run.wait_for_text(default_window(1, 5, true)), default_window(1, 5, true), false,
+                 "home");
+  run.keys("C-NPage");  // Ctrl+PgDn: end
+  EXPECT_EQ(run.exit_code(), 0);
+  expect_picture(run.capture(), default_window(1, 5, true), true, "the window stays");
+  EXPECT_EQ(run.cursor(), std::make_pair(1, 25)) << "on the row below the frame";
+  expect_cooked_mode(run.mode_after());
+}
+
+TEST_F(GlimpaneInTmux, EnterToTheEndAndOutCtrlPageUpAndEscape) {
+  TmuxRun run(dir_, glimpane() + " HELP.HLP TWELVE");
+  run.wait_for_text(default_window(1, 5, false));
+  run.keys("Enter");
+  run.wait_for_text(default_window(6, 10, false));
+  run.keys("C-PPage");  // Ctrl+PgUp: home
+  expect_picture(run.wait_for_text(default_window(1, 5, false)), default_window(1, 5, false), false,
+                 "home again");
+  run.keys("Enter Enter");
+  expect_picture(run.wait_for_text(default_window(11, 12, false)), default_window(11, 12, false),
+                 false, "last page");
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0);
+  expect_cooked_mode(run.mode_after());
+}
+
+TEST_F(GlimpaneInTmux, AMissingFile) {
+  TmuxRun run(dir_, glimpane() + " NOPE.HLP intro");
+  Picture expected;
+  expected.put(1, 1, "can't find file NOPE.HLP");
+  expected.put(1, 2, "ERROR: File is missing from disk.");
+  expected.put(1, 3, "Press ◄┘ to continue:");
+  expect_picture(run.wait_for_text(expected), expected, true, "the message");
+  EXPECT_EQ(run.cursor(), std::make_pair(22, 3));
+  run.keys("x");  // no command: the wait goes on
+  run.keys("Enter");
+  EXPECT_EQ(run.exit_code(), 99);
+  expect_picture(run.capture(), expected, true, "the message stays");
+  EXPECT_EQ(run.cursor(), std::make_pair(1, 4)) << "on a line of its own";
+  expect_cooked_mode(run.mode_after());
+}
+
+TEST_F(GlimpaneInTmux, ABadWindow) {
+  TmuxRun run(dir_, glimpane() + " HELP.HLP twelve 8 24 72 25");
+  Picture expected;
+  expected.put(1, 1, "ERROR: bad window size to glimpane");
+  expected.put(1, 2, "Press ◄┘ to continue:");
+  expect_picture(run.wait_for_text(expected), expected, true, "the message");
+  run.keys("p");
+  EXPECT_EQ(run.exit_code(), 99);
+}
+
+TEST_F(GlimpaneInTmux, AFrameLargerThanTheTerminal) {
+  TmuxRun run(dir_, glimpane() + " HELP.HLP twelve", 70, 25);
+  Picture expected;
+  expected.put(1, 1, "ERROR: bad window size to glimpane");
+  expected.put(1, 2, "Press ◄┘ to continue:");
+  const Picture seen = run.wait_for_text(expected);
+  EXPECT_EQ(seen.row_text(1).substr(0, 34), "ERROR: bad window size to glimpane");
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 99);
+}
+
+TEST_F(GlimpaneInTmux, AFailedPrint) {
+  ASSERT_FALSE(std::filesystem::exists("/dev/lp0"))
+      << "this test needs a machine without a parallel printer";
+  TmuxRun run(dir_, glimpane() + " HELP.HLP twelve");
+  run.wait_for_text(default_window(1, 5, false));
+  run.keys("P");
+  // The message starts on the frame's lower-right corner, wraps into row
+  // 25 and scrolls the columns 9 to 80 of rows 19 to 25 up by one row.
+  Picture expected;
+  expected.put(8, 18, "╔" + repeat("═", 63) + "╗");
+  for (int row = 19; row <= 22; ++row) {
+    expected.put(8, row, "║" + line_of_twelve(row - 17));
+    expected.put(72, row, "║");
+  }
+  expected.put(8, 23, "║" + repeat("═", 63) + "ERROR: Pr");
+  expected.put(8, 24, "╚inter not ready");
+  expected.put(9, 25, "Press ◄┘ to continue:");
+  expect_picture(run.wait_for_text(expected), expected, false, "printer not ready");
+  EXPECT_EQ(run.cursor(), std::make_pair(30, 25));
+  run.keys("Enter");
+  EXPECT_EQ(run.exit_code(), 99);
+  EXPECT_EQ(run.cursor(), std::make_pair(1, 25)) << "the last row: nothing scrolls";
+  expect_picture(run.capture(), expected, false, "the message stays");
+  EXPECT_FALSE(std::filesystem::exists("/dev/lp0")) << "the printer device was created";
+  expect_cooked_mode(run.mode_after());
+}
+
+TEST_F(GlimpaneInTmux, TheWholeScreen) {
+  TmuxRun run(dir_, glimpane() + " HELP.HLP twelve 1 1 80 25 k");
+  Picture expected;
+  expected.put(1, 1, "╔" + repeat("═", 78) + "╗");
+  for (int row = 2; row <= 24; ++row) {
+    expected.put(1, row, "║");
+    expected.put(80, row, "║");
+  }
+  for (int n = 1; n <= 12; ++n) expected.put(2, n + 1, line_of_twelve(n));
+  expected.put(1, 25, "╚" + repeat("═", 23) + "[PgUp, PgDn, ◄┘, or [P]rint]" + repeat("═", 27) + "╝");
+  expect_picture(run.wait_for_text(expected), expected, false, "the whole screen");
+  EXPECT_EQ(run.cursor(), std::make_pair(80, 25));
+  run.keys("NPage");  // refused: the same page again, and no scrolling
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  expect_picture(run.capture(), expected, false, "after page down");
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0);
+  expect_picture(run.capture(), expected, false, "the window stays");
+  EXPECT_EQ(run.cursor(), std::make_pair(1, 25));
+}
+
+TEST_F(GlimpaneInTmux, AHelpTextOnStandardInputAndKeysFromTheTerminal) {
+  TmuxRun run(dir_, "cat HELP.HLP | " + glimpane());
+  Picture first;
+  first.put(8, 18, "╔" + repeat("═", 63) + "╗");
+  const std::vector<std::string> lines = {"#intro", "an intro", "#Twelve  # twelve lines",
+                                          line_of_twelve(1), line_of_twelve(2)};
+  for (int row = 19; row <= 23; ++row) {
+    first.put(8, row, "║" + lines[static_cast<std::size_t>(row - 19)]);
+    first.put(72, row, "║");
+  }
+  first.put(8, 24, "╚" + repeat("═", 63) + "╝");
+  expect_picture(run.wait_for_text(first), first, false, "the whole file");
+  run.keys("NPage");
+  Picture second = default_window(3, 7, false);
+  expect_picture(run.wait_for_text(second), second, false, "the next page");
+  run.keys("PPage");
+  expect_picture(run.wait_for_text(first), first, false, "back");
+  run.keys("End");
+  EXPECT_EQ(run.exit_code(), 0);
+  expect_cooked_mode(run.mode_after());
+}
+
+TEST_F(GlimpaneInTmux, InterruptedTheTerminalIsRestored) {
+  TmuxRun run(dir_, glimpane() + " HELP.HLP twelve");
+  run.wait_for_text(default_window(1, 5, false));
+  run.keys("C-c");
+  EXPECT_EQ(run.exit_code(), 128 + SIGINT);
+  expect_cooked_mode(run.mode_after());
+  EXPECT_EQ(run.cursor(), std::make_pair(1, 25));
+}
+
+}  // namespace
