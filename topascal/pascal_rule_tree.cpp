@@ -17,10 +17,29 @@ std::string blanks(int count) {
   return std::string(static_cast<std::size_t>(count), ' ');
 }
 
+// The output of a pass: nothing while the pass only fills the node table
+// (Translation::writing off).
+
+// Writes text without ending the line.
+void put(Translation& t, std::string_view text) {
+  if (t.writing) t.out.write(text);
+}
+
 // Writes one output line made of the pieces, in order.
-void put_line(console::LineWriter& out, std::initializer_list<std::string_view> pieces) {
-  for (const std::string_view piece : pieces) out.write(piece);
-  out.end_line();
+void put_line(Translation& t, std::initializer_list<std::string_view> pieces) {
+  if (!t.writing) return;
+  for (const std::string_view piece : pieces) put(t, piece);
+  t.out.end_line();
+}
+
+// A factor's text or its value's text (by number) as a comment.
+void put_factor_text(Translation& t, std::string_view factor, int key2, int indent) {
+  if (t.writing) t.text.write_factor_text(factor, key2, indent);
+}
+
+// A value's text (by name) as a comment.
+void put_value_text(Translation& t, std::string_view factor, std::string_view value, int indent) {
+  if (t.writing) t.text.write_value_text(factor, value, indent);
 }
 
 // A threshold in fixed-point form with two decimals: 30 gives 30.00. The
@@ -35,16 +54,17 @@ std::string threshold_text(double threshold) {
 // and the identifier for k = 1, after the indent for the branches after
 // it. It is written whole, however long the threshold's digits make it.
 void write_condition(Translation& t, int n, int k) {
+  if (!t.writing) return;
   const RuleReader& r = t.reader;
   const std::string id = r.factor_identifier(n);
   if (r.node(n).is_choice) {
     const std::string value = r.value_identifier(n, k);
-    if (k == 1) return put_line(t.out, {" = ", id, "_", value, " then"});
-    return put_line(t.out, {"else if _", id, " = ", id, "_", value, " then"});
+    if (k == 1) return put_line(t, {" = ", id, "_", value, " then"});
+    return put_line(t, {"else if _", id, " = ", id, "_", value, " then"});
   }
   const std::string threshold = threshold_text(r.node(n).threshold);
-  if (k == 1) return put_line(t.out, {" < ", threshold, " then"});
-  put_line(t.out, {"else if _", id, " >= ", threshold, " then"});
+  if (k == 1) return put_line(t, {" < ", threshold, " then"});
+  put_line(t, {"else if _", id, " >= ", threshold, " then"});
 }
 
 // A result as the statements name it: without a leading "#".
@@ -63,21 +83,20 @@ void write_leaf(Translation& t, int level) {
   const bool chains = !first_word.empty() && first_word[0] == '#';
   const std::string first = result_constant(first_word);
 
-  t.text.write_factor_text(t.result_factor_name, 0, level);
-  t.text.write_value_text(t.result_factor_name, first_word, level);
-  put_line(t.out, {margin, t.result_factor_name, "(", first, "); {procedure call}"});
+  put_factor_text(t, t.result_factor_name, 0, level);
+  put_value_text(t, t.result_factor_name, first_word, level);
+  put_line(t, {margin, t.result_factor_name, "(", first, "); {procedure call}"});
   r.read_rule_line();
   while (r.is_continuation_line()) {
     const std::string word = r.last_word();
-    t.text.write_value_text(t.result_factor_name, word, level);
-    put_line(t.out,
-             {margin, t.result_factor_name, "(", result_constant(word), "); {procedure call}"});
+    put_value_text(t, t.result_factor_name, word, level);
+    put_line(t, {margin, t.result_factor_name, "(", result_constant(word), "); {procedure call}"});
     r.read_rule_line();
   }
   if (chains) {
-    put_line(t.out, {margin, "__", first, "; {chain to procedure}"});
+    put_line(t, {margin, "__", first, "; {chain to procedure}"});
   } else {
-    put_line(t.out, {margin, t.kbname, ":= ", first, ";"});
+    put_line(t, {margin, t.kbname, ":= ", first, ";"});
   }
 }
 
@@ -94,12 +113,12 @@ void write_rules(Translation& t) {
   RuleReader& r = t.reader;
   r.restart();
   for (int i = 0; i < kbread::kHeadingLines + 1; ++i) r.read_rule_line();
-  t.out.line("BEGIN");
-  t.text.write_factor_text("MEMO", 0, 1);
+  put_line(t, {"BEGIN"});
+  put_factor_text(t, "MEMO", 0, 1);
   r.parse_question(kbread::kRootQuestionStart);
   r.open_node();
   write_node(t, 1, AskedSet{});
-  t.out.line("END;");
+  put_line(t, {"END;"});
 }
 
 // node = branch-line                   (a single-branch node)
@@ -113,8 +132,8 @@ void write_node(Translation& t, int level, AskedSet asked) {
   const std::string id = r.factor_identifier(n);
 
   if (asked.is_set(factor.factor)) {
-    t.text.write_factor_text(factor.name, 0, level);
-    put_line(t.out, {margin, "_", id, " := ", id, "; {function call}"});
+    put_factor_text(t, factor.name, 0, level);
+    put_line(t, {margin, "_", id, " := ", id, "; {function call}"});
     asked.clear(factor.factor);
   }
   r.read_rule_line();
@@ -130,24 +149,24 @@ void write_node(Translation& t, int level, AskedSet asked) {
     return;
   }
 
-  t.out.write(margin);
-  t.out.write("if _");
-  t.out.write(id);
+  put(t, margin);
+  put(t, "if _");
+  put(t, id);
   r.read_threshold(n, kbread::kPascalThresholdLimits);
   const int branch_count = r.node(n).branch_count;
   for (int k = 1; k <= branch_count; ++k) {
-    if (k > 1) t.out.write(margin);
+    if (k > 1) put(t, margin);
     write_condition(t, n, k);
     const bool asks = r.is_question_line();
     if (asks) open_question(r);
-    put_line(t.out, {margin, "  begin"});
-    t.text.write_factor_text(factor.name, k, level + kLevelStep);
+    put_line(t, {margin, "  begin"});
+    put_factor_text(t, factor.name, k, level + kLevelStep);
     if (asks) {
       write_node(t, level + kLevelStep, asked);
     } else {
       write_leaf(t, level + kLevelStep);
     }
-    put_line(t.out, {margin, "  end"});
+    put_line(t, {margin, "  end"});
   }
 }
 

@@ -18,6 +18,7 @@ struct Translation {
               bool include_text)
       : console(console),
         master(master),
+        rule_file(rule_file),
         reader(master, console, rule_file),
         out(out),
         text(master, console, out, kbread::kPascalComments, include_text),
@@ -29,6 +30,7 @@ struct Translation {
 
   console::Console& console;
   const kbread::MasterFile& master;
+  console::TextFileReader& rule_file;
   kbread::RuleReader reader;  // rule line, current question, node table
   console::LineWriter& out;   // the .PAS file
   kbread::TextWriter text;    // knowledge-base texts as { } comments
@@ -37,11 +39,15 @@ struct Translation {
   // Empty during the first pass; write_declarations sets it to the result
   // factor's name (without trailing blanks, a leading "#" kept).
   std::string result_factor_name;
+  // Off while a pass only fills the node table: the emitters then make no
+  // output at all.
+  bool writing = true;
 };
 
 // The two passes over the rule file: the first fills the node table and its
 // output is thrown away; then the heading and the declarations; then the
-// second pass writes the statement part.
+// second pass writes the statement part. A stop in either pass leaves the
+// output file as far as that pass had written it.
 void translate(Translation& translation);
 
 }  // namespace topascal
