@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 
 #include "dbconvert/messages.h"
 
 namespace dbconvert {
 namespace {
 
-// Text of kEveryRecord mode is held back until there is this much of it.
-constexpr std::size_t kPendingLimit = 1 << 16;
 // The clock is asked only every so many calls: it costs more than a redraw.
 constexpr std::uint32_t kEveryRecordClockCalls = 64;
 constexpr std::uint32_t kThrottledClockCalls = 8;
@@ -27,22 +26,31 @@ Clock steady_clock_ms() {
 ProgressLine::ProgressLine(console::Console& console, ProgressMode mode, Clock clock)
     : console_(console), mode_(mode), clock_(std::move(clock)) {}
 
-void ProgressLine::draw(std::uint64_t count) {
+void ProgressLine::set_count_text(std::uint64_t count) {
   constexpr std::string_view kText = messages::kConvertingRecord;
-  char text[1 + kText.size() + 24];
-  char* at = text;
+  line_[0] = '\r';
+  std::copy(kText.begin(), kText.end(), line_ + 1);
+  line_size_ = static_cast<std::size_t>(
+      std::to_chars(line_ + 1 + kText.size(), line_ + sizeof line_, count).ptr - line_);
+}
+
+void ProgressLine::draw(std::uint64_t count) {
+  if (started_ && count == drawn_ + 1 && line_[line_size_ - 1] != '9') {
+    ++line_[line_size_ - 1];  // the common step, counting up by one
+  } else {
+    set_count_text(count);
+  }
   // The cursor goes back to column 1 unless it is there already.
-  if (started_) *at++ = '\r';
-  at = std::copy(kText.begin(), kText.end(), at);
-  at = std::to_chars(at, text + sizeof text, count).ptr;
-  pending_.append(text, at);
+  const std::size_t skip = started_ ? 0 : 1;
+  std::memcpy(pending_.data() + pending_size_, line_ + skip, line_size_ - skip);
+  pending_size_ += line_size_ - skip;
   started_ = true;
   drawn_ = count;
 }
 
 void ProgressLine::write_pending() {
-  if (!pending_.empty()) console_.write(pending_);
-  pending_.clear();
+  if (pending_size_ > 0) console_.write(std::string_view(pending_.data(), pending_size_));
+  pending_size_ = 0;
 }
 
 void ProgressLine::show(std::uint64_t count) {
@@ -56,7 +64,7 @@ void ProgressLine::show(std::uint64_t count) {
   ++calls_;
   if (mode_ == ProgressMode::kEveryRecord) {
     draw(count);
-    if (pending_.size() >= kPendingLimit) {
+    if (pending_size_ >= kPendingLimit) {
       write_pending();
     } else if (calls_ % kEveryRecordClockCalls == 0) {
       const std::int64_t now = clock_();

@@ -38,11 +38,19 @@ class ProgressLine {
  private:
   void draw(std::uint64_t count);
   void write_pending();
+  void set_count_text(std::uint64_t count);
 
   console::Console& console_;
   ProgressMode mode_;
   Clock clock_;
-  std::string pending_;  // drawn but not yet written
+  // Drawn but not yet written; room for kPendingLimit bytes and one more line.
+  static constexpr std::size_t kPendingLimit = 1 << 16;
+  static constexpr std::size_t kLineRoom = 64;
+  std::string pending_ = std::string(kPendingLimit + kLineRoom, '\0');
+  std::size_t pending_size_ = 0;
+  // "\rConverting record:" and the digits of the count drawn last.
+  char line_[kLineRoom] = {};
+  std::size_t line_size_ = 0;
   bool started_ = false;
   std::uint64_t latest_ = 0;  // the last count given to show()
   std::uint64_t drawn_ = 0;   // the last count drawn

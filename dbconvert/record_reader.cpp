@@ -18,6 +18,9 @@ namespace {
 inline void copy_over(unsigned char* to, const unsigned char* from, std::size_t count) {
   if (count <= kCopyStep) {
     std::memcpy(to, from, kCopyStep);
+  } else if (count <= 2 * kCopyStep) {
+    std::memcpy(to, from, kCopyStep);
+    std::memcpy(to + kCopyStep, from + kCopyStep, kCopyStep);
   } else {
     std::memcpy(to, from, count);
   }
@@ -65,6 +68,7 @@ RecordReader::RecordReader(Conversion& conversion, AsciiFile& file, InputForm fo
     skip_[c] = c <= 32 && c != kEndOfFile;
     stop_unquoted_[c] = c <= 31 || c == kComma || c == extra_separator_;
     stop_quoted_[c] = c <= 31 || c == kQuote;
+    starts_plain_value_[c] = c > 32 && c != kQuote && c != kComma;
   }
 }
 
@@ -94,6 +98,28 @@ void RecordReader::read_delimited_record() {
   const int count = table_.field_count;
   for (int i = 0; i < count; ++i) {
     const std::size_t width = table_.fields[static_cast<std::size_t>(i)].width;
+    while (skip_[current_char_]) next_char();
+    // Most values are unquoted and end inside the buffer: they are taken
+    // here at once, with the same result as read_value.
+    if (starts_plain_value_[current_char_]) {
+      const unsigned char* run = buffer_.data() + pos_ - 1;
+      const unsigned char* end = find_stop(run + 1, kComma, extra_separator_);
+      if (end != buffer_.data() + size_) {
+        const std::size_t kept = std::min(static_cast<std::size_t>(end - run), width);
+        copy_over(field, run, kept);
+        blank_over(field + kept, width - kept);
+        field += width;
+        pos_ = static_cast<std::size_t>(end - buffer_.data()) + 1;
+        current_char_ = *end;
+        if (current_char_ == kComma) {
+          next_char();
+        } else if (current_char_ == kEndOfFile) {
+          at_end_ = true;
+          if (count == 1 || i < count - 1) data_ended_ = true;
+        }
+        continue;
+      }
+    }
     read_value(width, field);
     const std::size_t kept = std::min(value_length_, width);
     blank_over(field + kept, width - kept);

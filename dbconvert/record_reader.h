@@ -95,6 +95,7 @@ class RecordReader {
   ByteSet skip_{};           // skipped before a value
   ByteSet stop_unquoted_{};  // end an unquoted value
   ByteSet stop_quoted_{};    // end a quoted value
+  ByteSet starts_plain_value_{};  // begin an unquoted value
 
   // The value being read: its length so far and, for a quoted value, its
   // text for the report of an unmatched quote.
