@@ -380,7 +380,8 @@ TEST_P(ConsistencyTest, ExactlyTheRuleOfTheLeafFires) {
   }
 }
 
-// The C translator and the consultation runtime, when both are there.
+// The C translator's output, built with the consultation runtime and given
+// the same answers, shows the rule's first conclusion first.
 TEST_P(ConsistencyTest, CompiledCReachesTheSameFirstResult) {
   const std::string fendlo = testkit::built_program("toc/fendlo");
   const std::string runtime = testkit::source_file("examples/runtime/consult.c");
@@ -413,12 +414,10 @@ TEST_P(ConsistencyTest, CompiledCReachesTheSameFirstResult) {
   testkit::write_file(dir.path() / "chains.c", chains);
   testkit::ProgramRun compile;
   compile.program = KBTOOLS_C_COMPILER;
-  compile.args = {"-std=gnu89",   "-DKB_FUNCTION=" + kb.name,
-                  "-o",           "consult",
-                  "-x",           "c",
-                  kb.name + ".C", "-x",
-                  "none",         runtime,
-                  "chains.c"};
+  // The generated file's extension is not one the compiler takes for C.
+  compile.args = {"-std=gnu89", "-DKB_FUNCTION=" + kb.name, "-o", "consult"};
+  compile.args.insert(compile.args.end(), {"-x", "c", kb.name + ".C", "-x", "none", runtime});
+  compile.args.push_back("chains.c");
   compile.directory = dir.path();
   compile.timeout_seconds = 120;
   const testkit::ProgramResult compiled = testkit::run_program(compile);
@@ -436,7 +435,7 @@ TEST_P(ConsistencyTest, CompiledCReachesTheSameFirstResult) {
     consult.directory = dir.path();
     const testkit::ProgramResult run = testkit::run_program(consult);
     const std::size_t at = run.out.find(shown);
-    ASSERT_NE(at, std::string::npos) << run.out << run.err;
+    ASSERT_NE(at, std::string::npos) << "exit " << run.exit_code << "\n" << run.out << run.err;
     std::string first =
         run.out.substr(at + shown.size(), run.out.find('\n', at) - at - shown.size());
     if (!first.empty() && first[0] == '#') first.erase(0, 1);
