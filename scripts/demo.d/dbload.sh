@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# dbload: the stock list of examples/dbload, comma-delimited, into a dBASE
+# file, compared with the file kept beside it; then its records as a dBASE
+# reader sees them, when one is installed.
+set -euo pipefail
+dbload="$BUILD/dbconvert/dbload"
+if [ ! -x "$dbload" ]; then
+  echo "dbload is not built; skipping its demo"
+  exit 0
+fi
+cp "$TOP"/examples/dbload/STOCK_COMMA.TXT "$TOP"/examples/dbload/STOCK_FIELDS.TXT .
+echo
+echo "== dbload STOCK_COMMA.TXT STOCK_FIELDS.TXT STOCK.DBF /c"
+"$dbload" STOCK_COMMA.TXT STOCK_FIELDS.TXT STOCK.DBF /c </dev/null
+echo
+echo "-- the first three records of STOCK_COMMA.TXT"
+head -n 3 STOCK_COMMA.TXT | tr -d '\r'
+if cmp -s STOCK.DBF "$TOP/examples/dbload/STOCK_COMMA.DBF"; then
+  echo "-- STOCK.DBF: $(stat -c %s STOCK.DBF) bytes, the same as examples/dbload/STOCK_COMMA.DBF"
+else
+  echo "-- STOCK.DBF differs from examples/dbload/STOCK_COMMA.DBF" >&2
+  exit 1
+fi
+if command -v dbview >/dev/null; then
+  echo "-- dbview -b -t STOCK.DBF"
+  dbview -b -t STOCK.DBF | head -n 3
+fi
