@@ -1,23 +1,12 @@
 #include "toc/translation.h"
 
 #include "console/program_exit.h"
+#include "console/silent_console.h"
 #include "toc/c_declarations.h"
 #include "toc/c_rule_tree.h"
 
 namespace toc {
 namespace {
-
-// A console that shows nothing and has nothing to read: the first pass's
-// faults are reported once, not again when the pass is repeated.
-class SilentConsole final : public console::Console {
- public:
-  void write(std::string_view) override {}
-  void end_line() override {}
-  std::optional<std::string> read_line(std::size_t) override { return std::nullopt; }
-  bool key_waiting() override { return false; }
-  std::optional<int> read_key() override { return std::nullopt; }
-  void discard_keys() override {}
-};
 
 // The first pass fills the node table; what it writes is thrown away, so
 // it builds no code lines. A fault stops the run there, and the output file
@@ -28,7 +17,7 @@ void write_first_pass(Translation& t) {
   try {
     write_rule_tree(t);
   } catch (const console::ProgramExit&) {
-    SilentConsole silent;
+    console::SilentConsole silent;
     Translation again(t.kbname, t.include_text, t.include_calls, t.master, t.rule_file, t.out,
                       silent);
     t.out.recreate();

@@ -1,23 +1,12 @@
 #include "topascal/translation.h"
 
 #include "console/program_exit.h"
+#include "console/silent_console.h"
 #include "topascal/pascal_declarations.h"
 #include "topascal/pascal_rule_tree.h"
 
 namespace topascal {
 namespace {
-
-// A console that shows nothing and has no input: an error stop on it
-// returns at once.
-class SilentConsole final : public console::Console {
- public:
-  void write(std::string_view) override {}
-  void end_line() override {}
-  std::optional<std::string> read_line(std::size_t) override { return std::nullopt; }
-  bool key_waiting() override { return false; }
-  std::optional<int> read_key() override { return std::nullopt; }
-  void discard_keys() override {}
-};
 
 // The first pass is there for the node table; what it writes is thrown
 // away, so it is walked without making any output, which halves the work on
@@ -29,11 +18,12 @@ void first_pass(Translation& t) {
   try {
     write_rules(t);
   } catch (const console::ProgramExit&) {
-    SilentConsole silent;
+    console::SilentConsole silent;
     Translation again(silent, t.master, t.rule_file, t.out, t.kbname, t.include_text);
     try {
       write_rules(again);
     } catch (const console::ProgramExit&) {
+      // The same fault, already reported.
     }
     throw;
   }
