@@ -23,14 +23,18 @@ int run_fendwyn(const std::vector<std::string>& args, console::Console& console)
 
   kbread::RuleReader reader(master, console, *rule_file);
   Translation t(master, reader, *out, kbname);
-  t.result_factor_name = result_factor_name(master);
+  translate(t);
+  out->close();  // the output is buffered: a full disk shows here
+  return 0;
+}
+
+void translate(Translation& t) {
+  t.result_factor_name = result_factor_name(t.master);
   t.rule_number = 0;
   write_rules_heading(t);
   open_root_question(t);
   walk_node(t, 1, 1);
   write_factor_listing(t);
-  out->close();  // the output is buffered: a full disk shows here
-  return 0;
 }
 
 }  // namespace toprl

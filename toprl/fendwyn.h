@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "toprl/translation.h"
 
 namespace toprl {
 
@@ -15,5 +16,10 @@ namespace toprl {
 // console::ProgramExit{99}, an unexpected read or write failure
 // console::IoFailure. File names are relative to the current directory.
 int run_fendwyn(const std::vector<std::string>& args, console::Console& console);
+
+// The translation proper, on a loaded master file and a rule reader at the
+// rule file's first line: the heading, the walk of the tree writing one rule
+// per leaf, and the factor listing. The output is not closed.
+void translate(Translation& t);
 
 }  // namespace toprl

@@ -1,0 +1,28 @@
+// fendmir's whole translation in memory.
+//   input = flags counted-master-file rule-file
+// Bit 0 of the flags includes the texts.
+#include <cstddef>
+#include <cstdint>
+
+#include "console/program_exit.h"
+#include "console/text_file.h"
+#include "fuzz/fuzz_input.h"
+#include "kbread/master_file.h"
+#include "testkit/scripted_console.h"
+#include "topascal/translation.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::FuzzInput input(data, size);
+  const std::uint8_t flags = input.byte();
+  const kbread::MasterFile master = kbread::MasterFile::from_bytes(input.counted());
+  const auto rules = console::TextFileReader::from_memory(input.rest(), "FUZZ.RUL");
+  const auto out = console::LineWriter::in_memory();
+  testkit::ScriptedConsole console;
+  try {
+    topascal::Translation t(console, master, *rules, *out, "FUZZ", flags & 1);
+    topascal::translate(t);
+  } catch (const console::ProgramExit&) {
+  } catch (const console::IoFailure&) {
+  }
+  return 0;
+}

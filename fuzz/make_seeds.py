@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Builds the seed corpora of the fuzz targets from the examples.
+
+    fuzz/make_seeds.py [OUTPUT-DIR]      (default: fuzz/corpus)
+
+Each seed is laid out as its target reads it (see fuzz/fuzz_input.h):
+translators: flags, counted .KBM, .RUL; dbload: form, counted descriptor,
+data; glimpane: key count, keys, label length, label, window, help text.
+"""
+import pathlib
+import struct
+import sys
+
+top = pathlib.Path(__file__).resolve().parent.parent
+out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else top / "fuzz" / "corpus"
+
+
+def counted(part: bytes) -> bytes:
+    return struct.pack("<H", len(part)) + part
+
+
+def put(target: str, name: str, data: bytes) -> None:
+    folder = out / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+kb = top / "examples" / "kb"
+for master in sorted(kb.glob("*.KBM")):
+    rules = master.with_suffix(".RUL").read_bytes()
+    for flags in (0, 3):
+        seed = bytes([flags]) + counted(master.read_bytes()) + rules
+        for target in ("fendlo", "fendmir", "fendwyn"):
+            put(target, f"{master.stem}_{flags}", seed)
+
+db = top / "examples" / "dbload"
+fields = (db / "STOCK_FIELDS.TXT").read_bytes()
+for form, name in ((0, "BLANK"), (1, "COMMA"), (2, "FIXED")):
+    data = (db / f"STOCK_{name}.TXT").read_bytes()
+    put("dbload", name, bytes([form]) + counted(fields) + data)
+    # The same with the data in blocks of one byte.
+    put("dbload", name + "_1", bytes([form + 3]) + counted(fields) + data)
+
+help_text = (top / "examples" / "help" / "KBTOOLS.HLP").read_bytes()
+labels = [b"INTRO", b"0"] + sorted(
+    {line[1:].split(b"#")[0].strip() for line in help_text.splitlines() if line.startswith(b"#")})
+pgdn, pgup, home, end = b"\0Q", b"\0I", b"\0G", b"\0O"
+keys = [b"\x1b", pgdn + pgdn + pgup + end + home + b"\r", b"p\r", b"P" + pgdn + b"\x1b"]
+for i, label in enumerate(labels[:6]):
+    for j, key in enumerate(keys):
+        window = b"\0" if j % 2 == 0 else bytes([1, 5, 3, 60, 20])
+        seed = bytes([len(key)]) + key + bytes([len(label)]) + label + window + help_text
+        put("glimpane", f"label{i}_keys{j}", seed)
