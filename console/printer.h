@@ -9,7 +9,11 @@
 namespace console {
 
 // The first parallel printer device.
+#ifdef _WIN32
+inline constexpr const char* kPrinterDevice = "LPT1";
+#else
 inline constexpr const char* kPrinterDevice = "/dev/lp0";
+#endif
 
 class Printer {
  public:

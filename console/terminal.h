@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,7 +67,10 @@ class TerminalRenderer {
 // cursor (before anything is drawn) and the screen through a renderer.
 // Destroying it leaves the terminal in order: after drawing, as
 // TerminalRenderer::leave says; after text that did not end its line, with
-// a line end. The same is done when SIGINT, SIGTERM or SIGHUP end the run.
+// a line end. The same is done when SIGINT, SIGTERM or SIGHUP end the run
+// (on Windows: Ctrl+C, Ctrl+Break and the console's closing). On Windows a
+// real console is drawn through the console's own calls instead of the
+// renderer; a file or pipe there gets the renderer's bytes.
 class Terminal {
  public:
   // The terminal on `fd`: its size (80 by 25 when it is no terminal) and
@@ -98,6 +102,10 @@ class Terminal {
   bool utf8_;
   TerminalRenderer renderer_;
   bool mid_line_ = false;  // text was written and its line not ended
+  // The platform's own drawing of a real console, where there is one
+  // (Windows); null where the renderer's bytes do the work.
+  struct Native;
+  std::unique_ptr<Native> native_;
 };
 
 // Sets the bytes that a fatal signal (SIGINT, SIGTERM, SIGHUP) writes to

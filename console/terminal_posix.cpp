@@ -1,3 +1,5 @@
+// The terminal output of a run on a POSIX system: its size, and the bytes
+// of the renderer written to the terminal.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -10,33 +12,9 @@
 #include "console/terminal.h"
 
 namespace console {
-namespace {
 
-constexpr std::string_view kAutowrapOff = "\x1b[?7l";
-constexpr std::string_view kAutowrapOn = "\x1b[?7h";
-constexpr std::string_view kDefaultColors = "\x1b[0m";
-constexpr std::string_view kEraseBelow = "\x1b[J";
-
-// The ANSI colour of each PC colour 0 to 7 (the PC has blue at 1 and red at
-// 4, ANSI the other way round); 8 to 15 are their bright forms.
-constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-std::string move_to(int column, int row) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
-std::string colors_of(const Cell& cell) {
-  const int fg = cell.foreground & 15;
-  const int fg_code = fg < 8 ? 30 + kAnsiColor[fg] : 90 + kAnsiColor[fg - 8];
-  const int bg_code = 40 + kAnsiColor[cell.background & 7];
-  return "\x1b[0;" + std::to_string(fg_code) + ";" + std::to_string(bg_code) + "m";
-}
-
-std::size_t index(int column, int row) {
-  return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
-}
-
-}  // namespace
+// A POSIX terminal is drawn through the renderer's bytes alone.
+struct Terminal::Native {};
 
 std::optional<TerminalSize> terminal_size(int fd) {
   if (isatty(fd) != 1) return std::nullopt;
@@ -45,87 +23,6 @@ std::optional<TerminalSize> terminal_size(int fd) {
     return TerminalSize{};  // a terminal that does not tell: take the PC's screen
   }
   return TerminalSize{size.ws_col, size.ws_row};
-}
-
-std::string TerminalRenderer::update(const Screen& screen) {
-  std::string out;
-  bool writing = false;
-  std::string colors;  // the colours last set in `out`; empty: the default
-  int at_column = 0;   // where the cursor stands while cells are written; 0: unknown
-  int at_row = 0;
-  const int columns = std::min(size_.columns, kScreenColumns);
-  const int rows = std::min(size_.rows, kScreenRows);
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
-      const Cell& want = screen.cell(column, row);
-      Shown& shown = shown_[index(column, row)];
-      if (want.known ? (shown.sent && shown.cell == want) : !(shown.sent && shown.cell.known)) {
-        continue;
-      }
-      if (!writing) {
-        out += kAutowrapOff;
-        writing = true;
-      }
-      if (column != at_column || row != at_row) out += move_to(column, row);
-      if (want.known) {
-        std::string cell_colors = colors_of(want);
-        if (cell_colors != colors) {
-          out += cell_colors;
-          colors = std::move(cell_colors);
-        }
-        const std::string_view character(reinterpret_cast<const char*>(&want.character), 1);
-        out += utf8_ ? cp437_to_utf8(character) : cp437_to_raw(character);
-        shown.cell = want;
-      } else {
-        // A cell that the screen no longer knows (scrolled in from outside
-        // what was drawn) shows a blank in the terminal's own colours.
-        if (!colors.empty()) out += kDefaultColors;
-        colors.clear();
-        out += ' ';
-        shown.cell = Cell{};
-      }
-      shown.sent = true;
-      at_row = row;
-      at_column = column < size_.columns ? column + 1 : 0;
-    }
-  }
-  if (writing) {
-    out += kDefaultColors;
-    out += kAutowrapOn;
-  }
-  const int cursor_column = screen.cursor_screen_column();
-  const int cursor_row = screen.cursor_screen_row();
-  drawn_ = drawn_ || writing;
-  if (drawn_ && (writing || cursor_column != cursor_column_ || cursor_row != cursor_row_) &&
-      cursor_column <= size_.columns && cursor_row <= size_.rows) {
-    out += move_to(cursor_column, cursor_row);
-    cursor_column_ = cursor_column;
-    cursor_row_ = cursor_row;
-  }
-  return out;
-}
-
-int TerminalRenderer::lowest_drawn_row() const {
-  for (int row = kScreenRows; row >= 1; --row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      if (shown_[index(column, row)].sent) return row;
-    }
-  }
-  return 0;
-}
-
-std::string TerminalRenderer::leave() const {
-  const int lowest = lowest_drawn_row();
-  if (lowest == 0) return {};
-  std::string out(kDefaultColors);
-  out += kAutowrapOn;
-  if (lowest < size_.rows) {
-    out += move_to(1, lowest + 1);
-    out += kEraseBelow;
-  } else {
-    out += move_to(1, size_.rows);
-  }
-  return out;
 }
 
 Terminal::Terminal(int fd) : Terminal(fd, terminal_size(fd), terminal_locale_is_utf8()) {}

@@ -1,15 +1,19 @@
 #include <unistd.h>
 
+#include "console/help_version.h"
 #include "console/run_main.h"
 #include "console/std_console.h"
 #include "dbconvert/dbload.h"
+#include "dbconvert/messages.h"
 
 int main(int argc, char** argv) {
-  auto console = console::make_std_console();
-  dbconvert::RunOptions options;
-  // A person watching a terminal needs no more than a few counts a second.
-  if (isatty(STDOUT_FILENO) == 1) options.progress = dbconvert::ProgressMode::kThrottled;
+  const auto args = console::arguments(argc, argv);
   return console::run_main("dbload", [&] {
-    return dbconvert::run_dbload(*console, console::arguments(argc, argv), options);
+    if (console::answer_help_or_version(args, "dbload", dbconvert::messages::kUsage)) return 0;
+    auto console = console::make_std_console();
+    dbconvert::RunOptions options;
+    // A person watching a terminal needs no more than a few counts a second.
+    if (isatty(STDOUT_FILENO) == 1) options.progress = dbconvert::ProgressMode::kThrottled;
+    return dbconvert::run_dbload(*console, args, options);
   });
 }

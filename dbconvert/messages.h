@@ -9,6 +9,18 @@ inline constexpr std::string_view kTitle = "Ovalith ASCII to dBASE file converti
 inline constexpr std::string_view kMakerNotice =
     "kbtools knowledge-base utilities, free software under the MIT licence.";
 
+// Written for --help.
+inline constexpr std::string_view kUsage[] = {
+    "usage: dbload [ascii file [descriptor file [dBASE file]]] [/c | /f]",
+    "",
+    "  /c  comma-delimited ascii file",
+    "  /f  fixed field width file",
+    "      (neither: blank-delimited)",
+    "",
+    "Names not given are asked for; a dBASE file name without a full stop",
+    "gets .DBF added.",
+};
+
 inline constexpr std::string_view kAsciiPrompt = "Enter the ascii file name: ";
 inline constexpr std::string_view kDescriptorPrompt = "Enter the descriptor file name: ";
 inline constexpr std::string_view kDbasePrompt = "Enter the dBASE file name: ";

@@ -24,6 +24,18 @@ inline constexpr std::string_view kPrinterNotReady = "Printer not ready";
 // The key prompt in the frame's bottom row: 28 characters.
 inline constexpr std::string_view kKeyPrompt = "[PgUp, PgDn, \x11\xD9, or [P]rint]";
 
+// Written for --help.
+inline constexpr std::string_view kUsage[] = {
+    "usage: glimpane [help file [label [x1 y1 x2 y2 [prompt]]]]",
+    "       command | glimpane",
+    "",
+    "  label        the paragraph after the line #label; 0 or none: the whole file",
+    "  x1 y1 x2 y2  the frame's corners on the 80 by 25 screen (8 18 72 24)",
+    "  prompt       any text: the keys are shown in the frame",
+    "",
+    "Keys: PgDn, PgUp, Home, End, Enter (next page), Esc (leave), P (print).",
+};
+
 // A message is cut to this many characters.
 inline constexpr std::size_t kMaxMessageLength = 200;
 

@@ -10,6 +10,15 @@ namespace toprl {
 inline constexpr std::string_view kTitle = " Translate utility -- .RUL to Production rules";
 inline constexpr std::string_view kVersion = " Version 1.32";
 
+// Written for --help, in the form of the other translators' usage texts.
+inline constexpr std::string_view kUsage[] = {
+    "",
+    "usage  =  fendwyn kbname",
+    "",
+    "kbname =  name of .KBM and .RUL file to translate into kbname.PRL",
+    "",
+};
+
 // Master file missing: "ERROR: " + kbname + ".KBM" + this.
 inline constexpr std::string_view kMasterFileNotFound = " FILE NOT FOUND";
 
