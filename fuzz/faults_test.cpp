@@ -1,0 +1,418 @@
+// Bad input against the built programs: each case gives the files it lays
+// down, how the program is started, and what must come of it: the exit
+// code, the texts on the console and what stays on disk. No case may crash,
+// hang or write a file that claims more than it holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testkit/kb_builder.h"
+#include "testkit/run_program.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string example(const std::string& name) {
+  return testkit::read_file(testkit::source_file("examples/" + name));
+}
+
+// What a case leaves on disk under one name.
+struct Left {
+  enum Kind { kAbsent, kExact, kPrefix, kNonEmpty, kDirectory } kind;
+  std::string name;
+  std::string bytes;  // kExact, kPrefix
+};
+Left absent(std::string name) { return {Left::kAbsent, std::move(name), {}}; }
+Left exact(std::string name, std::string bytes) {
+  return {Left::kExact, std::move(name), std::move(bytes)};
+}
+Left prefix(std::string name, std::string bytes) {
+  return {Left::kPrefix, std::move(name), std::move(bytes)};
+}
+Left non_empty(std::string name) { return {Left::kNonEmpty, std::move(name), {}}; }
+Left directory(std::string name) { return {Left::kDirectory, std::move(name), {}}; }
+
+struct Fault {
+  std::string name{};
+  std::string program{};  // in the build tree
+  std::vector<std::string> args{};
+  std::vector<std::pair<std::string, std::string>> files{};  // laid down first
+  std::vector<std::string> directories{};
+  std::vector<std::pair<std::string, std::string>> links{};  // name, target
+  std::optional<std::string> input{};  // standard input; nullopt: empty
+  bool close_stdin = false;           // standard input not even open
+  bool stdout_full = false;           // standard output is /dev/full
+  int exit_code = 0;
+  std::vector<std::string> says{};  // in order on standard output (CR LF read as LF)
+  std::string error{};              // in standard error; empty: nothing there
+  std::vector<Left> left{};
+};
+
+const std::string kFendlo = "toc/fendlo";
+const std::string kFendmir = "topascal/fendmir";
+const std::string kFendwyn = "toprl/fendwyn";
+const std::string kDbload = "dbconvert/dbload";
+const std::string kGlimpane = "helpview/glimpane";
+
+const std::string kFactorSpelling =
+    "ERROR: Check .KBM and .RUL files for factor spelling.\npress any key...";
+
+std::string age_kbm() { return example("kb/AGE.KBM"); }
+std::string age_rul() { return example("kb/AGE.RUL"); }
+
+std::string with_word(std::string bytes, int offset, int value) {
+  if (bytes.size() < static_cast<std::size_t>(offset) + 2) bytes.resize(offset + 2, '\0');
+  testkit::put_word(bytes, offset, value);
+  return bytes;
+}
+
+std::string all_counts_255(std::string bytes) {
+  for (int i = 0; i < 32; ++i) bytes[testkit::kHeaderValueCounts + i] = '\xff';
+  return bytes;
+}
+
+// Bytes of every value but the line ends, byte 26 and the colon: one line
+// in which no question can be found.
+std::string binary_line(std::size_t size) {
+  std::string bytes;
+  for (std::size_t i = 0; bytes.size() < size; ++i) {
+    const auto b = static_cast<unsigned char>(i * 131 + 7);
+    if (b != 10 && b != 13 && b != 26 && b != ':') bytes += static_cast<char>(b);
+  }
+  return bytes;
+}
+
+testkit::KbDescription numeric_kb() {
+  return testkit::parse_kb_description(
+      "factor INCOME\nresult ADVICE = buy, sell\ntree\n? INCOME < 5000.00\n  buy\n  sell\n",
+      "LOAN");
+}
+
+// The rule file cut right after its root question: the test line is missing.
+std::string ends_in_test() {
+  const std::string rules = testkit::rule_bytes(numeric_kb());
+  std::size_t at = 0;
+  for (int line = 0; line < 4; ++line) at = rules.find("\r\n", at) + 2;
+  return rules.substr(0, at);
+}
+
+std::string nested_rules(int depth) {
+  std::string rules = "h\r\nh\r\nh\r\nQ: AGE ??\r\n";
+  for (int i = 0; i < depth; ++i) rules += "+--- young: AGE ??\r\n";
+  return rules;
+}
+
+// Field descriptor "B C 9" and records of nine bytes of every value (26
+// and the line ends included), each followed by CR LF.
+std::string binary_records(int count) {
+  std::string data;
+  for (int r = 0; r < count; ++r) {
+    for (int i = 0; i < 9; ++i) data += static_cast<char>((r * 9 + i) * 29 % 256);
+    data += "\r\n";
+  }
+  return data;
+}
+
+std::string dbf_header_one_field(char type, int width, std::uint32_t count) {
+  std::string h(32, '\0');
+  h[0] = 3;
+  h[1] = 80;
+  h[2] = 1;
+  h[3] = 1;
+  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>(count >> (8 * i) & 0xff);
+  h[8] = 65;
+  h[10] = static_cast<char>(width + 1);
+  std::string field(32, '\0');
+  field[0] = 'B';
+  field[11] = type;
+  field[16] = static_cast<char>(width);
+  return h + field + "\r";
+}
+
+std::string binary_dbf(int count) {
+  std::string dbf = dbf_header_one_field('C', 9, static_cast<std::uint32_t>(count));
+  const std::string data = binary_records(count);
+  for (int r = 0; r < count; ++r) dbf += " " + data.substr(static_cast<std::size_t>(r) * 11, 9);
+  return dbf + "\x1a";
+}
+
+std::string many_fields(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "F" + std::to_string(i) + " C 1\r\n";
+  return text;
+}
+
+const std::string kEsc = "\x1b";
+
+std::vector<Fault> faults() {
+  const std::string age_c = example("kb/AGE.C");
+  const std::string age_pas = example("kb/AGE.PAS");
+  const std::string age_prl = example("kb/AGE.PRL");
+  std::string long_kbm = age_kbm();
+  long_kbm.resize(70000, '\xee');
+  const std::string huge_line(1 << 20, 'x');
+  std::string long_heading = age_rul();
+  long_heading.insert(0, huge_line);
+  const std::string unknown_rul = age_rul().replace(age_rul().find("AGE ??"), 3, "NOPE");
+  const std::string help_long_line = "#A\r\n" + std::string(100000, 'w') + "\r\nshort\r\n";
+
+  std::vector<Fault> cases = {
+      // The master file.
+      {.name = "EmptyMasterFile", .program = kFendlo, .args = {"AGE", "n", "n"},
+       .files = {{"AGE.KBM", ""}, {"AGE.RUL", age_rul()}}, .exit_code = 99,
+       .says = {"error processing factor AGE\n" + kFactorSpelling},
+       .left = {exact("AGE.C", "")}},
+      {.name = "MasterFileOfThreeBytes", .program = kFendmir, .args = {"AGE", "n"},
+       .files = {{"AGE.KBM", "\x01\x02\x03"}, {"AGE.RUL", age_rul()}}, .exit_code = 99,
+       .says = {"error processing factor AGE\n" + kFactorSpelling},
+       .left = {non_empty("AGE.PAS")}},
+      {.name = "MasterFileOfThreeBytesInFendwyn", .program = kFendwyn, .args = {"AGE"},
+       .files = {{"AGE.KBM", "abc"}, {"AGE.RUL", age_rul()}}, .exit_code = 99,
+       .says = {"error processing factor AGE\n" + kFactorSpelling},
+       .left = {non_empty("AGE.PRL")}},
+      {.name = "MasterFilePast60001BytesIsReadThatFar", .program = kFendlo,
+       .args = {"AGE", "y", "y"}, .files = {{"AGE.KBM", long_kbm}, {"AGE.RUL", age_rul()}},
+       .exit_code = 0, .says = {" translation complete."}, .left = {exact("AGE.C", age_c)}},
+      {.name = "MasterFilePast60001BytesInFendwyn", .program = kFendwyn, .args = {"AGE"},
+       .files = {{"AGE.KBM", long_kbm}, {"AGE.RUL", age_rul()}}, .exit_code = 0,
+       .left = {exact("AGE.PRL", age_prl)}},
+      {.name = "NamesAreaBeyondTheFile", .program = kFendlo, .args = {"AGE", "n", "n"},
+       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesOffset, 0xfff0)},
+                 {"AGE.RUL", age_rul()}},
+       .exit_code = 99, .says = {"error processing factor AGE\n" + kFactorSpelling}},
+      {.name = "NamesAreaBeyondTheImage", .program = kFendwyn, .args = {"AGE"},
+       .files = {{"AGE.KBM", with_word(long_kbm, testkit::kHeaderNamesOffset, 60000)},
+                 {"AGE.RUL", age_rul()}},
+       .exit_code = 99, .says = {"error processing factor AGE\n" + kFactorSpelling}},
+      {.name = "TextAreaBeyondTheFileIsSilent", .program = kFendlo, .args = {"AGE", "y", "y"},
+       .files = {{"AGE.KBM", with_word(with_word(age_kbm(), testkit::kHeaderTextOffset, 0xfff0),
+                                       testkit::kHeaderTextSize, 0xffff)},
+                 {"AGE.RUL", age_rul()}},
+       .exit_code = 0, .says = {" translation complete."}, .left = {exact("AGE.C", age_c)}},
+      {.name = "NamesAreaOf65535Bytes", .program = kFendmir, .args = {"AGE", "n"},
+       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 65535)},
+                 {"AGE.RUL", age_rul()}},
+       .exit_code = 0, .says = {" translation complete."}, .left = {exact("AGE.PAS", age_pas)}},
+      {.name = "NamesAreaOf65535BytesUnknownFactor", .program = kFendlo, .args = {"AGE", "y", "y"},
+       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 65535)},
+                 {"AGE.RUL", unknown_rul}},
+       .exit_code = 99, .says = {"error processing factor NOPE\n" + kFactorSpelling}},
+      {.name = "ValueCounts255", .program = kFendlo, .args = {"AGE", "n", "n"},
+       .files = {{"AGE.KBM", all_counts_255(age_kbm())}, {"AGE.RUL", age_rul()}},
+       .exit_code = 0, .says = {" translation complete."}, .left = {non_empty("AGE.C")}},
+      {.name = "ValueCounts255InFendmir", .program = kFendmir, .args = {"AGE", "n"},
+       .files = {{"AGE.KBM", all_counts_255(age_kbm())}, {"AGE.RUL", age_rul()}},
+       .exit_code = 0, .says = {" translation complete."}, .left = {non_empty("AGE.PAS")}},
+      {.name = "ValueCounts255InFendwyn", .program = kFendwyn, .args = {"AGE"},
+       .files = {{"AGE.KBM", all_counts_255(age_kbm())}, {"AGE.RUL", age_rul()}},
+       .exit_code = 0, .left = {prefix("AGE.PRL", age_prl.substr(0, age_prl.find("\r\n") + 2))}},
+
+      // The rule file.
+      {.name = "BinaryRuleFile", .program = kFendlo, .args = {"AGE", "n", "n"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", binary_line(4096)}}, .exit_code = 99,
+       .says = {"error processing factor \n" + kFactorSpelling}, .left = {exact("AGE.C", "")}},
+      {.name = "EmptyRuleFile", .program = kFendwyn, .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", ""}}, .exit_code = 99,
+       .says = {"error processing factor \n" + kFactorSpelling}},
+      {.name = "RuleFileOfOneMegabyteLine", .program = kFendmir, .args = {"AGE", "n"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", huge_line}}, .exit_code = 99,
+       .says = {"error processing factor \n" + kFactorSpelling}},
+      {.name = "MegabyteHeadingLineIsCut", .program = kFendlo, .args = {"AGE", "y", "y"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", long_heading}}, .exit_code = 0,
+       .says = {" translation complete."}, .left = {exact("AGE.C", age_c)}},
+      {.name = "RuleFileEndsInsideATest", .program = kFendlo, .args = {"LOAN", "n", "n"},
+       .files = {{"LOAN.KBM", testkit::master_bytes(numeric_kb())}, {"LOAN.RUL", ends_in_test()}},
+       .exit_code = 99, .says = {"ERROR: error in files - can't read a number\npress any key..."},
+       .left = {non_empty("LOAN.C")}},  // what the first pass had written
+      {.name = "RuleFileEndsInsideATestInFendwyn", .program = kFendwyn, .args = {"LOAN"},
+       .files = {{"LOAN.KBM", testkit::master_bytes(numeric_kb())}, {"LOAN.RUL", ends_in_test()}},
+       .exit_code = 99, .says = {"ERROR: error in files - can't read a number\npress any key..."},
+       .left = {non_empty("LOAN.PRL")}},
+      {.name = "RulesNested5000Deep", .program = kFendlo, .args = {"AGE", "n", "n"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", nested_rules(5000)}}, .exit_code = 99,
+       .says = {"ERROR: rule tree nested too deeply\npress any key..."}},
+      {.name = "RulesNested5000DeepInFendmir", .program = kFendmir, .args = {"AGE", "n"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", nested_rules(5000)}}, .exit_code = 99,
+       .says = {"ERROR: rule tree nested too deeply\npress any key..."}},
+      {.name = "RulesNested5000DeepInFendwyn", .program = kFendwyn, .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", nested_rules(5000)}}, .exit_code = 99,
+       .says = {"ERROR: rule tree nested too deeply\npress any key..."}},
+
+      // Where the output goes.
+      {.name = "OutputNameTakenByADirectory", .program = kFendlo, .args = {"AGE", "n", "n"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}}, .directories = {"AGE.C"},
+       .exit_code = 99, .says = {"ERROR:  disk error\npress any key..."},
+       .left = {directory("AGE.C")}},
+      {.name = "OutputToAFullDisk", .program = kFendlo, .args = {"AGE", "y", "y"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+       .links = {{"AGE.C", "/dev/full"}}, .exit_code = 1, .error = "No space left on device"},
+      {.name = "OutputToAFullDiskInFendmir", .program = kFendmir, .args = {"AGE", "y"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+       .links = {{"AGE.PAS", "/dev/full"}}, .exit_code = 1, .error = "No space left on device"},
+      {.name = "OutputToAFullDiskInFendwyn", .program = kFendwyn, .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+       .links = {{"AGE.PRL", "/dev/full"}}, .exit_code = 1, .error = "No space left on device"},
+      {.name = "ConsoleOnAFullDisk", .program = kFendwyn, .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}}, .stdout_full = true,
+       .exit_code = 1, .error = "No space left on device"},
+
+      // Standard input closed while a translator waits.
+      {.name = "ClosedInputAtThePrompt", .program = kFendlo, .close_stdin = true, .exit_code = 1,
+       .says = {"Enter the file to translate: "}, .error = "standard input"},
+      // A closed standard input is a console that fails, not one that ends.
+      {.name = "ClosedInputAtTheErrorStop", .program = kFendmir, .args = {"NONE", "n"},
+       .close_stdin = true, .exit_code = 1,
+       .says = {"ERROR: NONE.KBM FILE NOT FOUND\npress any key..."},
+       .error = "standard input: Bad file descriptor", .left = {absent("NONE.PAS")}},
+      {.name = "EndOfInputAtTheErrorStop", .program = kFendlo, .args = {"NONE", "n", "n"},
+       .exit_code = 99, .says = {"ERROR: NONE.KBM file not found\npress any key..."},
+       .left = {absent("NONE.C")}},
+
+      // dbload.
+      {.name = "DescriptorOf200Fields", .program = kDbload,
+       .args = {"DATA.TXT", "FIELDS.TXT", "OUT"},
+       .files = {{"DATA.TXT", "a\r\n"}, {"FIELDS.TXT", many_fields(200)}}, .exit_code = 99,
+       .says = {"at record 0: ", "more than 128 fields in descriptor file\n"},
+       .left = {absent("OUT.DBF")}},
+      {.name = "DescriptorWidth300", .program = kDbload, .args = {"DATA.TXT", "FIELDS.TXT", "OUT"},
+       .files = {{"DATA.TXT", "a\r\n"}, {"FIELDS.TXT", "NAME C 10\r\nBIG C 300\r\n"}},
+       .exit_code = 99, .says = {"at record 0: width value above 255 in descriptor file\n"},
+       .left = {absent("OUT.DBF")}},
+      {.name = "DescriptorWithoutFields", .program = kDbload,
+       .args = {"DATA.TXT", "FIELDS.TXT", "OUT"},
+       .files = {{"DATA.TXT", "a\r\n"}, {"FIELDS.TXT", "\r\n   \r\nNAME\r\n"}}, .exit_code = 99,
+       .says = {"at record 0: no field defined in descriptor file\n"}, .left = {absent("OUT.DBF")}},
+      {.name = "BinaryDataFile", .program = kDbload,
+       .args = {"DATA.BIN", "FIELDS.TXT", "OUT", "/f"},
+       .files = {{"DATA.BIN", binary_records(40)}, {"FIELDS.TXT", "B C 9\r\n"}}, .exit_code = 0,
+       .says = {"Fixed field width file.\n", "Conversion complete.\n40 records written to OUT.DBF\n"},
+       .left = {exact("OUT.DBF", binary_dbf(40))}},
+      {.name = "DataOfOneUnterminatedQuote", .program = kDbload,
+       .args = {"DATA.CSV", "FIELDS.TXT", "OUT", "/c"},
+       .files = {{"DATA.CSV", "\"abc"}, {"FIELDS.TXT", "B C 9\r\n"}}, .exit_code = 99,
+       .says = {"at record 1: unmatched quotes in: abc\n"},
+       .left = {exact("OUT.DBF", dbf_header_one_field('C', 9, 0))}},
+      {.name = "DbaseFileUnderARegularFile", .program = kDbload,
+       .args = {"DATA.TXT", "FIELDS.TXT", "PLAIN/OUT"},
+       .files = {{"DATA.TXT", "a\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}, {"PLAIN", "x"}},
+       .exit_code = 99, .says = {"at record 0: can't create dBASE file: PLAIN/OUT.DBF\n"},
+       .left = {exact("PLAIN", "x")}},
+      {.name = "DbaseFileOnAFullDisk", .program = kDbload,
+       .args = {"DATA.TXT", "FIELDS.TXT", "OUT"},
+       .files = {{"DATA.TXT", "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
+       .links = {{"OUT.DBF", "/dev/full"}}, .exit_code = 99,
+       .says = {"at record 1: disk error writing dbase file: OUT.DBF\n"}},
+      {.name = "DbloadClosedInputAtThePrompt", .program = kDbload, .close_stdin = true,
+       .exit_code = 1, .says = {"Enter the ascii file name: "}, .error = "standard input"},
+
+      // glimpane.
+      {.name = "HelpFileWithNulBytes", .program = kGlimpane, .args = {"HELP.HLP", "A"},
+       .files = {{"HELP.HLP", std::string("#A\r\nnul\0here\r\n\0\0\0\r\n#B\r\n", 21)}},
+       .input = kEsc, .exit_code = 0, .says = {"nul"}},
+      {.name = "HelpFileWith100000CharacterLines", .program = kGlimpane,
+       .args = {"HELP.HLP", "A"}, .files = {{"HELP.HLP", help_long_line}},
+       .input = "\0Q\0I" + kEsc, .exit_code = 0, .says = {"wwwww", "short"}},
+      {.name = "LabelLineOf100000Characters", .program = kGlimpane, .args = {"HELP.HLP", "B"},
+       .files = {{"HELP.HLP", "#B" + std::string(100000, 'x') + "\r\ntext\r\n"}},
+       .input = kEsc, .exit_code = 99, // The message wraps at the frame's corner.
+       .says = {"ERROR: n", "o paragraph with specified label"}},
+      {.name = "GlimpaneClosedInputAtTheErrorWait", .program = kGlimpane, .args = {"NONE.HLP"},
+       .close_stdin = true, .exit_code = 1,
+       .says = {"can't find file NONE.HLP", "ERROR: File is missing from disk."},
+       .error = "standard input: Bad file descriptor"},
+      {.name = "GlimpaneEndOfInputAtTheErrorWait", .program = kGlimpane, .args = {"NONE.HLP"},
+       .exit_code = 99, .says = {"can't find file NONE.HLP", "ERROR: File is missing from disk."}},
+      {.name = "GlimpaneEndOfKeysWhilePaging", .program = kGlimpane, .args = {"HELP.HLP", "A"},
+       .files = {{"HELP.HLP", "#A\r\ntext\r\n"}}, .exit_code = 1, .says = {"text"},
+       .error = "end of input"},
+  };
+  return cases;
+}
+
+// Standard output with every CR LF read as LF, and the terminal's control
+// sequences of the help viewer left as they are.
+std::string lines_of(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+class Faults : public testing::TestWithParam<Fault> {};
+
+TEST_P(Faults, ReportedAsDocumented) {
+  const Fault& f = GetParam();
+  testkit::TempDir dir;
+  for (const auto& [name, bytes] : f.files) testkit::write_file(dir.path() / name, bytes);
+  for (const auto& name : f.directories) fs::create_directory(dir.path() / name);
+  for (const auto& [name, target] : f.links) fs::create_symlink(target, dir.path() / name);
+
+  testkit::ProgramRun run;
+  run.program = testkit::built_program(f.program);
+  run.args = f.args;
+  if (f.close_stdin || f.stdout_full) {
+    // The shell sets the streams up and then becomes the program.
+    run.args.insert(run.args.begin(),
+                    {"-c",
+                     std::string("exec \"$0\" \"$@\"") + (f.close_stdin ? " <&-" : "") +
+                         (f.stdout_full ? " >/dev/full" : ""),
+                     run.program});
+    run.program = "/bin/sh";
+  }
+  run.input = f.input;
+  run.directory = dir.path();
+  run.timeout_seconds = 60;
+  const testkit::ProgramResult r = testkit::run_program(run);
+
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, f.exit_code) << r.out << r.err;
+  const std::string out = lines_of(r.out);
+  std::size_t at = 0;
+  for (const std::string& text : f.says) {
+    const std::size_t found = out.find(text, at);
+    EXPECT_NE(found, std::string::npos) << "missing \"" << text << "\" in:\n" << out.substr(at);
+    if (found != std::string::npos) at = found + text.size();
+  }
+  if (f.error.empty()) {
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_NE(r.err.find(f.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  }
+  for (const Left& left : f.left) {
+    const fs::path path = dir.path() / left.name;
+    switch (left.kind) {
+      case Left::kAbsent:
+        EXPECT_FALSE(fs::exists(path)) << left.name;
+        break;
+      case Left::kDirectory:
+        EXPECT_TRUE(fs::is_directory(path)) << left.name;
+        break;
+      case Left::kNonEmpty:
+        EXPECT_TRUE(fs::is_regular_file(path)) << left.name;
+        EXPECT_FALSE(testkit::read_file(path).empty()) << left.name;
+        break;
+      case Left::kExact:
+        EXPECT_TRUE(fs::is_regular_file(path)) << left.name;
+        EXPECT_TRUE(testkit::read_file(path) == left.bytes)
+            << left.name << " holds:\n" << testkit::read_file(path);
+        break;
+      case Left::kPrefix:
+        EXPECT_TRUE(testkit::read_file(path).starts_with(left.bytes)) << left.name;
+        break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, Faults, testing::ValuesIn(faults()),
+                         [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+}  // namespace
