@@ -74,31 +74,32 @@ DbfWriter::~DbfWriter() {
   ::close(fd_);
 }
 
-void DbfWriter::write_all(const unsigned char* bytes, std::size_t count) {
+std::size_t DbfWriter::write_all(const unsigned char* bytes, std::size_t count) {
   if (failed_ || fd_ < 0) {
     failed_ = true;
-    return;
+    return 0;
   }
-  while (count > 0) {
-    const ssize_t n = ::write(fd_, bytes, count);
+  std::size_t written = 0;
+  while (written < count) {
+    const ssize_t n = ::write(fd_, bytes + written, count - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
-      return;
+      break;
     }
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
+    written += static_cast<std::size_t>(n);
   }
+  return written;
 }
 
 void DbfWriter::flush() {
-  write_all(buffer_.get(), used_);
+  bytes_written_ += write_all(buffer_.get(), used_);
   used_ = 0;
 }
 
 void DbfWriter::write_header(const FieldTable& table) {
   fill_header_image(header_, table, 0);
-  write_all(header_.data(), header_length(table));
+  bytes_written_ += write_all(header_.data(), header_length(table));
 }
 
 void DbfWriter::write_end_mark() {

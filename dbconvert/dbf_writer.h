@@ -42,6 +42,8 @@ class DbfWriter {
     std::memcpy(buffer_.get() + used_, record.data(), record.size());
     used_ += record.size();
   }
+  // Writes out the records held.
+  void flush();
   // Appends the end mark, byte 26, and writes out all that is held.
   void write_end_mark();
   // Stores `count` in the header image and writes the file header again.
@@ -50,19 +52,23 @@ class DbfWriter {
 
   // True once any write, move or close of the file has failed.
   bool failed() const { return failed_; }
+  // How many bytes of the header and the records have reached the file, in
+  // order: a record at or past this point was not written.
+  std::uint64_t bytes_written() const { return bytes_written_; }
   // The record count that the header image holds.
   std::uint32_t header_record_count() const;
 
  private:
   explicit DbfWriter(int fd) : fd_(fd), buffer_(new unsigned char[kWriteBlock]) {}
-  void flush();
-  void write_all(const unsigned char* bytes, std::size_t count);
+  // Writes all the bytes; returns how many reached the file.
+  std::size_t write_all(const unsigned char* bytes, std::size_t count);
 
   int fd_;
   bool failed_ = false;
   HeaderImage header_{};
   std::unique_ptr<unsigned char[]> buffer_;  // records not yet written
   std::size_t used_ = 0;
+  std::uint64_t bytes_written_ = 0;
 };
 
 }  // namespace dbconvert

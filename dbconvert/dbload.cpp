@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "console/text.h"
@@ -55,7 +56,22 @@ struct Files {
   std::string dbase_name;
   DbfWriter& dbase;
   AsciiFile& ascii;
+  const FieldTable& table;
 };
+
+// Records go to the dBASE file in large blocks, so a failed write shows only
+// when a block is written out: the report names the first record that did
+// not reach the file, counted from 1.
+void report_disk_error(Conversion& conversion, const Files& files) {
+  if (files.dbase.failed()) {
+    const std::uint64_t header = header_length(files.table);
+    const std::uint64_t written = files.dbase.bytes_written();
+    const std::uint64_t whole_records =
+        written > header ? (written - header) / static_cast<std::uint64_t>(files.table.record_length) : 0;
+    conversion.record_number = std::min(conversion.record_number, whole_records + 1);
+  }
+  report_error(conversion, messages::kDiskError, files.dbase_name);
+}
 
 void convert_records(Conversion& conversion, RecordReader& reader, Files& files,
                      const RunOptions& options) {
@@ -71,11 +87,13 @@ void convert_records(Conversion& conversion, RecordReader& reader, Files& files,
       }
       files.dbase.write_record(reader.record());
     }
-    if (files.dbase.failed() || files.ascii.failed()) {
-      report_error(conversion, messages::kDiskError, files.dbase_name);
-    }
+    if (files.dbase.failed() || files.ascii.failed()) report_disk_error(conversion, files);
     if (reader.data_ended()) break;
   }
+  // The records still held must reach the file before the conversion can
+  // be complete.
+  files.dbase.flush();
+  if (files.dbase.failed()) report_disk_error(conversion, files);
   --conversion.record_number;
   files.dbase.write_end_mark();
   progress.finish(conversion.record_number);
@@ -121,7 +139,7 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
     console.write_line(messages::kBeginning);
     RecordReader reader(conversion, *ascii, form, table);
     if (form != InputForm::kFixedWidth) reader.next_char();
-    Files files{dbase_name, *dbase, *ascii};
+    Files files{dbase_name, *dbase, *ascii, table};
     convert_records(conversion, reader, files, options);
     dbase->patch_record_count(static_cast<std::uint32_t>(conversion.record_number));
     ascii.reset();

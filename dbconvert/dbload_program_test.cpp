@@ -189,27 +189,41 @@ TEST_F(DbloadProgram, ReportsEndTheRunWithCode99) {
 }
 
 TEST_F(DbloadProgram, ADiskThatFillsUpDuringTheConversion) {
-  std::string data;
-  for (int i = 0; i < 30000; ++i) data += "P-" + std::to_string(i) + ",Part,1.5,2,19900101,T\r\n";
-  testkit::write_file(dir.path() / "BIG.TXT", data);
-  // The shell limits the size of files to 1 MiB (the console's output
-  // stays below); the signal of that limit is ignored, so a write past it
-  // fails as on a full disk.
-  testkit::ProgramRun run;
-  run.program = "/bin/bash";
-  run.args = {"-c", "trap '' XFSZ; ulimit -f 1024; exec \"$0\" BIG.TXT STOCK_FIELDS.TXT OUT /c",
-              testkit::built_program("dbconvert/dbload")};
-  run.directory = dir.path();
-  const testkit::ProgramResult r = testkit::run_program(run);
-  EXPECT_EQ(r.exit_code, 99) << r.err;
-  const std::string tail = "disk error writing dbase file: OUT.DBF\n";
-  ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
-  EXPECT_NE(r.out.find("at record "), std::string::npos);
-  const std::string out = file("OUT.DBF");
-  EXPECT_EQ(out.size(), 1u << 20);
-  EXPECT_EQ(out.substr(4, 4), std::string(4, '\0'));  // the count was never patched
-  EXPECT_EQ(out.substr(225, 55), " P-0     Part                    1.5     2    19900101T");
+  // The records are 55 bytes after a header of 225: the report names the
+  // first record that did not reach the file, wherever the block of records
+  // that failed began, and a failure in the last block comes before
+  // "Conversion complete.".
+  struct Case {
+    int records;
+    int limit_kib;
+    const char* report;
+  };
+  for (const Case c : {Case{30000, 1024, "at record 19061: "}, Case{3000, 100, "at record 1858: "}}) {
+    SCOPED_TRACE(c.records);
+    std::string data;
+    for (int i = 0; i < c.records; ++i) data += "P-" + std::to_string(i) + ",Part,1.5,2,19900101,T\r\n";
+    testkit::write_file(dir.path() / "BIG.TXT", data);
+    // The shell limits the size of files (the console's output stays
+    // below); the signal of that limit is ignored, so a write past it fails
+    // as on a full disk.
+    testkit::ProgramRun run;
+    run.program = "/bin/bash";
+    run.args = {"-c",
+                "trap '' XFSZ; ulimit -f " + std::to_string(c.limit_kib) +
+                    "; exec \"$0\" BIG.TXT STOCK_FIELDS.TXT OUT /c",
+                testkit::built_program("dbconvert/dbload")};
+    run.directory = dir.path();
+    const testkit::ProgramResult r = testkit::run_program(run);
+    EXPECT_EQ(r.exit_code, 99) << r.err;
+    const std::string tail = std::string(c.report) + "disk error writing dbase file: OUT.DBF\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.out.find("Conversion complete."), std::string::npos);
+    const std::string out = file("OUT.DBF");
+    EXPECT_EQ(out.size(), static_cast<std::size_t>(c.limit_kib) << 10);
+    EXPECT_EQ(out.substr(4, 4), std::string(4, '\0'));  // the count was never patched
+    EXPECT_EQ(out.substr(225, 55), " P-0     Part                    1.5     2    19900101T");
+  }
 }
 
 TEST_F(DbloadProgram, TheEndOfInputAtAPromptEndsTheRunWithCode1) {

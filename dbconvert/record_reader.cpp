@@ -112,11 +112,11 @@ void RecordReader::read_delimited_record() {
         pos_ = static_cast<std::size_t>(end - buffer_.data()) + 1;
         current_char_ = *end;
         if (current_char_ == kComma) {
-          next_char();
+          next_char();  // which may meet the end of the data
         } else if (current_char_ == kEndOfFile) {
           at_end_ = true;
-          if (count == 1 || i < count - 1) data_ended_ = true;
         }
+        if (at_end_ && (count == 1 || i < count - 1)) data_ended_ = true;
         continue;
       }
     }

@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{kComma, {1, 1}, "a,b", {"|ab"}},
         RecordCase{kComma, {1, 1}, "a,b\r\nc", {"|ab"}},
         RecordCase{kComma, {1, 1, 1}, "a,b,c\r\nd,e", {"|abc"}},
+        // A comma that is the last byte of the data ends it too.
+        RecordCase{kComma, {3, 3}, "c,", {}},
+        RecordCase{kComma, {3}, "a,\r\nb,\x1a", {"|a  "}},
         // Nothing to read.
         RecordCase{kComma, {1, 1}, "", {}},
         RecordCase{kBlank, {1}, "\r\n \r\n\t\r\n", {}},
