@@ -61,11 +61,11 @@ std::uint64_t HelpFile::read_through(std::uint64_t number, std::string& line) {
 std::optional<std::uint64_t> find_paragraph(HelpFile& file, std::string_view label) {
   file.rewind();
   std::uint64_t line_counter = 1;
-  // A candidate only comes from a label line: the end of the file matches
-  // no label, not even an empty one.
-  std::optional<std::string> candidate;
+  // Where the file ends before a label line, the candidate is empty: an
+  // empty label then finds the empty paragraph past the file's last line.
+  std::string candidate;
   do {
-    candidate.reset();
+    candidate.clear();
     while (!file.at_end()) {
       const std::string line = file.read_line();
       ++line_counter;

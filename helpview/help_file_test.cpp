@@ -80,7 +80,7 @@ TEST(FindParagraph, LabelsFromTheTop) {
       {"X", std::nullopt},   // "##X" carries "#X"
       {"TEXT BEFORE", std::nullopt},
       {"NONE", std::nullopt},
-      {"", std::nullopt},    // the end of the file carries no label, not even an empty one
+      {"", std::nullopt},    // the file ends in a label line, which carries "LAST"
   };
   for (const auto& c : cases) {
     HelpFile help = help_file(file);
@@ -91,6 +91,18 @@ TEST(FindParagraph, LabelsFromTheTop) {
 TEST(FindParagraph, AnEmptyLabelLineCarriesTheEmptyLabel) {
   HelpFile help = help_file("a\n#  \nb\n");
   EXPECT_EQ(find_paragraph(help, ""), 3u);
+}
+
+TEST(FindParagraph, AFileThatEndsOutsideALabelLineGivesTheEmptyLabel) {
+  // The search ends at the end of the file with an empty candidate, which
+  // an empty label equals: its paragraph is empty, past the last line.
+  for (const auto& [text, first_line] :
+       {std::pair<std::string, std::uint64_t>{"#A\r\na\r\n", 3}, {"", 1}}) {
+    HelpFile help = help_file(text);
+    EXPECT_EQ(find_paragraph(help, ""), first_line) << text;
+    HelpFile other = help_file(text);
+    EXPECT_EQ(find_paragraph(other, "B"), std::nullopt) << text;
+  }
 }
 
 TEST(FindParagraph, LineEndsOfEveryKind) {
