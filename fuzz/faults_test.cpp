@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -345,6 +346,9 @@ std::string lines_of(std::string text) {
   }
   return out;
 }
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
 
 class Faults : public testing::TestWithParam<Fault> {};
 

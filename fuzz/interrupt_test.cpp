@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -65,6 +66,9 @@ struct Interruption {
   bool key_wait;           // the terminal is in raw mode during the wait
   int signal;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const Interruption& c, std::ostream* os) { *os << c.name; }
 
 class Interrupted : public testing::TestWithParam<Interruption> {};
 
