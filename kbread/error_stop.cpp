@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "console/program_exit.h"
 #include "console/text.h"
 #include "kbread/limits.h"
 
@@ -12,8 +11,16 @@ void error_stop(console::Console& console, std::string_view message) {
   console.discard_keys();
   console.write_line("ERROR: " + console::cut(message, kMaxMessageLength));
   console.write("press any key...");
-  console.read_key();
-  throw console::ProgramExit{99};
+  throw ErrorStopped{{99}};
+}
+
+int with_error_stop(console::Console& console, const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const ErrorStopped& stop) {
+    console.read_key();
+    throw console::ProgramExit{stop.code};
+  }
 }
 
 }  // namespace kbread

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/program_exit.h"
+#include "kbread/error_stop.h"
 #include "testkit/kb_builder.h"
 #include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
@@ -25,7 +26,10 @@ MasterFile loan_master() {
 template <typename Body>
 std::string stopped_output(testkit::ScriptedConsole& console, Body body) {
   try {
-    body();
+    with_error_stop(console, [&] {
+      body();
+      return 0;
+    });
   } catch (const console::ProgramExit& stop) {
     EXPECT_EQ(stop.code, 99);
     return console.output();

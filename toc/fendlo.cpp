@@ -9,29 +9,32 @@
 namespace toc {
 
 int run_fendlo(const std::vector<std::string>& args, console::Console& console) {
-  kbread::write_banner(console, kTitle, kVersion);
-  const std::string typed = kbread::take_kbname(console, args);
-  const bool include_text = kbread::take_option(console, args, 1, kTextPrompt);
-  const bool include_calls = kbread::take_option(console, args, 2, kCallsPrompt);
-  if (args.size() < 3) {
-    for (const std::string_view line : kUsage) console.write_line(line);
-  }
+  // The output file is written out before an error stop waits for its key.
+  return kbread::with_error_stop(console, [&] {
+    kbread::write_banner(console, kTitle, kVersion);
+    const std::string typed = kbread::take_kbname(console, args);
+    const bool include_text = kbread::take_option(console, args, 1, kTextPrompt);
+    const bool include_calls = kbread::take_option(console, args, 2, kCallsPrompt);
+    if (args.size() < 3) {
+      for (const std::string_view line : kUsage) console.write_line(line);
+    }
 
-  const std::string kbname = kbread::normalise_kbname(typed);
-  const std::string output_name = kbname + std::string(kOutputExtension);
-  const std::string master_name = kbname + std::string(kMasterExtension);
-  const std::string rule_name = kbname + std::string(kRuleExtension);
+    const std::string kbname = kbread::normalise_kbname(typed);
+    const std::string output_name = kbname + std::string(kOutputExtension);
+    const std::string master_name = kbname + std::string(kMasterExtension);
+    const std::string rule_name = kbname + std::string(kRuleExtension);
 
-  const kbread::MasterFile master = kbread::MasterFile::load(console, master_name);
-  const auto rule_file = kbread::open_rule_file(console, rule_name);
-  const auto out = kbread::create_output_file(console, output_name);
+    const kbread::MasterFile master = kbread::MasterFile::load(console, master_name);
+    const auto rule_file = kbread::open_rule_file(console, rule_name);
+    const auto out = kbread::create_output_file(console, output_name);
 
-  Translation translation(kbname, include_text, include_calls, master, *rule_file, *out, console);
-  translate(translation);
+    Translation translation(kbname, include_text, include_calls, master, *rule_file, *out, console);
+    translate(translation);
 
-  out->close();
-  console.write_line(kComplete);
-  return 0;
+    out->close();
+    console.write_line(kComplete);
+    return 0;
+  });
 }
 
 }  // namespace toc

@@ -1,5 +1,6 @@
 #include "topascal/fendmir.h"
 
+#include "kbread/error_stop.h"
 #include "kbread/master_file.h"
 #include "kbread/translator_shell.h"
 #include "topascal/messages.h"
@@ -8,28 +9,31 @@
 namespace topascal {
 
 int run_fendmir(const std::vector<std::string>& args, console::Console& console) {
-  kbread::write_banner(console, kTitle, kVersion);
-  const std::string typed_kbname = kbread::take_kbname(console, args);
-  const bool include_text = kbread::take_option(console, args, 1, kTextPrompt);
-  if (args.size() < 2) {
-    for (const std::string_view line : kUsage) console.write_line(line);
-  }
+  // The output file is written out before an error stop waits for its key.
+  return kbread::with_error_stop(console, [&] {
+    kbread::write_banner(console, kTitle, kVersion);
+    const std::string typed_kbname = kbread::take_kbname(console, args);
+    const bool include_text = kbread::take_option(console, args, 1, kTextPrompt);
+    if (args.size() < 2) {
+      for (const std::string_view line : kUsage) console.write_line(line);
+    }
 
-  const std::string kbname = kbread::normalise_kbname(typed_kbname);
-  const std::string output_path = kbname + std::string(kPascalExtension);
-  const std::string master_path = kbname + std::string(kMasterExtension);
-  const std::string rule_path = kbname + std::string(kRuleExtension);
+    const std::string kbname = kbread::normalise_kbname(typed_kbname);
+    const std::string output_path = kbname + std::string(kPascalExtension);
+    const std::string master_path = kbname + std::string(kMasterExtension);
+    const std::string rule_path = kbname + std::string(kRuleExtension);
 
-  const kbread::MasterFile master = kbread::MasterFile::load(console, master_path, kMasterNotFound);
-  const auto rule_file = kbread::open_rule_file(console, rule_path);
-  const auto out = kbread::create_output_file(console, output_path);
+    const kbread::MasterFile master = kbread::MasterFile::load(console, master_path, kMasterNotFound);
+    const auto rule_file = kbread::open_rule_file(console, rule_path);
+    const auto out = kbread::create_output_file(console, output_path);
 
-  Translation translation(console, master, *rule_file, *out, kbname, include_text);
-  translate(translation);
+    Translation translation(console, master, *rule_file, *out, kbname, include_text);
+    translate(translation);
 
-  out->close();
-  console.write_line(kComplete);
-  return 0;
+    out->close();
+    console.write_line(kComplete);
+    return 0;
+  });
 }
 
 }  // namespace topascal

@@ -1,5 +1,6 @@
 #include "toprl/fendwyn.h"
 
+#include "kbread/error_stop.h"
 #include "kbread/master_file.h"
 #include "kbread/rule_file.h"
 #include "kbread/translator_shell.h"
@@ -11,21 +12,24 @@
 namespace toprl {
 
 int run_fendwyn(const std::vector<std::string>& args, console::Console& console) {
-  kbread::write_banner(console, kTitle, kVersion);
-  const std::string kbname = kbread::normalise_kbname(kbread::take_kbname(console, args));
+  // The output file is written out before an error stop waits for its key.
+  return kbread::with_error_stop(console, [&] {
+    kbread::write_banner(console, kTitle, kVersion);
+    const std::string kbname = kbread::normalise_kbname(kbread::take_kbname(console, args));
 
-  // The master file is tried first, then the rule file, then the output,
-  // so a missing input leaves no output file behind.
-  const kbread::MasterFile master =
-      kbread::MasterFile::load(console, kbname + ".KBM", kMasterFileNotFound);
-  const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
-  const auto out = kbread::create_output_file(console, kbname + ".PRL");
+    // The master file is tried first, then the rule file, then the output,
+    // so a missing input leaves no output file behind.
+    const kbread::MasterFile master =
+        kbread::MasterFile::load(console, kbname + ".KBM", kMasterFileNotFound);
+    const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
+    const auto out = kbread::create_output_file(console, kbname + ".PRL");
 
-  kbread::RuleReader reader(master, console, *rule_file);
-  Translation t(master, reader, *out, kbname);
-  translate(t);
-  out->close();  // the output is buffered: a full disk shows here
-  return 0;
+    kbread::RuleReader reader(master, console, *rule_file);
+    Translation t(master, reader, *out, kbname);
+    translate(t);
+    out->close();  // the output is buffered: a full disk shows here
+    return 0;
+  });
 }
 
 void translate(Translation& t) {

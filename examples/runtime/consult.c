@@ -6,7 +6,10 @@
  * and a main that runs the knowledge base's function, whose name is given
  * when compiling:
  *
- *     cc -std=gnu89 -DKB_FUNCTION=LOAN -o loan LOAN.C consult.c
+ *     cc -std=gnu89 -DKB_FUNCTION=LOAN -o loan -x c LOAN.C -x none consult.c LOAN_chains.c
+ *
+ * (-x c because the compiler takes a capital .C for C++; LOAN_chains.c holds
+ * the routine of the example's chained result.)
  *
  * Each conclusion is shown as "<result factor>: <value>". The program's exit
  * status is what the knowledge base's function returns, the number of the
