@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kDefaultColors = "\x1b[0m";
-constexpr std::string_view kEraseBelow = "\x1b[J";
+// Only the row the cursor is left on is cleared, for the shell's prompt:
+// what the terminal showed below the window stays.
+constexpr std::string_view kEraseRow = "\x1b[K";
 
 // The ANSI colour of each PC colour 0 to 7 (the PC has blue at 1 and red at
 // 4, ANSI the other way round); 8 to 15 are their bright forms.
@@ -110,7 +112,7 @@ std::string TerminalRenderer::leave() const {
   out += kAutowrapOn;
   if (lowest < size_.rows) {
     out += move_to(1, lowest + 1);
-    out += kEraseBelow;
+    out += kEraseRow;
   } else {
     out += move_to(1, size_.rows);
   }

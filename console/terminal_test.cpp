@@ -305,10 +305,10 @@ TEST(TerminalRenderer, LeavingPutsTheCursorBelowTheDrawingWithoutScrolling) {
     TerminalSize size;
     std::string expected;
   } cases[] = {
-      {24, {80, 25}, "\x1b[0m\x1b[?7h\x1b[25;1H\x1b[J"},
+      {24, {80, 25}, "\x1b[0m\x1b[?7h\x1b[25;1H\x1b[K"},
       {25, {80, 25}, "\x1b[0m\x1b[?7h\x1b[25;1H"},
-      {25, {100, 40}, "\x1b[0m\x1b[?7h\x1b[26;1H\x1b[J"},
-      {10, {80, 25}, "\x1b[0m\x1b[?7h\x1b[11;1H\x1b[J"},
+      {25, {100, 40}, "\x1b[0m\x1b[?7h\x1b[26;1H\x1b[K"},
+      {10, {80, 25}, "\x1b[0m\x1b[?7h\x1b[11;1H\x1b[K"},
   };
   for (const auto& c : cases) {
     Screen screen;
@@ -350,7 +350,7 @@ TEST(Terminal, TextLinesAndTheScreenGoToTheFileAndLeaveItInOrder) {
   close(fd);
   EXPECT_EQ(testkit::read_file(path),
             "\x1b[?7l\x1b[3;1H\x1b[0;37;40m\xC9\x1b[0m\x1b[?7h\x1b[3;2H"
-            "\x1b[0m\x1b[?7h\x1b[4;1H\x1b[J");
+            "\x1b[0m\x1b[?7h\x1b[4;1H\x1b[K");
 }
 
 TEST(Terminal, AFileIsNoTerminal) {

@@ -429,6 +429,27 @@ TEST_F(GlimpaneInTmux, AHelpTextOnStandardInputAndKeysFromTheTerminal) {
   expect_cooked_mode(run.mode_after());
 }
 
+TEST_F(GlimpaneInTmux, WhatTheTerminalShowedBelowTheWindowStays) {
+  TmuxRun run(dir_,
+              "i=1; while [ $i -le 23 ]; do echo background $i; i=$((i + 1)); done; " +
+                  glimpane() + " HELP.HLP twelve 20 3 60 8");
+  // The window's last row, drawn over the background.
+  const std::string bottom = "╚" + repeat("═", 39) + "╝";
+  for (int tries = 0; tries < 400 && run.capture().row_text(8).find(bottom) == std::string::npos;
+       ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0);
+  const Picture seen = run.capture();
+  EXPECT_EQ(seen.row_text(9), std::string(kColumns, ' ')) << "the row of the cursor is cleared";
+  for (int row = 10; row <= 23; ++row) {
+    const std::string shown = "background " + std::to_string(row);
+    EXPECT_EQ(seen.row_text(row).substr(0, shown.size()), shown) << seen.text();
+  }
+  EXPECT_EQ(run.cursor(), std::make_pair(1, 9));
+}
+
 TEST_F(GlimpaneInTmux, InterruptedTheTerminalIsRestored) {
   TmuxRun run(dir_, glimpane() + " HELP.HLP twelve");
   run.wait_for_text(default_window(1, 5, false));
