@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "console/console.h"
 #include "console/text_file.h"
@@ -38,11 +41,32 @@ class TextWriter {
   void write_value_text(std::string_view factor_name, std::string_view value_name, int indent);
 
  private:
+  // The offset of block (key1, key2) in the text area; -1 when there is none.
+  long find_text_block(int key1, int key2);
+  int factor_number(std::string_view factor_name, long& entry_offset);
+
   const MasterFile& master_;
   console::Console& console_;
   console::LineWriter& out_;
   CommentStyle style_;
   bool include_text_;
+
+  // Lookups made once per name and key: the master file does not change
+  // during a run, and a large tree asks for the same few texts at every
+  // leaf. A name that is not found stops the run and is never kept.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  template <typename T>
+  using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+  struct FactorLookup {
+    int factor;
+    long entry_offset;
+  };
+  ByName<FactorLookup> factors_;
+  std::unordered_map<int, ByName<int>> values_;  // by factor number, then name
+  std::unordered_map<std::uint64_t, long> blocks_;  // by key1 and key2
 };
 
 }  // namespace kbread
