@@ -65,6 +65,12 @@ bool TextFileReader::fill() {
 
 std::string TextFileReader::read_line(std::size_t max_length) {
   std::string line;
+  read_line(line, max_length);
+  return line;
+}
+
+void TextFileReader::read_line(std::string& line, std::size_t max_length) {
+  line.clear();
   while (!ended_ && fill()) {
     const char* data = buffer_.data();
     const std::size_t size = buffer_.size();
@@ -84,7 +90,6 @@ std::string TextFileReader::read_line(std::size_t max_length) {
     if (end == kCarriageReturn && fill() && buffer_[pos_] == kLineFeed) ++pos_;
     break;
   }
-  return line;
 }
 
 bool TextFileReader::at_end() {

@@ -26,6 +26,8 @@ class TextFileReader {
   // The next line without its line end, cut to `max_length` characters (the
   // rest of a longer line is skipped). Empty past the end of the file.
   std::string read_line(std::size_t max_length);
+  // The same into `line`, whose storage is used again.
+  void read_line(std::string& line, std::size_t max_length);
   // True when no line is left: no byte remains, or the next byte is 26.
   bool at_end();
   // Back to the first line.

@@ -65,7 +65,7 @@ class RuleReader {
 
   // Reads the next line into the rule line (cut to 200 characters; past
   // the end of the file the line is empty).
-  void read_rule_line() { line_ = file_.read_line(kMaxLineLength); }
+  void read_rule_line() { file_.read_line(line_, kMaxLineLength); }
   const std::string& line() const { return line_; }
   // Replaces the rule line (for tests).
   void set_line(std::string line) { line_ = std::move(line); }
