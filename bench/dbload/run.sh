@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# dbload against cp and ogr2ogr on 1,000,000 comma-delimited records of six
+# fields (C 20, C 12, N 10 2, N 6, D 8, L 1), side by side in one run.
+# Targets: dbload's median wall time at most 5 times cp's, at least 30 times
+# faster than ogr2ogr, and a peak memory under 16 MB. Env: BUILD (build
+# tree), TOP (repository); RECORDS and RUNS may be set to change the size.
+set -euo pipefail
+: "${BUILD:?BUILD must name the build tree}"
+: "${TOP:?TOP must name the repository}"
+records=${RECORDS:-1000000}
+runs=${RUNS:-7}
+ogr_runs=${OGR_RUNS:-3}
+dbload="$BUILD/dbconvert/dbload"
+[ -x "$dbload" ] || { echo "dbload is not built in $BUILD" >&2; exit 1; }
+command -v ogr2ogr >/dev/null || { echo "ogr2ogr is missing: apt-get install gdal-bin" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing: apt-get install time" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+printf 'NAME C 20\r\nCODE C 12\r\nAMOUNT N 10 2\r\nQTY N 6\r\nBORN D 8\r\nOK L 1\r\n' > fields.txt
+# Names with blanks, a tenth of them quoted with a comma inside; CR LF ends.
+awk -v n="$records" 'BEGIN {
+  srand(1)
+  split("Smith Jones Miller Garcia OHara van_der_Berg Lee Nguyen", names, " ")
+  for (i = 0; i < n; i++) {
+    name = names[int(rand() * 8) + 1] " " substr("ABCDEFGH", int(rand() * 8) + 1, 1) "."
+    if (rand() < 0.1) name = "\"" name ", Jr\""
+    printf "%s,K%09d,%.2f,%d,%04d%02d%02d,%s\r\n", name, int(rand() * 1e9), rand() * 1e5,
+      int(rand() * 1e5), 1950 + int(rand() * 80), 1 + int(rand() * 12), 1 + int(rand() * 28),
+      substr("TFYN", int(rand() * 4) + 1, 1)
+  }
+}' > data.txt
+# The same records for ogr2ogr: a heading line and the column types beside.
+{ echo 'NAME,CODE,AMOUNT,QTY,BORN,OK'; cat data.txt; } > ogr.csv
+echo '"String(20)","String(12)","Real(10.2)","Integer(6)","String(8)","String(1)"' > ogr.csvt
+bytes=$(stat -c %s data.txt)
+
+now_ns() { date +%s%N; }
+# Median wall time in milliseconds of "$@", run $1 times.
+median_ms() {
+  local count=$1; shift
+  local times=()
+  for ((k = 0; k < count; k++)); do
+    local start end
+    start=$(now_ns)
+    "$@"
+    end=$(now_ns)
+    times+=($(((end - start) / 1000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'
+}
+
+run_cp() { cp data.txt copy.txt; }
+run_dbload_null() { "$dbload" data.txt fields.txt out.dbf /c > /dev/null; }
+run_dbload_file() { "$dbload" data.txt fields.txt out.dbf /c > console.txt; }
+run_ogr() { rm -f ogr_out.dbf; ogr2ogr -f "ESRI Shapefile" ogr_out.dbf ogr.csv; }
+
+cat data.txt > /dev/null  # in the page cache for everyone
+run_cp; run_dbload_null   # and a first run of each
+cp_ms=$(median_ms "$runs" run_cp)
+dbload_ms=$(median_ms "$runs" run_dbload_null)
+dbload_file_ms=$(median_ms "$runs" run_dbload_file)
+ogr_ms=$(median_ms "$ogr_runs" run_ogr)
+
+count=$(od -An -t u4 -j 4 -N 4 out.dbf | tr -d ' ')
+[ "$count" = "$records" ] || { echo "dbload wrote $count records, not $records" >&2; exit 1; }
+tail -n 1 console.txt
+
+peak_kb=$(/usr/bin/time -f %M "$dbload" data.txt fields.txt out.dbf /c 2>&1 >/dev/null | tail -n 1)
+head -n 100 data.txt > small.txt
+small_kb=$(/usr/bin/time -f %M "$dbload" small.txt fields.txt small.dbf /c 2>&1 >/dev/null | tail -n 1)
+
+awk -v records="$records" -v bytes="$bytes" -v cp="$cp_ms" -v db="$dbload_ms" -v dbf="$dbload_file_ms" \
+    -v ogr="$ogr_ms" -v peak="$peak_kb" -v small="$small_kb" -v runs="$runs" -v ogr_runs="$ogr_runs" 'BEGIN {
+  printf "input: %d records, %.1f MB; median of %d runs (ogr2ogr: %d)\n", records, bytes / 1e6, runs, ogr_runs
+  printf "%-34s %10s %12s\n", "", "ms", "times cp"
+  printf "%-34s %10.1f %12.1f\n", "cp", cp, 1
+  printf "%-34s %10.1f %12.1f\n", "dbload (console to /dev/null)", db, db / cp
+  printf "%-34s %10.1f %12.1f\n", "dbload (console to a file)", dbf, dbf / cp
+  printf "%-34s %10.1f %12.1f\n", "ogr2ogr CSV to DBF", ogr, ogr / cp
+  printf "ogr2ogr / dbload: %.1f times\n", ogr / db
+  printf "dbload peak memory: %.1f MB (100 records: %.1f MB)\n", peak / 1024, small / 1024
+  ok = 1
+  if (db > 5 * cp) { print "TARGET MISSED: dbload takes more than 5 times cp"; ok = 0 }
+  if (ogr < 30 * db) { print "TARGET MISSED: dbload is less than 30 times faster than ogr2ogr"; ok = 0 }
+  if (peak >= 16 * 1024) { print "TARGET MISSED: dbload peak memory is 16 MB or more"; ok = 0 }
+  if (ok) print "all targets met"
+  exit ok ? 0 : 1
+}'

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# glimpane's page moves (page up, home, page down) in the paragraph near the
+# end of a help file of 1,000,000 lines against the same moves in a file of
+# 1,000 lines, measured through the viewer's library by
+# glimpane_paging_bench (Google Benchmark), apart from the one-time search
+# for the paragraph. Target: each move costs at most twice as much in the
+# large file. Env: BUILD (build tree), TOP (repository).
+set -euo pipefail
+: "${BUILD:?BUILD must name the build tree}"
+: "${TOP:?TOP must name the repository}"
+bench="$BUILD/bench/glimpane_paging_bench"
+[ -x "$bench" ] || {
+  echo "glimpane_paging_bench is not built in $BUILD (it needs libbenchmark-dev)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bench" --benchmark_color=false "$work" > "$work/report.txt" || status=$?
+# The table of medians and the verdict follow Google Benchmark's report.
+sed -n '/^move /,$p' "$work/report.txt"
+exit "${status:-0}"
