@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "console/program_exit.h"
 
@@ -25,6 +28,34 @@ constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
 constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
 #endif
+
+bool is_line_end(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile; }
+
+// The first byte from `from` on that ends a line (CR, LF or byte 26), or
+// `size`. Lines are long runs of text, so eight bytes are tested at once
+// for one below 27; only such a byte is looked at closely.
+std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) {
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    while (size - i >= sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      // The lowest byte flagged here is the first one below 27.
+      const std::uint64_t low = (word - kOnes * (kEndOfFile + 1)) & ~word & kHighBits;
+      if (low == 0) {
+        i += sizeof word;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+      if (is_line_end(data[i])) return i;
+      ++i;
+    }
+  }
+  while (i < size && !is_line_end(data[i])) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -74,10 +105,7 @@ void TextFileReader::read_line(std::string& line, std::size_t max_length) {
   while (!ended_ && fill()) {
     const char* data = buffer_.data();
     const std::size_t size = buffer_.size();
-    std::size_t i = pos_;
-    while (i < size && data[i] != kCarriageReturn && data[i] != kLineFeed && data[i] != kEndOfFile) {
-      ++i;
-    }
+    const std::size_t i = find_line_end(data, pos_, size);
     if (line.size() < max_length) line.append(data + pos_, std::min(i - pos_, max_length - line.size()));
     pos_ = i;
     if (i == size) continue;  // the line goes on in the next block

@@ -34,6 +34,21 @@ TEST(TextFileReader, LineEndsAndTheEndOfTheFile) {
   }
 }
 
+TEST(TextFileReader, OtherControlBytesAndHighBytesAreText) {
+  // Line ends at every place within an eight-byte stretch, among bytes
+  // below 27 that end nothing and bytes of 128 and above.
+  const std::string text = std::string("\t\x01\xb3\xc4\x19\x1b ") + '\0';
+  for (std::size_t before = 0; before < 17; ++before) {
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+      std::string first;
+      for (std::size_t i = 0; i < before; ++i) first += text[i % text.size()];
+      auto reader = TextFileReader::from_memory(first + end + "\xb3\x1b" + "\x1a" + "x", "t");
+      EXPECT_EQ(lines_of(*reader, 3), (std::vector<std::string>{first, "\xb3\x1b", ""}))
+          << before << " bytes before the end";
+    }
+  }
+}
+
 TEST(TextFileReader, AtEndBeforeByte26AndAfterTheLastLine) {
   auto reader = TextFileReader::from_memory("a\r\n\x1A", "t");
   EXPECT_FALSE(reader->at_end());
