@@ -42,7 +42,16 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/kbtools")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 include(CPack)
 
+# What a user meets first, checked by the suite: the package's contents, the
+# manual pages as groff and man show them, and the README's examples run
+# against this build's installed tools.
 if(KBTOOLS_TESTS AND NOT KBTOOLS_SANITIZE)
   add_test(NAME debian_package
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${PROJECT_BINARY_DIR})
+endif()
+if(KBTOOLS_TESTS)
+  add_test(NAME manual_pages COMMAND ${PROJECT_SOURCE_DIR}/docs/man/check.sh)
+  add_test(NAME readme_examples
+           COMMAND python3 ${PROJECT_SOURCE_DIR}/docs/check_readme.py
+                   ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/README.md)
 endif()
