@@ -31,13 +31,16 @@ set(CPACK_PACKAGE_VENDOR "The kbtools developers")
 set(CPACK_PACKAGE_CONTACT "The kbtools developers <kbtools@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Translators, dBASE converter and help viewer for expert-system knowledge bases")
+# CPack indents each line of the description by one blank itself.
 set(CPACK_PACKAGE_DESCRIPTION
-    "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files) into C,\n Pascal and production rules; dbload converts ASCII data files into dBASE files;\n glimpane shows a labelled paragraph of a help file in a framed window.")
+    "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files)\ninto C, Pascal and production rules; dbload converts ASCII data files into\ndBASE files; glimpane shows a labelled paragraph of a help file in a framed\nwindow.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package holds the programs without their debugging information.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/kbtools")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 include(CPack)

@@ -25,5 +25,19 @@ if grep -qvE '^\./usr/' <<<"$(grep -v '^\./$' <<<"$contents")"; then
   grep -vE '^\./usr/|^\./$' <<<"$contents"
   status=1
 fi
+if ! dpkg-deb -f "$deb" Depends | grep -q 'libc6'; then
+  echo "the package's Depends does not name the C library: $(dpkg-deb -f "$deb" Depends)"
+  status=1
+fi
+# The programs as the package holds them run and know their version.
+version=$(dpkg-deb -f "$deb" Version)
+dpkg-deb -x "$deb" "$work/root"
+for program in fendlo fendmir fendwyn dbload glimpane; do
+  said=$("$work/root/usr/bin/$program" --version </dev/null 2>&1) || true
+  if [ "$said" != "$program $version" ]; then
+    echo "$program from the package says \"$said\" to --version, not \"$program $version\""
+    status=1
+  fi
+done
 dpkg-deb -f "$deb" Package Version Depends
 exit $status
