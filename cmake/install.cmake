@@ -53,7 +53,7 @@ if(KBTOOLS_TESTS AND NOT KBTOOLS_SANITIZE)
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${PROJECT_BINARY_DIR})
 endif()
 if(KBTOOLS_TESTS)
-  add_test(NAME manual_pages COMMAND ${PROJECT_SOURCE_DIR}/docs/man/check.sh)
+  add_test(NAME manual_pages COMMAND ${PROJECT_SOURCE_DIR}/docs/man/check.sh ${PROJECT_VERSION})
   add_test(NAME readme_examples
            COMMAND python3 ${PROJECT_SOURCE_DIR}/docs/check_readme.py
                    ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/README.md)

@@ -3,8 +3,11 @@
 # the source holds no tab and no trailing blank, and every page, formatted
 # for an 80-column terminal, keeps within 80 columns. Prints what is wrong
 # and fails; a missing groff or man is a failure too, never a skip.
+# With a version as argument, every page must also name that version in its
+# title line and as what --version writes.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+version=${1:-}
 pages=(fendlo.1 fendmir.1 fendwyn.1 dbload.1 glimpane.1)
 
 for tool in groff man; do
@@ -38,6 +41,13 @@ for name in "${pages[@]}"; do
   fi
   if grep -n ' $' "$page" >/dev/null; then
     fail "$name" "trailing blanks on line(s) $(grep -n ' $' "$page" | cut -d: -f1 | tr '\n' ' ')"
+  fi
+
+  if [ -n "$version" ]; then
+    grep -q "^\.TH .* \"kbtools $version\" " "$page" ||
+      fail "$name" "the title line does not name kbtools $version"
+    grep -qxF ".B \"${name%.1} $version\"" "$page" ||
+      fail "$name" "--version is not shown writing \"${name%.1} $version\""
   fi
 
   warnings=$(groff -man -ww -z "$page" 2>&1)
