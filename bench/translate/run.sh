@@ -43,6 +43,8 @@ median_ms() {
 }
 
 run_cat() { cat BENCH.RUL BENCH.RUL > /dev/null; }
+# What writing the C file alone costs (it is several times the rule file).
+run_copy() { cat BENCH.C > copy.C; }
 run_fendlo() { "$fendlo" BENCH y y > fendlo.txt; }
 run_fendmir() { "$fendmir" BENCH y > fendmir.txt; }
 
@@ -57,6 +59,8 @@ c_bytes=$(stat -c %s BENCH.C)
 pas_bytes=$(stat -c %s BENCH.PAS)
 
 cat_ms=$(median_ms "$runs" run_cat)
+copy_ms=$(median_ms "$runs" run_copy)
+rm -f copy.C
 fendlo_ms=$(median_ms "$runs" run_fendlo)
 fendmir_ms=$(median_ms "$runs" run_fendmir)
 
@@ -65,12 +69,13 @@ fendlo_kb=$(peak_kb "$fendlo" BENCH y y)
 fendmir_kb=$(peak_kb "$fendmir" BENCH y)
 
 awk -v lines="$lines" -v questions="$questions" -v bytes="$bytes" -v runs="$runs" \
-    -v cbytes="$c_bytes" -v pasbytes="$pas_bytes" -v cat="$cat_ms" \
+    -v cbytes="$c_bytes" -v pasbytes="$pas_bytes" -v cat="$cat_ms" -v copy="$copy_ms" \
     -v lo="$fendlo_ms" -v mir="$fendmir_ms" -v lokb="$fendlo_kb" -v mirkb="$fendmir_kb" 'BEGIN {
   printf "rule file: %d lines, %d questions, %.1f MB; median of %d runs\n", lines, questions, bytes / 1e6, runs
   printf "output: BENCH.C %.1f MB, BENCH.PAS %.1f MB\n", cbytes / 1e6, pasbytes / 1e6
   printf "%-30s %10s %14s %10s\n", "", "ms", "times the cat", "peak MB"
   printf "%-30s %10.1f %14.1f\n", "cat RUL RUL > /dev/null", cat, 1
+  printf "%-30s %10.1f %14.1f\n", "cat BENCH.C > copy.C", copy, copy / cat
   printf "%-30s %10.1f %14.1f %10.1f\n", "fendlo BENCH y y", lo, lo / cat, lokb / 1024
   printf "%-30s %10.1f %14.1f %10.1f\n", "fendmir BENCH y", mir, mir / cat, mirkb / 1024
   ok = 1
