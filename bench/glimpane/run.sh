@@ -14,7 +14,12 @@ bench="$BUILD/bench/glimpane_paging_bench"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bench" --benchmark_color=false "$work" > "$work/report.txt" || status=$?
-# The table of medians and the verdict follow Google Benchmark's report.
-sed -n '/^move /,$p' "$work/report.txt"
+"$bench" --benchmark_color=false "$work" > "$work/report.txt" 2>&1 || status=$?
+# The table of medians and the verdict follow Google Benchmark's report;
+# without the table, the whole report says what went wrong.
+if grep -q '^move ' "$work/report.txt"; then
+  sed -n '/^move /,$p' "$work/report.txt"
+else
+  cat "$work/report.txt" >&2
+fi
 exit "${status:-0}"
