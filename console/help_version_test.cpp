@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,13 @@ const ProgramCase kPrograms[] = {
      "  x1 y1 x2 y2  the frame's corners on the 80 by 25 screen (8 18 72 24)\n"
      "  prompt       any text: the keys are shown in the frame\n"
      "\n"
-     "Keys: PgDn, PgUp, Home, End, Enter (next page), Esc (leave), P (print).\n",
+     "Keys: PgDn, PgUp, Home (first page), Enter (next page), End or Esc (leave),\n"
+     "      P (print).\n",
      "can't find file --help"},
 };
+
+// Names a case in test listings.
+void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
 
 class HelpAndVersion : public testing::TestWithParam<ProgramCase> {
  protected:

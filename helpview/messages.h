@@ -33,7 +33,8 @@ inline constexpr std::string_view kUsage[] = {
     "  x1 y1 x2 y2  the frame's corners on the 80 by 25 screen (8 18 72 24)",
     "  prompt       any text: the keys are shown in the frame",
     "",
-    "Keys: PgDn, PgUp, Home, End, Enter (next page), Esc (leave), P (print).",
+    "Keys: PgDn, PgUp, Home (first page), Enter (next page), End or Esc (leave),",
+    "      P (print).",
 };
 
 // A message is cut to this many characters.
