@@ -86,7 +86,7 @@ class TreeRenderer {
     text.remove_prefix(2);
     Question q;
     if (auto lt = text.find(" < "); lt != std::string_view::npos) {
-      q.kind = "<";
+      q.kind.push_back('<');  // (an assignment trips a false -Wrestrict at -O3)
       q.threshold = std::string(trim(text.substr(lt + 3)));
       text = text.substr(0, lt);
     } else if (text.size() > 10 && text.substr(text.size() - 10) == " single192") {
