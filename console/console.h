@@ -18,6 +18,14 @@ inline constexpr int kKeyPageDown = 81;
 inline constexpr int kKeyCtrlPageDown = 118;
 inline constexpr int kKeyCtrlPageUp = 132;
 
+// The line end of text written straight to the console: CR LF on Windows,
+// LF elsewhere (Console::end_line writes it).
+#ifdef _WIN32
+inline constexpr std::string_view kConsoleLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kConsoleLineEnd = "\n";
+#endif
+
 class Console {
  public:
   virtual ~Console() = default;

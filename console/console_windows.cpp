@@ -20,11 +20,16 @@ namespace console {
 namespace windows {
 namespace {
 
-// Standard input and output carry bytes unchanged: the C runtime would
-// otherwise turn CR LF into LF on reading and stop at a byte 26. The
-// console's line end is written as CR LF by the console itself. Standard
-// error stays in text mode, so that its lines end in CR LF too.
-const bool g_binary_streams = [] {
+// Files are bytes, as on POSIX: every file that a program opens is opened
+// in binary mode by default, so that the C runtime neither turns LF into
+// CR LF on writing (the dBASE files hold bytes 10) nor CR LF into LF and a
+// byte 26 into the end on reading. Standard input and output carry bytes
+// unchanged too; the console's line end is written as CR LF by the console
+// itself. Standard error stays in text mode, so that its lines end in
+// CR LF. Every program makes its console here, so this object is always
+// linked and its setting made before main runs.
+const bool g_binary_files = [] {
+  _fmode = _O_BINARY;
   _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);
   _setmode(2, _O_TEXT);
@@ -242,6 +247,11 @@ class WindowsConsole final : public Console {
   WindowsConsole(HANDLE input, bool owns) : input_(input), owns_(owns) {
     DWORD mode = 0;
     in_console_ = GetConsoleMode(input_, &mode) != 0;
+    // A process started without standard input has no handle for it, or
+    // one that names no open file.
+    SetLastError(NO_ERROR);
+    closed_ = !in_console_ && (input_ == nullptr || input_ == INVALID_HANDLE_VALUE ||
+                               (GetFileType(input_) == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR));
     if (in_console_) {
       SavedConsole& s = saved();
       OutputLock lock;
@@ -392,6 +402,7 @@ class WindowsConsole final : public Console {
       pos_ = 0;
     }
     char chunk[4096];
+    if (closed_) throw_io_failure("standard input", EBADF);
     // Only standard input is ever read as bytes (a console opened by name
     // is always a console).
     const int n = _read(0, chunk, sizeof chunk);
@@ -437,6 +448,7 @@ class WindowsConsole final : public Console {
   HANDLE input_;
   bool owns_;
   bool in_console_ = false;
+  bool closed_ = false;  // standard input is not open at all
   HANDLE out_console_ = nullptr;
   bool ended_ = false;
   std::string buffer_;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "console/console.h"
 #include "console/program_exit.h"
 #include "kbtools_version.h"
 
@@ -15,10 +16,10 @@ bool answer_help_or_version(const std::vector<std::string>& args, std::string_vi
   if (args.size() != 1 || (args[0] != "--help" && args[0] != "--version")) return false;
   std::string text;
   if (args[0] == "--help") {
-    for (const std::string_view line : usage) (text += line) += '\n';
+    for (const std::string_view line : usage) (text += line) += kConsoleLineEnd;
   } else {
     ((text += program) += ' ') += tools_version();
-    text += '\n';
+    text += kConsoleLineEnd;
   }
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||

@@ -128,10 +128,10 @@ struct Terminal::Native {
   }
 
   // Leaves the console in order: its own colours, and the cursor at the
-  // start of the row below the lowest row drawn, with the window's rows
-  // from there down cleared; at the start of the window's last row (nothing
-  // cleared, nothing scrolled) when the drawing reaches it. After text that
-  // did not end its line: a line end.
+  // start of the row below the lowest row drawn, that row cleared (what the
+  // console showed further down stays); at the start of the window's last
+  // row (nothing cleared, nothing scrolled) when the drawing reaches it.
+  // After text that did not end its line: a line end.
   void leave() {
     SetConsoleTextAttribute(out, attributes);
     const int lowest = lowest_drawn_row();
@@ -142,10 +142,9 @@ struct Terminal::Native {
     }
     if (lowest < rows) {
       const COORD from = position(1, lowest + 1);
-      const DWORD count = static_cast<DWORD>(columns) * static_cast<DWORD>(rows - lowest);
       DWORD done = 0;
-      FillConsoleOutputCharacterW(out, L' ', count, from, &done);
-      FillConsoleOutputAttribute(out, attributes, count, from, &done);
+      FillConsoleOutputCharacterW(out, L' ', static_cast<DWORD>(columns), from, &done);
+      FillConsoleOutputAttribute(out, attributes, static_cast<DWORD>(columns), from, &done);
       SetConsoleCursorPosition(out, from);
     } else {
       SetConsoleCursorPosition(out, position(1, rows));

@@ -183,10 +183,24 @@ void LineWriter::flush() {
   buffer_.clear();
 }
 
+namespace {
+
+// A device (a printer, /dev/full) has no size to set, which is no failure;
+// Windows' runtime reports such a handle as unfit for the call.
+bool has_no_size(int error) {
+#ifdef _WIN32
+  return error == EINVAL || error == EBADF;
+#else
+  return error == EINVAL;
+#endif
+}
+
+}  // namespace
+
 void LineWriter::recreate() {
   buffer_.clear();
   if (fd_ < 0) return;
-  if (::ftruncate(fd_, 0) != 0 && errno != EINVAL) throw_io_failure(path_, errno);
+  if (::ftruncate(fd_, 0) != 0 && !has_no_size(errno)) throw_io_failure(path_, errno);
   if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throw_io_failure(path_, errno);
 }
 
