@@ -12,6 +12,44 @@
 #include "testkit/temp_dir.h"
 
 namespace testkit {
+namespace {
+
+#ifdef KBTOOLS_WINDOWS_PROGRAMS
+constexpr const char* kWindowsPrograms = KBTOOLS_WINDOWS_PROGRAMS;
+#else
+constexpr const char* kWindowsPrograms = nullptr;
+#endif
+
+// Whether the run starts a Windows program: as the program itself, or as an
+// argument of a shell line.
+bool starts_windows_program(const ProgramRun& run) {
+  if (kWindowsPrograms == nullptr) return false;
+  const std::string prefix = std::string(kWindowsPrograms) + "/";
+  if (run.program.starts_with(prefix)) return true;
+  for (const std::string& arg : run.args) {
+    if (arg.find(prefix) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string fold_crlf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += "[LF without CR]";
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+bool windows_programs() { return kWindowsPrograms != nullptr; }
+
+std::string console_text(const std::string& text) {
+  return windows_programs() ? fold_crlf(text) : text;
+}
 
 ProgramResult run_program(const ProgramRun& run) {
   TempDir io;
@@ -59,10 +97,15 @@ ProgramResult run_program(const ProgramRun& run) {
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.out = read_file(out_path);
   result.err = read_file(err_path);
+  if (starts_windows_program(run)) {
+    result.out = fold_crlf(result.out);
+    result.err = fold_crlf(result.err);
+  }
   return result;
 }
 
 std::string built_program(const std::string& relative_path) {
+  if (kWindowsPrograms != nullptr) return std::string(kWindowsPrograms) + "/" + relative_path;
   return std::string(KBTOOLS_BINARY_DIR) + "/" + relative_path;
 }
 
