@@ -128,7 +128,7 @@ TEST_P(HelpAndVersion, AFailedWriteIsAnIoFailure) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << option;
     EXPECT_EQ(WEXITSTATUS(status), 1) << option;
-    EXPECT_EQ(testkit::read_file(dir_.file("err")),
+    EXPECT_EQ(testkit::console_text(testkit::read_file(dir_.file("err"))),
               std::string(GetParam().name) + ": standard output: No space left on device\n")
         << option;
     std::filesystem::remove(dir_.file("err"));

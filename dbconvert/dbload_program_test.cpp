@@ -189,6 +189,10 @@ TEST_F(DbloadProgram, ReportsEndTheRunWithCode99) {
 }
 
 TEST_F(DbloadProgram, ADiskThatFillsUpDuringTheConversion) {
+  if (testkit::windows_programs()) {
+    GTEST_SKIP() << "the shell's file size limit does not stop Wine's writes where it stops a "
+                    "native program's, so the failing record differs";
+  }
   // The records are 55 bytes after a header of 225: the report names the
   // first record that did not reach the file, wherever the block of records
   // that failed began, and a failure in the last block comes before

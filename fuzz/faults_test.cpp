@@ -388,7 +388,12 @@ TEST_P(Faults, ReportedAsDocumented) {
   if (f.error.empty()) {
     EXPECT_EQ(r.err, "");
   } else {
-    EXPECT_NE(r.err.find(f.error), std::string::npos) << r.err;
+    // Wine gives a process started with standard input closed a handle that
+    // fails for another reason; that it fails is what counts there.
+    const std::string error = testkit::windows_programs() && f.close_stdin
+                                  ? f.error.substr(0, f.error.find(':'))
+                                  : f.error;
+    EXPECT_NE(r.err.find(error), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
   }
   for (const Left& left : f.left) {

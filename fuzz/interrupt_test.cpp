@@ -115,7 +115,11 @@ TEST_P(Interrupted, TerminalBackInItsNormalMode) {
     code = testkit::read_file(dir.path() / "exit.txt");
     return !code.empty() && code.back() == '\n';
   }));
-  EXPECT_EQ(code, std::to_string(128 + c.signal) + "\n");
+  // Under Wine, SIGINT reaches a Windows program as Ctrl+C, which ends it
+  // with STATUS_CONTROL_C_EXIT (0xC000013A), of which Wine passes on the
+  // low byte; other signals end the process itself.
+  const int expected = testkit::windows_programs() && c.signal == SIGINT ? 0x3A : 128 + c.signal;
+  EXPECT_EQ(code, std::to_string(expected) + "\n");
   const std::string stty = testkit::read_file(dir.path() / "stty.txt");
   for (const char* setting : {"icanon", "echo", "icrnl", "isig", "ixon", "opost"}) {
     EXPECT_TRUE(has_setting(stty, setting)) << setting << " in:\n" << stty;

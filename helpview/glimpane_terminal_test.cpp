@@ -219,7 +219,10 @@ void expect_picture(const Picture& seen, const Picture& expected, bool colours,
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const PaneCell& s = seen.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-      const PaneCell& e = expected.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+      PaneCell e = expected.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+      // Wine's console shows its own default colours, light grey on black,
+      // in the terminal's default colours.
+      if (testkit::windows_programs() && e.fg == 7 && e.bg == 0) e.fg = e.bg = -1;
       ASSERT_EQ(s.fg, e.fg) << what << ": foreground at column " << column << " row " << row;
       ASSERT_EQ(s.bg, e.bg) << what << ": background at column " << column << " row " << row;
     }
@@ -227,6 +230,12 @@ void expect_picture(const Picture& seen, const Picture& expected, bool colours,
 }
 
 std::string glimpane() { return quoted(testkit::built_program("helpview/glimpane")); }
+
+// Home and End as tmux types them (CSI 1 ~ and CSI 4 ~) do not reach a
+// Windows program through Wine's console; Ctrl+PgUp and Ctrl+PgDn give the
+// same commands there.
+std::string home_key() { return testkit::windows_programs() ? "C-PPage" : "Home"; }
+std::string end_key() { return testkit::windows_programs() ? "C-NPage" : "End"; }
 
 std::string twelve_lines_help() {
   std::string text = "#intro\r\nan intro\r\n#Twelve  # twelve lines\r\n";
@@ -296,7 +305,7 @@ TEST_F(GlimpaneInTmux, PagingTheTwelveLines) {
   run.keys("PPage");
   expect_picture(run.wait_for_text(default_window(6, 10, true)), default_window(6, 10, true), false,
                  "page up");
-  run.keys("Home");
+  run.keys(home_key());
   expect_picture(run.wait_for_text(default_window(1, 5, true)), default_window(1, 5, true), false,
                  "home");
   run.keys("C-NPage");  // Ctrl+PgDn: end
@@ -408,6 +417,10 @@ TEST_F(GlimpaneInTmux, TheWholeScreen) {
 }
 
 TEST_F(GlimpaneInTmux, AHelpTextOnStandardInputAndKeysFromTheTerminal) {
+  if (testkit::windows_programs()) {
+    GTEST_SKIP() << "Wine takes its console's keys from its own standard input: with a pipe "
+                    "there, no key typed in the terminal reaches the program";
+  }
   TmuxRun run(dir_, "cat HELP.HLP | " + glimpane());
   Picture first;
   first.put(8, 18, "╔" + repeat("═", 63) + "╗");
@@ -424,12 +437,16 @@ TEST_F(GlimpaneInTmux, AHelpTextOnStandardInputAndKeysFromTheTerminal) {
   expect_picture(run.wait_for_text(second), second, false, "the next page");
   run.keys("PPage");
   expect_picture(run.wait_for_text(first), first, false, "back");
-  run.keys("End");
+  run.keys(end_key());
   EXPECT_EQ(run.exit_code(), 0);
   expect_cooked_mode(run.mode_after());
 }
 
 TEST_F(GlimpaneInTmux, WhatTheTerminalShowedBelowTheWindowStays) {
+  if (testkit::windows_programs()) {
+    GTEST_SKIP() << "Wine's console starts on a screen of its own and does not keep what the "
+                    "terminal showed before";
+  }
   TmuxRun run(dir_,
               "i=1; while [ $i -le 23 ]; do echo background $i; i=$((i + 1)); done; " +
                   glimpane() + " HELP.HLP twelve 20 3 60 8");
@@ -454,7 +471,9 @@ TEST_F(GlimpaneInTmux, InterruptedTheTerminalIsRestored) {
   TmuxRun run(dir_, glimpane() + " HELP.HLP twelve");
   run.wait_for_text(default_window(1, 5, false));
   run.keys("C-c");
-  EXPECT_EQ(run.exit_code(), 128 + SIGINT);
+  // Through Wine, Ctrl+C ends a Windows program with STATUS_CONTROL_C_EXIT
+  // (0xC000013A), of which Wine passes on the low byte.
+  EXPECT_EQ(run.exit_code(), testkit::windows_programs() ? 0x3A : 128 + SIGINT);
   expect_cooked_mode(run.mode_after());
   EXPECT_EQ(run.cursor(), std::make_pair(1, 25));
 }

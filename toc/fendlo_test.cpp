@@ -315,6 +315,9 @@ class FailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailureTest, OneLineOnStandardErrorAndExitCode1) {
   const FailureCase& c = GetParam();
+  if (testkit::windows_programs() && std::string(c.name) == "RuleFileUnreadable") {
+    GTEST_SKIP() << "Windows opens no directory as a file: the rule file counts as not found";
+  }
   testkit::TempDir dir;
   c.prepare(dir.path());
   const auto result =

@@ -84,6 +84,9 @@ TEST_F(FendmirProgramTest, FullDiskEndsWithCode1AndOneLine) {
 }
 
 TEST_F(FendmirProgramTest, UnreadableRuleFileEndsWithCode1AndOneLine) {
+  if (testkit::windows_programs()) {
+    GTEST_SKIP() << "Windows opens no directory as a file: the rule file counts as not found";
+  }
   fs::remove(dir_.path() / "GARDEN.RUL");
   fs::create_directory(dir_.path() / "GARDEN.RUL");
   const auto result = fendmir({"GARDEN", "n"});
