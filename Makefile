@@ -1,5 +1,5 @@
 # Short commands for people; the real build is CMake (see CMakePresets.json).
-.PHONY: all build demo test deps bench fuzz install package clean
+.PHONY: all build demo test deps bench fuzz install package clean windows
 
 all: build
 
@@ -20,6 +20,14 @@ test: deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+	@scripts/test-windows.sh
+
+# The five programs as Windows console executables, built with MinGW-w64
+# into build/windows.
+windows: deps
+	cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKBTOOLS_TESTS=OFF >/dev/null
+	cmake --build build/windows
 
 bench: build
 	@scripts/bench.sh build/default
