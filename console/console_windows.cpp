@@ -112,7 +112,11 @@ std::wstring text_to_wide(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '\a': case '\b': case '\t': case '\n': case '\r':
+      case '\a':
+      case '\b':
+      case '\t':
+      case '\n':
+      case '\r':
         out += static_cast<wchar_t>(c);
         break;
       default:
@@ -139,14 +143,19 @@ bool write_console(HANDLE console, std::wstring_view text) {
   while (!text.empty()) {
     DWORD written = 0;
     const DWORD count = static_cast<DWORD>(std::min<std::size_t>(text.size(), 16384));
-    if (!WriteConsoleW(console, text.data(), count, &written, nullptr) || written == 0) return false;
+    if (!WriteConsoleW(console, text.data(), count, &written, nullptr) || written == 0)
+      return false;
     text.remove_prefix(written);
   }
   return true;
 }
 
-OutputLock::OutputLock() { EnterCriticalSection(&saved().lock); }
-OutputLock::~OutputLock() { LeaveCriticalSection(&saved().lock); }
+OutputLock::OutputLock() {
+  EnterCriticalSection(&saved().lock);
+}
+OutputLock::~OutputLock() {
+  LeaveCriticalSection(&saved().lock);
+}
 
 void install_control_handler() {
   SavedConsole& s = saved();
@@ -170,7 +179,8 @@ namespace {
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                       nullptr, error, 0, text, sizeof text, nullptr);
   std::string reason(text, length);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+  while (!reason.empty() &&
+         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
     reason.pop_back();
   }
   if (reason.empty()) reason = "system error " + std::to_string(error);
@@ -182,16 +192,26 @@ namespace {
 // as Esc's is on some consoles). 0: not such a key.
 int extended_code(WORD key, bool ctrl) {
   switch (key) {
-    case VK_PRIOR: return ctrl ? kKeyCtrlPageUp : kKeyPageUp;
-    case VK_NEXT: return ctrl ? kKeyCtrlPageDown : kKeyPageDown;
-    case VK_HOME: return ctrl ? 119 : kKeyHome;
-    case VK_END: return ctrl ? 117 : kKeyEnd;
-    case VK_UP: return 72;
-    case VK_DOWN: return 80;
-    case VK_LEFT: return 75;
-    case VK_RIGHT: return 77;
-    case VK_INSERT: return 82;
-    case VK_DELETE: return 83;
+    case VK_PRIOR:
+      return ctrl ? kKeyCtrlPageUp : kKeyPageUp;
+    case VK_NEXT:
+      return ctrl ? kKeyCtrlPageDown : kKeyPageDown;
+    case VK_HOME:
+      return ctrl ? 119 : kKeyHome;
+    case VK_END:
+      return ctrl ? 117 : kKeyEnd;
+    case VK_UP:
+      return 72;
+    case VK_DOWN:
+      return 80;
+    case VK_LEFT:
+      return 75;
+    case VK_RIGHT:
+      return 77;
+    case VK_INSERT:
+      return 82;
+    case VK_DELETE:
+      return 83;
     default:
       if (key >= VK_F1 && key <= VK_F10) return 59 + (key - VK_F1);
       return 0;
@@ -201,8 +221,16 @@ int extended_code(WORD key, bool ctrl) {
 // Keys that are only modifiers or locks: they are no key press of their own.
 bool is_modifier(WORD key) {
   switch (key) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
-    case VK_SCROLL: case VK_LWIN: case VK_RWIN: case VK_APPS: case VK_PAUSE:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS:
+    case VK_PAUSE:
       return true;
     default:
       return false;
@@ -222,11 +250,20 @@ bool key_press_of(const INPUT_RECORD& record, KeyPress& press) {
   if (!key.bKeyDown || is_modifier(key.wVirtualKeyCode)) return false;
   const bool ctrl = (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
   switch (key.wVirtualKeyCode) {
-    case VK_ESCAPE: press = {27, 0}; return true;
-    case VK_RETURN: press = {13, 0}; return true;
-    case VK_BACK: press = {8, 0}; return true;
-    case VK_TAB: press = {9, 0}; return true;
-    default: break;
+    case VK_ESCAPE:
+      press = {27, 0};
+      return true;
+    case VK_RETURN:
+      press = {13, 0};
+      return true;
+    case VK_BACK:
+      press = {8, 0};
+      return true;
+    case VK_TAB:
+      press = {9, 0};
+      return true;
+    default:
+      break;
   }
   if (const int code = extended_code(key.wVirtualKeyCode, ctrl); code != 0) {
     press = {0, code};
@@ -250,8 +287,9 @@ class WindowsConsole final : public Console {
     // A process started without standard input has no handle for it, or
     // one that names no open file.
     SetLastError(NO_ERROR);
-    closed_ = !in_console_ && (input_ == nullptr || input_ == INVALID_HANDLE_VALUE ||
-                               (GetFileType(input_) == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR));
+    closed_ =
+        !in_console_ && (input_ == nullptr || input_ == INVALID_HANDLE_VALUE ||
+                         (GetFileType(input_) == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR));
     if (in_console_) {
       SavedConsole& s = saved();
       OutputLock lock;
@@ -275,7 +313,8 @@ class WindowsConsole final : public Console {
     if (text.empty()) return;
     if (out_console_ != nullptr) {
       OutputLock lock;
-      if (!write_console(out_console_, text_to_wide(text))) throw_windows_failure("standard output");
+      if (!write_console(out_console_, text_to_wide(text)))
+        throw_windows_failure("standard output");
       return;
     }
     while (!text.empty()) {
@@ -377,7 +416,8 @@ class WindowsConsole final : public Console {
     for (;;) {
       wchar_t chunk[512];
       DWORD count = 0;
-      if (!ReadConsoleW(input_, chunk, 512, &count, nullptr)) throw_windows_failure("standard input");
+      if (!ReadConsoleW(input_, chunk, 512, &count, nullptr))
+        throw_windows_failure("standard input");
       if (count == 0) {
         if (typed.empty()) return std::nullopt;
         break;
@@ -472,8 +512,9 @@ std::unique_ptr<Console> make_std_console() {
 }
 
 std::unique_ptr<Console> make_tty_console() {
-  HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE) return nullptr;
   DWORD mode = 0;
   if (!GetConsoleMode(input, &mode)) {

@@ -41,7 +41,7 @@ struct Terminal::Native {
   WORD attributes;  // the console's colours before the run, and after it
   SHORT left;       // the window's top-left cell in the screen buffer
   SHORT top;
-  int columns;      // the window's size
+  int columns;  // the window's size
   int rows;
   std::array<Shown, kScreenColumns * kScreenRows> shown{};
   bool mid_line = false;
