@@ -36,6 +36,11 @@ struct DescriptorCase {
   std::string expected;  // the fields, or the report line
 };
 
+// Test listings show a case by its text.
+void PrintTo(const DescriptorCase& c, std::ostream* os) {
+  print_case_text(c.text, os);
+}
+
 class DescriptorLines : public testing::TestWithParam<DescriptorCase> {};
 
 TEST_P(DescriptorLines, GiveTheirFieldsOrTheirReport) {
@@ -71,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorCase{"\r\nNAME\r\n   \r\nCITY C 10\r\nZIP   \r\n", "CITY C 10 0"},
         // Line ends: CR, CR LF, LF; byte 26 ends the file.
         DescriptorCase{"A C 1\rB C 2\r\nC C 3\nD C 4", "A C 1 0; B C 2 0; C C 3 0; D C 4 0"},
-        DescriptorCase{"A C 1\r\n\x1a" "B C 2\r\n", "A C 1 0"},
+        DescriptorCase{"A C 1\r\n\x1a"
+                       "B C 2\r\n",
+                       "A C 1 0"},
         // The limits of one byte.
         DescriptorCase{"WIDE C 255\r\nDEC N 255 255\r\n", "WIDE C 255 0; DEC N 255 255"},
         DescriptorCase{"ZERO C 0\r\n", "ZERO C 0 0"},
@@ -80,20 +87,25 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorCase{"PRICE , N, 8, 2\r\n",
                        "at record 0:  N, 8, 2incorrect type in descriptor file\n"},
         DescriptorCase{"PRICE 8 2\r\n", "at record 0: 2incorrect type in descriptor file\n"},
-        DescriptorCase{"A C 1\r\nPRICE _N 8\r\n", "at record 0: 8incorrect type in descriptor file\n"},
+        DescriptorCase{"A C 1\r\nPRICE _N 8\r\n",
+                       "at record 0: 8incorrect type in descriptor file\n"},
         // Errors of the width.
         DescriptorCase{"CITY C\r\n", "at record 0: incorrect width value in descriptor file\n"},
-        DescriptorCase{"CITY C X 2\r\n", "at record 0: 2incorrect width value in descriptor file\n"},
+        DescriptorCase{"CITY C X 2\r\n",
+                       "at record 0: 2incorrect width value in descriptor file\n"},
         DescriptorCase{"CITY C 1X\r\n", "at record 0: incorrect width value in descriptor file\n"},
-        DescriptorCase{"CITY C 1_ 3\r\n", "at record 0: 3incorrect width value in descriptor file\n"},
+        DescriptorCase{"CITY C 1_ 3\r\n",
+                       "at record 0: 3incorrect width value in descriptor file\n"},
         DescriptorCase{"CITY C 2147483648\r\n",
                        "at record 0: incorrect width value in descriptor file\n"},
-        DescriptorCase{"CITY C 256 x\r\n", "at record 0: xwidth value above 255 in descriptor file\n"},
+        DescriptorCase{"CITY C 256 x\r\n",
+                       "at record 0: xwidth value above 255 in descriptor file\n"},
         DescriptorCase{"CITY C 2147483647\r\n",
                        "at record 0: width value above 255 in descriptor file\n"},
         DescriptorCase{k120, "at record 0: incorrect width value in descriptor file\n"},
         // Errors of the decimal count.
-        DescriptorCase{"AMOUNT N 8 X\r\n", "at record 0: incorrect decimal value in descriptor file\n"},
+        DescriptorCase{"AMOUNT N 8 X\r\n",
+                       "at record 0: incorrect decimal value in descriptor file\n"},
         DescriptorCase{"AMOUNT N 8 2X more\r\n",
                        "at record 0: moreincorrect decimal value in descriptor file\n"},
         DescriptorCase{"AMOUNT N 8 256\r\n",
@@ -145,9 +157,9 @@ struct TrimCase {
 };
 
 TEST(TrimBlanks, RemovesOneLeadingBlankAndAllTrailingBlanks) {
-  for (const TrimCase& c : {TrimCase{"", ""}, TrimCase{" ", ""}, TrimCase{"  a  ", " a"},
-                            TrimCase{" a b ", "a b"}, TrimCase{"a\t", "a\t"},
-                            TrimCase{"\ta ", "\ta"}}) {
+  for (const TrimCase& c :
+       {TrimCase{"", ""}, TrimCase{" ", ""}, TrimCase{"  a  ", " a"}, TrimCase{" a b ", "a b"},
+        TrimCase{"a\t", "a\t"}, TrimCase{"\ta ", "\ta"}}) {
     EXPECT_EQ(trim_blanks(c.text), c.expected) << "[" << c.text << "]";
   }
 }

@@ -62,14 +62,25 @@ constexpr InputForm kBlank = InputForm::kBlankDelimited;
 constexpr InputForm kComma = InputForm::kCommaDelimited;
 constexpr InputForm kFixed = InputForm::kFixedWidth;
 
+// Test listings show a case by its form, widths and data (control bytes as
+// escapes).
+void PrintTo(const RecordCase& c, std::ostream* os) {
+  *os << (c.form == InputForm::kBlankDelimited   ? "blank"
+          : c.form == InputForm::kCommaDelimited ? "comma"
+                                                 : "fixed");
+  for (const int width : c.widths) *os << '_' << width;
+  *os << ':';
+  print_case_text(c.data, os);
+}
+
 class RecordReading : public testing::TestWithParam<RecordCase> {};
 
 // Every case is read with tiny blocks too, so that block boundaries fall
 // everywhere: the records must not change.
 TEST_P(RecordReading, GivesItsRecords) {
   const RecordCase& c = GetParam();
-  for (const std::size_t block : {kReadBlock, std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                  std::size_t{7}}) {
+  for (const std::size_t block :
+       {kReadBlock, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
     EXPECT_EQ(read_all(c.form, c.widths, c.data, block), c.records)
         << "data [" << c.data << "] block " << block;
   }
@@ -111,29 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes above 127 are ordinary characters.
         RecordCase{kComma, {3}, "\xe9t\xe9\r\n", {"|\xe9t\xe9"}},
         // Byte 26 ends the data.
-        RecordCase{kComma, {1, 1}, "a,b\r\n\x1a" "c,d\r\n", {"|ab"}},
+        RecordCase{kComma,
+                   {1, 1},
+                   "a,b\r\n\x1a"
+                   "c,d\r\n",
+                   {"|ab"}},
         RecordCase{kComma, {1, 1}, "a,b\x1a", {"|ab"}},
         // The last record: one field, a last value into the end of the file.
         RecordCase{kComma, {1}, "a\r\nb\r\n", {"|a", "|b"}},
-        RecordCase{kComma, {1}, "a\r\nb", {"|a"}},
-        RecordCase{kComma, {1}, "\"a\"", {}},
-        RecordCase{kComma, {1, 1}, "a,b", {"|ab"}},
-        RecordCase{kComma, {1, 1}, "a,b\r\nc", {"|ab"}},
+        RecordCase{kComma, {1}, "a\r\nb", {"|a"}}, RecordCase{kComma, {1}, "\"a\"", {}},
+        RecordCase{kComma, {1, 1}, "a,b", {"|ab"}}, RecordCase{kComma, {1, 1}, "a,b\r\nc", {"|ab"}},
         RecordCase{kComma, {1, 1, 1}, "a,b,c\r\nd,e", {"|abc"}},
         // A comma that is the last byte of the data ends it too.
-        RecordCase{kComma, {3, 3}, "c,", {}},
-        RecordCase{kComma, {3}, "a,\r\nb,\x1a", {"|a  "}},
+        RecordCase{kComma, {3, 3}, "c,", {}}, RecordCase{kComma, {3}, "a,\r\nb,\x1a", {"|a  "}},
         // Nothing to read.
-        RecordCase{kComma, {1, 1}, "", {}},
-        RecordCase{kBlank, {1}, "\r\n \r\n\t\r\n", {}},
+        RecordCase{kComma, {1, 1}, "", {}}, RecordCase{kBlank, {1}, "\r\n \r\n\t\r\n", {}},
         // Values longer than 255 characters are cut there, and then at the width.
         RecordCase{kComma, {255, 1}, k300 + ",y\r\n", {"|" + std::string(255, 'x') + "y"}},
         // Unmatched quotes.
         RecordCase{kComma, {5}, "\"abc\r\n", {"at record 1: unmatched quotes in: abc\n"}},
-        RecordCase{kComma, {5}, "x\r\n\"abc", {"|x    ", "at record 2: unmatched quotes in: abc\n"}},
+        RecordCase{
+            kComma, {5}, "x\r\n\"abc", {"|x    ", "at record 2: unmatched quotes in: abc\n"}},
         RecordCase{kComma, {5}, "\"a\tb\"\r\n", {"at record 1: unmatched quotes in: a\n"}},
         RecordCase{kComma, {5}, "\"ab\nc\"\r\n", {"at record 1: unmatched quotes in: ab\n"}},
-        RecordCase{kComma, {2}, "\"" + k300,
+        RecordCase{kComma,
+                   {2},
+                   "\"" + k300,
                    {"at record 1: unmatched quotes in: " + std::string(120, 'x') + "\n"}}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,8 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{kFixed, {2}, "ab\rcd\rxy\r\n", {"|ab", "|d\r", "|\r\n"}},
         RecordCase{kFixed, {2}, "abcdef\r\n", {"|ab", "|ef"}},
         // Nothing to read; fields of no width.
-        RecordCase{kFixed, {3, 2}, "", {}},
-        RecordCase{kFixed, {0}, "", {}},
+        RecordCase{kFixed, {3, 2}, "", {}}, RecordCase{kFixed, {0}, "", {}},
         RecordCase{kFixed, {0}, "\r\n\n", {"|", "|"}}));
 
 TEST(RecordReading, AFailedReadEndsTheDataAndStaysPending) {

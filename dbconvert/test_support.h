@@ -1,10 +1,12 @@
 // Helpers of the converter's tests.
 #pragma once
 
-#include <string>
-#include <utility>
-
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/program_exit.h"
 
@@ -21,6 +23,19 @@ bool stops_with_99(Body&& body) {
     return true;
   }
   return false;
+}
+
+// Writes the start of a test case's text for test listings: printable
+// characters as they are, other bytes as \x escapes.
+inline void print_case_text(std::string_view text, std::ostream* os) {
+  static const char kHex[] = "0123456789abcdef";
+  for (const unsigned char ch : text.substr(0, 40)) {
+    if (ch >= 32 && ch < 127) {
+      *os << ch;
+    } else {
+      *os << "\\x" << kHex[ch >> 4] << kHex[ch & 15];
+    }
+  }
 }
 
 }  // namespace dbconvert

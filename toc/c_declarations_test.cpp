@@ -176,6 +176,9 @@ const DeclarationCase kCases[] = {
      "\n"},
 };
 
+// Test listings show a case by its name.
+void PrintTo(const DeclarationCase& c, std::ostream* os) { *os << c.name; }
+
 class DeclarationTest : public testing::TestWithParam<DeclarationCase> {};
 
 TEST_P(DeclarationTest, WritesTheDeclarations) {

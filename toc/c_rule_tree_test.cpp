@@ -334,6 +334,9 @@ const BodyCase kBodyCases[] = {
      "}\n"},
 };
 
+// Test listings show a case by its name.
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+
 class BodyTest : public testing::TestWithParam<BodyCase> {};
 
 TEST_P(BodyTest, WritesTheBody) {
@@ -442,6 +445,9 @@ const FaultCase kFaultCases[] = {
      "\xC0\xC4\xC4\xC4 above: rb\n",
      false, "ERROR: error in files - can't read a number\npress any key..."},
 };
+
+// Test listings show a case by its name.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class FaultTest : public testing::TestWithParam<FaultCase> {};
 

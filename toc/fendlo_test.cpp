@@ -82,6 +82,9 @@ const DialogueCase kDialogues[] = {
     {"CommandLineNoInAnyCase", {"AGE", "No", "nothing"}, "", "", false, false},
 };
 
+// Test listings show a case by its name.
+void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+
 class DialogueTest : public testing::TestWithParam<DialogueCase> {};
 
 TEST_P(DialogueTest, PromptsUsageAndOptions) {
@@ -114,6 +117,9 @@ const BaseNameCase kBaseNames[] = {
     {"DirectoryPart", false, "sub/AGE", "sub/AGE"},
     {"LetterCaseKept", false, "Age", "Age"},
 };
+
+// Test listings show a case by its name.
+void PrintTo(const BaseNameCase& c, std::ostream* os) { *os << c.name; }
 
 class BaseNameTest : public testing::TestWithParam<BaseNameCase> {};
 
@@ -194,6 +200,9 @@ const MessageCase kMessages[] = {
      },
      "ERROR: error in files - can't read a number\npress any key...", " N =  _N();\r\n if (N"},
 };
+
+// Test listings show a case by its name.
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageTest : public testing::TestWithParam<MessageCase> {};
 
@@ -310,6 +319,9 @@ const FailureCase kFailures[] = {
     {"ConsoleFull", [](const fs::path& d) { test::copy_example("LOAN", d); }, {},
      "exec \"$0\" LOAN y y >/dev/full", "fendlo: standard output: No space left on device\n"},
 };
+
+// Test listings show a case by its name.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FailureTest : public testing::TestWithParam<FailureCase> {};
 

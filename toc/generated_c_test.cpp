@@ -220,6 +220,9 @@ std::vector<PeerCase> peer_cases() {
   return cases;
 }
 
+// Test listings show a case by its name.
+void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
+
 class GeneratedCTest : public testing::TestWithParam<PeerCase> {};
 
 TEST_P(GeneratedCTest, CompiledConsultationAnswersAsTheTreeDoes) {
