@@ -37,20 +37,8 @@ awk -v n="$records" 'BEGIN {
 echo '"String(20)","String(12)","Real(10.2)","Integer(6)","String(8)","String(1)"' > ogr.csvt
 bytes=$(stat -c %s data.txt)
 
-now_ns() { date +%s%N; }
-# Median wall time in milliseconds of "$@", run $1 times.
-median_ms() {
-  local count=$1; shift
-  local times=()
-  for ((k = 0; k < count; k++)); do
-    local start end
-    start=$(now_ns)
-    "$@"
-    end=$(now_ns)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'
-}
+# shellcheck source=../timing.sh
+source "$TOP/bench/timing.sh"
 
 run_cp() { cp data.txt copy.txt; }
 run_dbload_null() { "$dbload" data.txt fields.txt out.dbf /c > /dev/null; }
