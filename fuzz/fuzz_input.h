@@ -44,12 +44,4 @@ class FuzzInput {
   std::string_view rest_;
 };
 
-// The inverse of FuzzInput for the seed maker: a 16-bit length and the part.
-inline std::string counted(std::string_view part) {
-  const std::size_t size = part.size() > 0xffff ? 0xffff : part.size();
-  std::string out{static_cast<char>(size & 0xff), static_cast<char>(size >> 8)};
-  out.append(part.substr(0, size));
-  return out;
-}
-
 }  // namespace fuzz
