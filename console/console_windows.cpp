@@ -411,13 +411,21 @@ class WindowsConsole final : public Console {
 
   // A line typed on the console, edited and echoed by the console itself.
   std::optional<std::string> read_console_line(std::size_t max_length) {
-    leave_raw_mode();
+    enter_line_mode();
     std::wstring typed;
     for (;;) {
       wchar_t chunk[512];
       DWORD count = 0;
-      if (!ReadConsoleW(input_, chunk, 512, &count, nullptr))
-        throw_windows_failure("standard input");
+      SetLastError(ERROR_SUCCESS);
+      const BOOL read = ReadConsoleW(input_, chunk, 512, &count, nullptr);
+      if ((!read || count == 0) && GetLastError() == ERROR_OPERATION_ABORTED) {
+        // Ctrl+C ended the read: the control handler is ending the run on a
+        // thread of its own. This is no end of input; should the run go on,
+        // the line is read on.
+        Sleep(10);
+        continue;
+      }
+      if (!read) throw_windows_failure("standard input");
       if (count == 0) {
         if (typed.empty()) return std::nullopt;
         break;
@@ -465,7 +473,8 @@ class WindowsConsole final : public Console {
   void enter_raw_mode() {
     SavedConsole& s = saved();
     OutputLock lock;
-    if (s.input_changed) return;
+    if (s.input_changed && !line_mode_changed_) return;
+    line_mode_changed_ = false;
     // Processed input stays on: Ctrl+C still ends the run, and the control
     // handler restores this mode. Line input and echo are off, so that a
     // key press is read at once and shows nothing.
@@ -476,6 +485,26 @@ class WindowsConsole final : public Console {
     if (SetConsoleMode(input_, mode)) s.input_changed = true;
   }
 
+  // Line input with echo, whatever mode the console was left in: the
+  // console then edits and shows the typed answer, and Enter ends it.
+  void enter_line_mode() {
+    SavedConsole& s = saved();
+    OutputLock lock;
+    const DWORD mode =
+        s.input_mode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+    if (mode == s.input_mode) {
+      if (s.input_changed) SetConsoleMode(input_, s.input_mode);
+      s.input_changed = false;
+      line_mode_changed_ = false;
+      return;
+    }
+    if (line_mode_changed_) return;
+    if (SetConsoleMode(input_, mode)) {
+      s.input_changed = true;
+      line_mode_changed_ = true;
+    }
+  }
+
   void leave_raw_mode() {
     if (!in_console_) return;
     SavedConsole& s = saved();
@@ -483,9 +512,13 @@ class WindowsConsole final : public Console {
     if (!s.input_changed) return;
     SetConsoleMode(input_, s.input_mode);
     s.input_changed = false;
+    line_mode_changed_ = false;
   }
 
   HANDLE input_;
+  // The console is in line mode set by enter_line_mode (input_changed tells
+  // that its mode differs from the saved one).
+  bool line_mode_changed_ = false;
   bool owns_;
   bool in_console_ = false;
   bool closed_ = false;  // standard input is not open at all
