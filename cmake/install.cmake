@@ -7,11 +7,20 @@ foreach(program ${KBTOOLS_PROGRAMS})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
-  if(EXISTS ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/man/${program}.1
-            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Manual pages are installed compressed, as Debian keeps them
+  # (gzip -n: no name or time stamp, so the same page gives the same bytes).
+  set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
+  if(EXISTS ${page})
+    set(packed ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
+    add_custom_command(OUTPUT ${packed}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                       COMMAND gzip -9n -c ${page} > ${packed}
+                       DEPENDS ${page} VERBATIM)
+    list(APPEND KBTOOLS_PACKED_PAGES ${packed})
+    install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+add_custom_target(manual_pages_packed ALL DEPENDS ${KBTOOLS_PACKED_PAGES})
 
 set(KBTOOLS_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kbtools)
 foreach(example kb runtime pascal dbload help)
