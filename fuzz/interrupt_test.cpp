@@ -13,26 +13,14 @@
 #include <thread>
 
 #include "testkit/run_program.h"
+#include "testkit/shell.h"
 #include "testkit/temp_dir.h"
 
 namespace {
 
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> block;
-  std::size_t n;
-  while ((n = fread(block.data(), 1, block.size(), pipe)) > 0) out.append(block.data(), n);
-  pclose(pipe);
-  return out;
-}
+using testkit::shell;
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using testkit::shell_quoted;
 
 // Polls `probe` every 25 ms for up to 10 s until it gives true.
 template <typename Probe>
@@ -75,23 +63,23 @@ class Interrupted : public testing::TestWithParam<Interruption> {};
 TEST_P(Interrupted, TerminalBackInItsNormalMode) {
   const Interruption& c = GetParam();
   testkit::TempDir dir;
-  const std::string tmux = "env -u TMUX tmux -u -S " + quoted(dir.file("tmux.sock")) + " ";
+  const std::string tmux = "env -u TMUX tmux -u -S " + shell_quoted(dir.file("tmux.sock")) + " ";
   {
     std::ofstream script(dir.file("run.sh"));
-    script << "cd " << quoted(dir.path().string()) << "\n"
+    script << "cd " << shell_quoted(dir.path().string()) << "\n"
            << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
            // The shell outlives the program to record how it ended; the
            // program itself gets the signals' default actions.
            << "trap true INT TERM\n"
            << "sh -c 'echo $$ > pid.txt; exec \"$0\" \"$@\"' "
-           << quoted(testkit::built_program(c.program)) << " " << c.args << "\n"
+           << shell_quoted(testkit::built_program(c.program)) << " " << c.args << "\n"
            << "code=$?\n"
            << "stty -a > stty.txt 2>&1\n"
            << "echo $code > exit.txt\n"
            << "exec sleep 120\n";
   }
   shell(tmux + "-f /dev/null new-session -d -x 80 -y 25 -s run " +
-        quoted("sh " + dir.file("run.sh")) + " >/dev/null 2>&1");
+        shell_quoted("sh " + dir.file("run.sh")) + " >/dev/null 2>&1");
 
   const bool waiting = eventually([&] {
     return shell(tmux + "capture-pane -p -t run").find(c.waits_with) != std::string::npos;
@@ -103,8 +91,8 @@ TEST_P(Interrupted, TerminalBackInItsNormalMode) {
     // A key is read without waiting for Enter: the program has switched
     // line editing off, which the signal must undo.
     EXPECT_TRUE(eventually([&] {
-      return has_setting(shell("stty -a < " + quoted(pane_tty)), "-icanon");
-    })) << shell("stty -a < " + quoted(pane_tty));
+      return has_setting(shell("stty -a < " + shell_quoted(pane_tty)), "-icanon");
+    })) << shell("stty -a < " + shell_quoted(pane_tty));
   }
   const std::string pid = testkit::read_file(dir.path() / "pid.txt");
   ASSERT_FALSE(pid.empty());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testkit/run_program.h"
+#include "testkit/shell.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -22,23 +23,9 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
-// Runs a shell command and returns what it writes on standard output.
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> block;
-  std::size_t n;
-  while ((n = fread(block.data(), 1, block.size(), pipe)) > 0) out.append(block.data(), n);
-  pclose(pipe);
-  return out;
-}
+using testkit::shell;
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using testkit::shell_quoted;
 
 // One character cell of the pane: its UTF-8 text and its colours as ANSI
 // numbers (-1: the terminal's default).
@@ -140,9 +127,9 @@ class TmuxRun {
  public:
   TmuxRun(const testkit::TempDir& dir, const std::string& command, int columns = kColumns,
           int rows = kRows)
-      : dir_(dir), tmux_("env -u TMUX tmux -u -S " + quoted(dir.file("tmux.sock")) + " ") {
+      : dir_(dir), tmux_("env -u TMUX tmux -u -S " + shell_quoted(dir.file("tmux.sock")) + " ") {
     std::ofstream script(dir.file("run.sh"));
-    script << "cd " << quoted(dir.path().string()) << "\n"
+    script << "cd " << shell_quoted(dir.path().string()) << "\n"
            << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
            // A trap, not an ignored signal: the program gets the default
            // action, and the script lives on to record how it ended.
@@ -154,7 +141,7 @@ class TmuxRun {
            << "exec sleep 120\n";
     script.close();
     shell(tmux_ + "-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-          std::to_string(rows) + " -s view " + quoted("sh " + dir.file("run.sh")) +
+          std::to_string(rows) + " -s view " + shell_quoted("sh " + dir.file("run.sh")) +
           " >/dev/null 2>&1");
   }
   ~TmuxRun() { shell(tmux_ + "kill-server >/dev/null 2>&1"); }
@@ -229,7 +216,7 @@ void expect_picture(const Picture& seen, const Picture& expected, bool colours,
   }
 }
 
-std::string glimpane() { return quoted(testkit::built_program("helpview/glimpane")); }
+std::string glimpane() { return shell_quoted(testkit::built_program("helpview/glimpane")); }
 
 // Home and End as tmux types them (CSI 1 ~ and CSI 4 ~) do not reach a
 // Windows program through Wine's console; Ctrl+PgUp and Ctrl+PgDn give the
