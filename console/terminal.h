@@ -40,10 +40,10 @@ class TerminalRenderer {
 
   // The bytes that leave the terminal in order at the end of a run: the
   // default colours, and the cursor at the start of the row below the
-  // lowest row drawn, with the rows from there down erased; when that row
-  // is past the terminal's last row, the cursor goes to the start of the
-  // last row and nothing is erased (nothing scrolls). Empty when nothing
-  // was ever drawn.
+  // lowest row drawn, that row erased (what the terminal shows further down
+  // stays); when that row is past the terminal's last row, the cursor goes
+  // to the start of the last row and nothing is erased (nothing scrolls).
+  // Empty when nothing was ever drawn.
   std::string leave() const;
 
   // The lowest terminal row that holds a drawn cell; 0 when none does.
@@ -51,8 +51,8 @@ class TerminalRenderer {
 
  private:
   struct Shown {
-    Cell cell;           // what was sent (known: a cell of the screen)
-    bool sent = false;   // the cell was written at all (a screen cell, or a blank)
+    Cell cell;          // what was sent (known: a cell of the screen)
+    bool sent = false;  // the cell was written at all (a screen cell, or a blank)
   };
 
   bool utf8_;
@@ -96,6 +96,13 @@ class Terminal {
  private:
   Terminal(int fd, std::optional<TerminalSize> size, bool utf8);
   void send(std::string_view bytes);
+  // Leaves the terminal in order (see above); the destructor's work.
+  void leave();
+  // The real console's own drawing, used while native_ is set.
+  void leave_native();
+  void write_text_native(std::string_view text);
+  void end_line_native();
+  void show_native(const Screen& screen);
 
   int fd_;
   std::optional<TerminalSize> size_;

@@ -1,5 +1,5 @@
-// The terminal output of a run on a POSIX system: its size, and the bytes
-// of the renderer written to the terminal.
+// The terminal output of a run on a POSIX system: its size, and the
+// writing of the renderer's bytes.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -34,36 +34,14 @@ Terminal::Terminal(int fd, std::optional<TerminalSize> size, bool utf8)
     : fd_(fd), size_(size), utf8_(utf8), renderer_(utf8, size.value_or(TerminalSize{})) {}
 
 Terminal::~Terminal() {
-  try {
-    if (renderer_.lowest_drawn_row() != 0) {
-      send(renderer_.leave());
-    } else if (mid_line_) {
-      send("\r\n");
-    }
-  } catch (const IoFailure&) {
-    // The terminal is gone; there is nothing left to put in order.
-  }
-  set_leave_on_signal(fd_, {});
+  leave();
 }
 
-void Terminal::write_text(std::string_view text) {
-  if (text.empty()) return;
-  send(utf8_ ? cp437_to_utf8(text) : cp437_to_raw(text));
-  mid_line_ = true;
-  set_leave_on_signal(fd_, "\r\n");
-}
-
-void Terminal::end_line() {
-  send("\r\n");
-  mid_line_ = false;
-  set_leave_on_signal(fd_, {});
-}
-
-void Terminal::show(const Screen& screen) {
-  const std::string bytes = renderer_.update(screen);
-  if (!bytes.empty()) send(bytes);
-  set_leave_on_signal(fd_, renderer_.leave());
-}
+// There is no native drawing: native_ is never set.
+void Terminal::leave_native() {}
+void Terminal::write_text_native(std::string_view) {}
+void Terminal::end_line_native() {}
+void Terminal::show_native(const Screen&) {}
 
 void Terminal::send(std::string_view bytes) {
   while (!bytes.empty()) {

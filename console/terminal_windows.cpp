@@ -179,62 +179,34 @@ Terminal::Terminal(int fd, std::optional<TerminalSize> size, bool utf8)
     : fd_(fd), size_(size), utf8_(utf8), renderer_(utf8, size.value_or(TerminalSize{})) {}
 
 Terminal::~Terminal() {
-  if (native_) {
-    windows::OutputLock lock;
-    native_->leave();
-    windows::set_leave_action(nullptr, nullptr);
-    return;
-  }
-  try {
-    if (renderer_.lowest_drawn_row() != 0) {
-      send(renderer_.leave());
-    } else if (mid_line_) {
-      send("\r\n");
-    }
-  } catch (const IoFailure&) {
-    // The terminal is gone; there is nothing left to put in order.
-  }
-  set_leave_on_signal(fd_, {});
+  leave();
 }
 
-void Terminal::write_text(std::string_view text) {
-  if (text.empty()) return;
-  if (native_) {
-    windows::OutputLock lock;
-    if (!windows::write_console(native_->out, windows::text_to_wide(text))) {
-      throw IoFailure("standard output: the console refused the text");
-    }
-    native_->mid_line = true;
-    return;
-  }
-  send(utf8_ ? cp437_to_utf8(text) : cp437_to_raw(text));
-  mid_line_ = true;
-  set_leave_on_signal(fd_, "\r\n");
+void Terminal::leave_native() {
+  windows::OutputLock lock;
+  native_->leave();
+  windows::set_leave_action(nullptr, nullptr);
 }
 
-void Terminal::end_line() {
-  if (native_) {
-    windows::OutputLock lock;
-    if (!windows::write_console(native_->out, L"\r\n")) {
-      throw IoFailure("standard output: the console refused the text");
-    }
-    native_->mid_line = false;
-    return;
+void Terminal::write_text_native(std::string_view text) {
+  windows::OutputLock lock;
+  if (!windows::write_console(native_->out, windows::text_to_wide(text))) {
+    throw IoFailure("standard output: the console refused the text");
   }
-  send("\r\n");
-  mid_line_ = false;
-  set_leave_on_signal(fd_, {});
+  native_->mid_line = true;
 }
 
-void Terminal::show(const Screen& screen) {
-  if (native_) {
-    windows::OutputLock lock;
-    if (!native_->draw(screen)) throw IoFailure("standard output: the console refused the screen");
-    return;
+void Terminal::end_line_native() {
+  windows::OutputLock lock;
+  if (!windows::write_console(native_->out, L"\r\n")) {
+    throw IoFailure("standard output: the console refused the text");
   }
-  const std::string bytes = renderer_.update(screen);
-  if (!bytes.empty()) send(bytes);
-  set_leave_on_signal(fd_, renderer_.leave());
+  native_->mid_line = false;
+}
+
+void Terminal::show_native(const Screen& screen) {
+  windows::OutputLock lock;
+  if (!native_->draw(screen)) throw IoFailure("standard output: the console refused the screen");
 }
 
 void Terminal::send(std::string_view bytes) {
