@@ -13,8 +13,11 @@
 namespace console {
 namespace {
 
-constexpr std::size_t kReadBlock = 1 << 16;
-constexpr std::size_t kWriteBlock = 1 << 16;
+// Large blocks: a rule file of tens of megabytes is read twice, and a
+// generated file is several times its size.
+constexpr std::size_t kReadBlock = 1 << 18;
+constexpr std::size_t kWriteBlock = 1 << 20;
+constexpr std::size_t kMemoryBlock = 1 << 12;
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 constexpr char kEndOfFile = 26;
@@ -120,6 +123,34 @@ void TextFileReader::read_line(std::string& line, std::size_t max_length) {
   }
 }
 
+std::string_view TextFileReader::next_line(std::size_t max_length) {
+  if (ended_ || !fill()) return {};
+  const char* data = buffer_.data();
+  const std::size_t size = buffer_.size();
+  const std::size_t i = find_line_end(data, pos_, size);
+  if (i == size) {  // the line goes on in the next block
+    read_line(spill_, max_length);
+    return spill_;
+  }
+  const std::string_view line(data + pos_, std::min(i - pos_, max_length));
+  const char end = data[i];
+  pos_ = i + 1;
+  if (end == kEndOfFile) {
+    pos_ = i;
+    ended_ = true;
+  } else if (end == kCarriageReturn) {
+    if (pos_ < size) {
+      if (data[pos_] == kLineFeed) ++pos_;
+    } else {
+      // A line feed may start the next block, which replaces this one.
+      spill_.assign(line);
+      if (fill() && buffer_[pos_] == kLineFeed) ++pos_;
+      return spill_;
+    }
+  }
+  return line;
+}
+
 bool TextFileReader::at_end() {
   if (ended_ || !fill()) return true;
   return buffer_[pos_] == kEndOfFile;
@@ -151,7 +182,11 @@ std::unique_ptr<LineWriter> LineWriter::in_memory() {
   return std::unique_ptr<LineWriter>(new LineWriter(-1, "(memory)"));
 }
 
-LineWriter::LineWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+LineWriter::LineWriter(int fd, std::string path)
+    : fd_(fd),
+      path_(std::move(path)),
+      buffer_(new char[fd >= 0 ? kWriteBlock : kMemoryBlock]),
+      capacity_(fd >= 0 ? kWriteBlock : kMemoryBlock) {}
 
 LineWriter::~LineWriter() {
   if (fd_ < 0) return;
@@ -163,24 +198,44 @@ LineWriter::~LineWriter() {
   ::close(fd_);
 }
 
-void LineWriter::write(std::string_view text) {
-  buffer_.append(text);
-  if (fd_ >= 0 && buffer_.size() >= kWriteBlock) flush();
+void LineWriter::write_beyond(std::string_view text) {
+  if (fd_ < 0) {
+    // In memory: the buffer grows.
+    std::size_t capacity = capacity_ * 2;
+    while (capacity - used_ < text.size()) capacity *= 2;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    std::memcpy(grown.get(), buffer_.get(), used_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+    write(text);
+    return;
+  }
+  flush();
+  if (text.size() >= capacity_) {
+    write_out(text.data(), text.size());
+    return;
+  }
+  write(text);
 }
 
 void LineWriter::flush() {
+  if (fd_ < 0 || used_ == 0) return;
+  // Should the write fail, what did not reach the file is given up: the
+  // failure ends the run.
+  const std::size_t size = used_;
+  used_ = 0;
+  write_out(buffer_.get(), size);
+}
+
+// Writes the bytes to the file, all of them or an IoFailure.
+void LineWriter::write_out(const char* data, std::size_t size) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd_, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      buffer_.erase(0, done);
-      throw_io_failure(path_, error);
-    }
+    if (n < 0) throw_io_failure(path_, errno);
     done += static_cast<std::size_t>(n);
   }
-  buffer_.clear();
 }
 
 namespace {
@@ -198,7 +253,7 @@ bool has_no_size(int error) {
 }  // namespace
 
 void LineWriter::recreate() {
-  buffer_.clear();
+  used_ = 0;
   if (fd_ < 0) return;
   if (::ftruncate(fd_, 0) != 0 && !has_no_size(errno)) throw_io_failure(path_, errno);
   if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throw_io_failure(path_, errno);

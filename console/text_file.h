@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ class TextFileReader {
   std::string read_line(std::size_t max_length);
   // The same into `line`, whose storage is used again.
   void read_line(std::string& line, std::size_t max_length);
+  // The same as a view, valid up to the next read, seek or at_end: most
+  // lines lie whole in the block read and are not copied at all.
+  std::string_view next_line(std::size_t max_length);
   // True when no line is left: no byte remains, or the next byte is 26.
   bool at_end();
   // Back to the first line.
@@ -49,6 +53,7 @@ class TextFileReader {
   std::uint64_t buffer_start_ = 0;  // file offset of buffer_[0]
   std::size_t pos_ = 0;
   bool ended_ = false;  // byte 26 met
+  std::string spill_;   // next_line's line when it is not whole in the block
 };
 
 // Writes an output text file line by line, CR LF after every line, through
@@ -64,7 +69,16 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  void write(std::string_view text);
+  // Generated files have millions of short pieces: the common case is a
+  // copy into the buffer, in line.
+  void write(std::string_view text) {
+    if (text.size() <= capacity_ - used_) {
+      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    write_beyond(text);
+  }
   void end_line() { write("\r\n"); }
   void line(std::string_view text) {
     write(text);
@@ -76,16 +90,21 @@ class LineWriter {
   void close();
 
   // What an in-memory writer holds.
-  const std::string& contents() const { return buffer_; }
+  std::string_view contents() const { return {buffer_.get(), used_}; }
   const std::string& name() const { return path_; }
 
  private:
   LineWriter(int fd, std::string path);
+  // write() for text that does not fit in the buffer's room.
+  void write_beyond(std::string_view text);
   void flush();
+  void write_out(const char* data, std::size_t size);
 
   int fd_;  // -1 for an in-memory writer
   std::string path_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
 };
 
 }  // namespace console

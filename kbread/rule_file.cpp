@@ -22,13 +22,13 @@ std::string up_to_blank(std::string_view text) { return std::string(text.substr(
 void RuleReader::restart() {
   file_.rewind();
   nodes_.clear();
-  line_.clear();
+  line_ = {};
 }
 
 bool RuleReader::is_branch_line() const {
-  for (std::size_t i = 1; i < line_.size(); ++i) {
+  for (std::size_t i = line_.find(':', 1); i != std::string_view::npos; i = line_.find(':', i + 1)) {
     const auto before = static_cast<unsigned char>(line_[i - 1]);
-    if (line_[i] == ':' && (before == ' ' || before == kCornerMark)) return true;
+    if (before == ' ' || before == kCornerMark) return true;
   }
   return false;
 }
@@ -37,15 +37,23 @@ void RuleReader::parse_question(int start) {
   // Positions count from 1: the search begins at position start + 1.
   std::string name;
   const std::size_t colon = line_.find(':', static_cast<std::size_t>(start));
-  if (colon != std::string::npos) {
+  if (colon != std::string_view::npos) {
     std::size_t from = line_.find_first_not_of(' ', colon + 1);
-    if (from == std::string::npos) from = line_.size();
+    if (from == std::string_view::npos) from = line_.size();
     const std::size_t to = std::min(line_.find('?', from), line_.size());
     name = line_.substr(from, std::min(to - from, kNameLength));
   }
   name.resize(kNameLength, ' ');
-  question_.name = name;
-  question_.factor = find_factor(master_, console_, name, question_.entry_offset);
+  FactorEntry entry{};
+  if (const FactorEntry* known = factors_.find(name)) {
+    entry = *known;
+  } else {
+    entry.factor = find_factor(master_, console_, name, entry.entry_offset);
+    factors_.insert(name, entry);
+  }
+  question_.name = std::move(name);
+  question_.factor = entry.factor;
+  question_.entry_offset = entry.entry_offset;
 }
 
 void RuleReader::open_node() {
@@ -58,7 +66,7 @@ void RuleReader::open_node() {
   nodes_.push_back(std::move(record));
 }
 
-std::string RuleReader::last_word() const {
+std::string_view RuleReader::last_word() const {
   std::size_t end = line_.size();
   while (end > 0 && line_[end - 1] == ' ') --end;
   std::size_t begin = end;

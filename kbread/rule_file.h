@@ -19,6 +19,7 @@
 #include "console/text_file.h"
 #include "kbread/limits.h"
 #include "kbread/master_file.h"
+#include "kbread/name_map.h"
 
 namespace kbread {
 
@@ -64,18 +65,22 @@ class RuleReader {
   void restart();
 
   // Reads the next line into the rule line (cut to 200 characters; past
-  // the end of the file the line is empty).
-  void read_rule_line() { file_.read_line(line_, kMaxLineLength); }
-  const std::string& line() const { return line_; }
+  // the end of the file the line is empty). The line is a view into the
+  // file's buffer, good up to the next read.
+  void read_rule_line() { line_ = file_.next_line(kMaxLineLength); }
+  std::string_view line() const { return line_; }
   // Replaces the rule line (for tests).
-  void set_line(std::string line) { line_ = std::move(line); }
+  void set_line(std::string line) {
+    own_line_ = std::move(line);
+    line_ = own_line_;
+  }
 
   // The line carries a branch marker: a blank or byte 192 before a colon.
   bool is_branch_line() const;
   // The line asks a question ("??" anywhere).
-  bool is_question_line() const { return line_.find("??") != std::string::npos; }
+  bool is_question_line() const { return line_.find("??") != std::string_view::npos; }
   // The line adds a result to the branch before it ("&" anywhere).
-  bool is_continuation_line() const { return line_.find('&') != std::string::npos; }
+  bool is_continuation_line() const { return line_.find('&') != std::string_view::npos; }
 
   // Takes the current question from the rule line: the name after the first
   // colon past position `start`, up to "?" (at most 12 characters), looked
@@ -89,8 +94,9 @@ class RuleReader {
   const NodeRecord& node(int n) const { return nodes_[static_cast<std::size_t>(n) - 1]; }
 
   // The last word of the rule line: letters, digits, "_" and "#", at most
-  // 12 characters; empty when the line ends in anything else.
-  std::string last_word() const;
+  // 12 characters; empty when the line ends in anything else. A view into
+  // the line, good up to the next read.
+  std::string_view last_word() const;
 
   // Reads the threshold of a numeric test line within the limits; a line
   // without a readable number stops the run with
@@ -113,9 +119,18 @@ class RuleReader {
   const MasterFile& master_;
   console::Console& console_;
   console::TextFileReader& file_;
-  std::string line_;
+  std::string_view line_;
+  std::string own_line_;  // set_line's line
   Question question_;
   std::vector<NodeRecord> nodes_;
+  // The questions' factors found so far, by name: a large tree asks the
+  // same few factors tens of thousands of times. A name that is not found
+  // stops the run and is never kept.
+  struct FactorEntry {
+    int factor;
+    long entry_offset;
+  };
+  NameMap<FactorEntry> factors_;
 };
 
 // The text of a threshold as the number it stands for: an optional sign,

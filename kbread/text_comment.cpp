@@ -12,29 +12,29 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 long TextWriter::find_text_block(int key1, int key2) {
-  const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(key1)) << 32 |
-                            static_cast<std::uint32_t>(key2);
-  const auto known = blocks_.find(key);
-  if (known != blocks_.end()) return known->second;
-  // The area's end, held inside the loaded image.
-  const long area_end = master_.text_offset + master_.text_size;
-  long offset = master_.text_offset;
-  for (;;) {
-    if (offset > area_end) {
-      offset = -1;
-      break;
+  constexpr int kKeys = 256;
+  if (key1 < 0 || key1 >= kKeys || key2 < 0 || key2 >= kKeys) return -1;
+  if (first_blocks_.empty()) {
+    first_blocks_.assign(static_cast<std::size_t>(kKeys * kKeys), -1);
+    // Blocks follow one another from the area's start, each up to its end
+    // mark; a block may start at the area's end (held inside the image),
+    // but not beyond.
+    const long area_end = master_.text_offset + master_.text_size;
+    long offset = master_.text_offset;
+    while (offset <= area_end) {
+      const int b1 = master_.byte_at(offset);
+      const int b2 = master_.byte_at(offset + 1);
+      if (b1 >= 0 && b2 >= 0) {
+        long& first = first_blocks_[static_cast<std::size_t>(b1 * kKeys + b2)];
+        if (first < 0) first = offset;
+      }
+      long next = offset + 1;
+      while (master_.byte_at(next) >= 0 && master_.byte_at(next) != kTextBlockEnd) ++next;
+      if (master_.byte_at(next) < 0) break;  // no further block inside the image
+      offset = next + 1;
     }
-    if (master_.byte_at(offset) == key1 && master_.byte_at(offset + 1) == key2) break;
-    long next = offset + 1;
-    while (master_.byte_at(next) >= 0 && master_.byte_at(next) != kTextBlockEnd) ++next;
-    if (master_.byte_at(next) < 0) {  // no further block inside the image
-      offset = -1;
-      break;
-    }
-    offset = next + 1;
   }
-  blocks_.emplace(key, offset);
-  return offset;
+  return first_blocks_[static_cast<std::size_t>(key1 * kKeys + key2)];
 }
 
 void TextWriter::write_text_block(int key1, int key2, int indent) {
@@ -74,13 +74,13 @@ void TextWriter::write_text_block(int key1, int key2, int indent) {
 
 int TextWriter::factor_number(std::string_view factor_name, long& entry_offset) {
   const std::string_view name = trim_name(factor_name);
-  auto known = factors_.find(name);
-  if (known == factors_.end()) {
-    const int factor = find_factor(master_, console_, name, entry_offset);
-    known = factors_.emplace(std::string(name), FactorLookup{factor, entry_offset}).first;
+  if (const FactorLookup* known = factors_.find(name)) {
+    entry_offset = known->entry_offset;
+    return known->factor;
   }
-  entry_offset = known->second.entry_offset;
-  return known->second.factor;
+  const int factor = find_factor(master_, console_, name, entry_offset);
+  factors_.insert(name, FactorLookup{factor, entry_offset});
+  return factor;
 }
 
 void TextWriter::write_factor_text(std::string_view factor_name, int key2, int indent) {
@@ -95,14 +95,16 @@ void TextWriter::write_value_text(std::string_view factor_name, std::string_view
   if (!include_text_ || trim_name(factor_name).empty()) return;
   long entry_offset = 0;
   const int factor = factor_number(factor_name, entry_offset);
-  ByName<int>& values = values_[factor];
+  NameMap<int>& values = values_[factor];
   const std::string_view name = trim_name(value_name);
-  auto known = values.find(name);
-  if (known == values.end()) {
-    const int value = find_value(master_, console_, factor, value_name, entry_offset);
-    known = values.emplace(std::string(name), value).first;
+  int value = 0;
+  if (const int* known = values.find(name)) {
+    value = *known;
+  } else {
+    value = find_value(master_, console_, factor, value_name, entry_offset);
+    values.insert(name, value);
   }
-  write_text_block(factor, known->second, indent);
+  write_text_block(factor, value, indent);
 }
 
 }  // namespace kbread

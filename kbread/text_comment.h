@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "console/console.h"
 #include "console/text_file.h"
 #include "kbread/master_file.h"
+#include "kbread/name_map.h"
 
 namespace kbread {
 
@@ -54,19 +55,17 @@ class TextWriter {
   // Lookups made once per name and key: the master file does not change
   // during a run, and a large tree asks for the same few texts at every
   // leaf. A name that is not found stops the run and is never kept.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-  template <typename T>
-  using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
   struct FactorLookup {
     int factor;
     long entry_offset;
   };
-  ByName<FactorLookup> factors_;
-  std::unordered_map<int, ByName<int>> values_;  // by factor number, then name
-  std::unordered_map<std::uint64_t, long> blocks_;  // by key1 and key2
+  NameMap<FactorLookup> factors_;
+  std::unordered_map<int, NameMap<int>> values_;  // by factor number, then name
+  // The first block of each pair of key bytes, found in one walk over the
+  // text area the first time a block is looked for: a large tree looks up
+  // a text (mostly one there is not) for every branch. Keys that no byte
+  // holds find no block.
+  std::vector<long> first_blocks_;  // by key1 * 256 + key2; -1: none
 };
 
 }  // namespace kbread

@@ -23,7 +23,7 @@ std::string comment(const MasterFile& master, int key2, int indent, CommentStyle
   auto out = console::LineWriter::in_memory();
   TextWriter writer(master, console, *out, style, true);
   writer.write_text_block(0, key2, indent);
-  return out->contents();
+  return std::string(out->contents());
 }
 
 TEST(TextBlock, LinesAtTheIndentWithTheDelimiters) {

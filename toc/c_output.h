@@ -9,16 +9,12 @@
 
 namespace toc {
 
-// Writes the pieces and ends the line (in one write: a large tree has
-// millions of lines).
+// Writes the pieces and ends the line.
 template <typename... Pieces>
 void write_line(Translation& t, const Pieces&... pieces) {
   if (!t.writing) return;
-  std::string& line = t.line_buffer;
-  line.clear();
-  (line.append(std::string_view(pieces)), ...);
-  line.append("\r\n");
-  t.out.write(line);
+  (t.out.write(std::string_view(pieces)), ...);
+  t.out.end_line();
 }
 
 // Writes the pieces without ending the line.

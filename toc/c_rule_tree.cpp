@@ -39,13 +39,15 @@ void write_result_texts(Translation& t, const std::string& value, int indent, bo
     lookups.found = true;
   }
   if (factor_text) t.text.write_text_block(lookups.factor, 0, indent);
-  auto known = lookups.values.find(value);
-  if (known == lookups.values.end()) {
+  int number = 0;
+  if (const int* known = lookups.values.find(value)) {
+    number = *known;
+  } else {
     long entry_offset = lookups.entry_offset;
-    const int number = kbread::find_value(t.master, t.console, lookups.factor, value, entry_offset);
-    known = lookups.values.emplace(value, number).first;
+    number = kbread::find_value(t.master, t.console, lookups.factor, value, entry_offset);
+    lookups.values.insert(value, number);
   }
-  t.text.write_text_block(lookups.factor, known->second, indent);
+  t.text.write_text_block(lookups.factor, number, indent);
 }
 
 // result-line = last-word { continuation-line }, at indent I; `key2` is the
@@ -61,7 +63,7 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
   }
   const std::string_view margin = blanks(indent);
   const std::string_view result = without_hash(t.result_factor_name);
-  const std::string word = t.reader.last_word();
+  const std::string word(t.reader.last_word());
   const bool chained = !word.empty() && word[0] == '#';
   const std::string value = chained ? word.substr(1) : word;
   if (key2) write_question_text(t, question, *key2, indent);
@@ -70,7 +72,7 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
 
   t.reader.read_rule_line();
   while (t.reader.is_continuation_line()) {
-    const std::string further = t.reader.last_word();
+    const std::string further(t.reader.last_word());
     write_result_texts(t, further, indent, false);
     write_line(t, margin, "_", result, "(", without_hash(further), ");");
     t.reader.read_rule_line();

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/text_file.h"
 #include "kbread/kbread.h"
+#include "kbread/name_map.h"
 
 namespace toc {
 
@@ -41,8 +42,6 @@ struct Translation {
   // Off while a pass runs only to fill the node table: the emitters then
   // build no lines of code.
   bool writing = true;
-  // Where a line of code is put together before it is written.
-  std::string line_buffer;
 
   // Empty during the first pass; set by write_declarations.
   std::string result_factor_name;
@@ -52,18 +51,10 @@ struct Translation {
   // The lookups behind the result texts of the second pass, made once per
   // name: a large tree asks for the same few texts again and again.
   struct ResultLookups {
-    // Names are at most 12 characters: a cheap hash does.
-    struct NameHash {
-      std::size_t operator()(const std::string& name) const {
-        std::size_t hash = 14695981039346656037u;
-        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-        return hash;
-      }
-    };
     bool found = false;  // factor and entry_offset hold the lookup
     int factor = 0;
     long entry_offset = 0;
-    std::unordered_map<std::string, int, NameHash> values;
+    kbread::NameMap<int> values;
   } result_lookups;
 
   // The tests of a choice factor's branches, by the offset of the factor's

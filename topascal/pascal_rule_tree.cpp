@@ -79,7 +79,7 @@ std::string result_constant(std::string word) {
 void write_leaf(Translation& t, int level) {
   RuleReader& r = t.reader;
   const std::string margin = blanks(level);
-  const std::string first_word = r.last_word();
+  const std::string first_word(r.last_word());
   const bool chains = !first_word.empty() && first_word[0] == '#';
   const std::string first = result_constant(first_word);
 
@@ -88,7 +88,7 @@ void write_leaf(Translation& t, int level) {
   put_line(t, {margin, t.result_factor_name, "(", first, "); {procedure call}"});
   r.read_rule_line();
   while (r.is_continuation_line()) {
-    const std::string word = r.last_word();
+    const std::string word(r.last_word());
     put_value_text(t, t.result_factor_name, word, level);
     put_line(t, {margin, t.result_factor_name, "(", result_constant(word), "); {procedure call}"});
     r.read_rule_line();

@@ -29,7 +29,7 @@ std::string level_name(const Translation& t, int k) {
 // The result value of a result or continuation line: its last word without
 // a leading "#", as the rule file gives it.
 std::string result_value(const kbread::RuleReader& reader) {
-  std::string value = reader.last_word();
+  std::string value(reader.last_word());
   if (!value.empty() && value[0] == '#') value.erase(0, 1);
   return value;
 }

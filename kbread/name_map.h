@@ -1,0 +1,91 @@
+// A map from short names (a factor's or a value's, at most a names-area
+// field long) to what a lookup in the master file gave for them. A large
+// tree looks up the same few names at every branch, so a lookup here is a
+// hash of two words and a probe or two; no name is ever removed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace kbread {
+
+template <typename T>
+class NameMap {
+ public:
+  // Names longer than this are not kept (find() never finds them).
+  static constexpr std::size_t kMaxName = 15;
+
+  // The value kept for `name`, or nullptr.
+  const T* find(std::string_view name) const {
+    if (name.size() > kMaxName || slots_.empty()) return nullptr;
+    const Key key = make_key(name);
+    for (std::size_t i = hash(key) & mask();; i = (i + 1) & mask()) {
+      const Slot& slot = slots_[i];
+      if (!slot.used) return nullptr;
+      if (slot.key == key) return &slot.value;
+    }
+  }
+
+  // Keeps `value` for `name` (a name already kept keeps its first value).
+  void insert(std::string_view name, const T& value) {
+    if (name.size() > kMaxName) return;
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if (place(make_key(name), value)) ++count_;
+  }
+
+ private:
+  // The name's bytes, zero-filled, with its length in the last byte (so
+  // that "A" and "A" followed by a zero byte differ).
+  struct Key {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct Slot {
+    Key key;
+    T value{};
+    bool used = false;
+  };
+
+  static Key make_key(std::string_view name) {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, name.data(), name.size());
+    bytes[15] = static_cast<unsigned char>(name.size());
+    Key key;
+    std::memcpy(&key.low, bytes, 8);
+    std::memcpy(&key.high, bytes + 8, 8);
+    return key;
+  }
+  static std::size_t hash(const Key& key) {
+    std::uint64_t h = (key.low ^ (key.high * 0x9e3779b97f4a7c15u)) * 0xff51afd7ed558ccdu;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+  std::size_t mask() const { return slots_.size() - 1; }
+
+  // False when the key was there already.
+  bool place(const Key& key, const T& value) {
+    for (std::size_t i = hash(key) & mask();; i = (i + 1) & mask()) {
+      Slot& slot = slots_[i];
+      if (!slot.used) {
+        slot = Slot{key, value, true};
+        return true;
+      }
+      if (slot.key == key) return false;
+    }
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+      if (slot.used) place(slot.key, slot.value);
+    }
+  }
+
+  std::vector<Slot> slots_;  // a power of two in size, at most half used
+  std::size_t count_ = 0;
+};
+
+}  // namespace kbread
