@@ -15,7 +15,7 @@ namespace {
 
 // Large blocks: a rule file of tens of megabytes is read twice, and a
 // generated file is several times its size.
-constexpr std::size_t kReadBlock = 1 << 18;
+constexpr std::size_t kReadBlock = 1 << 17;
 constexpr std::size_t kWriteBlock = 1 << 20;
 constexpr std::size_t kMemoryBlock = 1 << 12;
 constexpr char kCarriageReturn = 13;

@@ -13,6 +13,43 @@
 
 namespace console {
 
+// Copies n bytes where most copies are a few bytes to a few dozen (the
+// pieces of generated lines): short ones without a call to memcpy.
+inline void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n > 32) {
+    std::memcpy(to, from, n);
+  } else if (n > 16) {
+    // Two blocks, overlapping as needed, both read before written.
+    char head[16];
+    char tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + n - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + n - 16, tail, 16);
+  } else if (n >= 8) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    const char first = from[0];
+    const char middle = from[n / 2];
+    const char last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
+}
+
 class TextFileReader {
  public:
   // Opens a file for reading; nullptr when it cannot be opened.
@@ -73,11 +110,27 @@ class LineWriter {
   // copy into the buffer, in line.
   void write(std::string_view text) {
     if (text.size() <= capacity_ - used_) {
-      if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      copy_bytes(buffer_.get() + used_, text.data(), text.size());
       used_ += text.size();
       return;
     }
     write_beyond(text);
+  }
+  // The pieces one after the other, checked for room once.
+  template <std::size_t N>
+  void write_all(const std::string_view (&pieces)[N]) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    if (size > capacity_ - used_) {
+      for (const std::string_view piece : pieces) write(piece);
+      return;
+    }
+    char* at = buffer_.get() + used_;
+    for (const std::string_view piece : pieces) {
+      copy_bytes(at, piece.data(), piece.size());
+      at += piece.size();
+    }
+    used_ += size;
   }
   void end_line() { write("\r\n"); }
   void line(std::string_view text) {

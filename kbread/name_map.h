@@ -52,7 +52,7 @@ class NameMap {
 
   static Key make_key(std::string_view name) {
     unsigned char bytes[16] = {};
-    std::memcpy(bytes, name.data(), name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<unsigned char>(name[i]);
     bytes[15] = static_cast<unsigned char>(name.size());
     Key key;
     std::memcpy(&key.low, bytes, 8);

@@ -51,6 +51,7 @@ void RuleReader::parse_question(int start) {
     entry.factor = find_factor(master_, console_, name, entry.entry_offset);
     factors_.insert(name, entry);
   }
+  question_.named = !trim_name(name).empty();
   question_.name = std::move(name);
   question_.factor = entry.factor;
   question_.entry_offset = entry.entry_offset;

@@ -11,6 +11,7 @@
 //               | result-line { continuation-line }
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@ struct NodeRecord {
 // The factor of the last question line parsed.
 struct Question {
   std::string name;  // 12 characters, blank-filled
+  bool named = false;  // the name is not all blanks
   int factor = 0;
   long entry_offset = 0;
 };
@@ -44,16 +46,28 @@ struct Question {
 class AskedSet {
  public:
   bool is_set(int factor) const {
-    return factor < 0 || static_cast<std::size_t>(factor) >= asked_.size() || !asked_[static_cast<std::size_t>(factor)];
+    if (factor < 0) return true;
+    const auto f = static_cast<std::size_t>(factor);
+    if (f < kInline) return (low_ >> f & 1) == 0;
+    return f - kInline >= high_.size() || !high_[f - kInline];
   }
   void clear(int factor) {
     if (factor < 0) return;
-    if (static_cast<std::size_t>(factor) >= asked_.size()) asked_.resize(static_cast<std::size_t>(factor) + 1, false);
-    asked_[static_cast<std::size_t>(factor)] = true;
+    const auto f = static_cast<std::size_t>(factor);
+    if (f < kInline) {
+      low_ |= std::uint64_t{1} << f;
+      return;
+    }
+    if (f - kInline >= high_.size()) high_.resize(f - kInline + 1, false);
+    high_[f - kInline] = true;
   }
 
  private:
-  std::vector<bool> asked_;  // true: asked on this path (so the flag is clear)
+  // The first factors are bits of one word, so that a copy costs nothing
+  // to speak of; factors beyond them (a corrupt file) are kept in a table.
+  static constexpr std::size_t kInline = 64;
+  std::uint64_t low_ = 0;     // bit f set: factor f asked on this path
+  std::vector<bool> high_;    // the same for factor kInline + i
 };
 
 class RuleReader {

@@ -16,6 +16,7 @@ long TextWriter::find_text_block(int key1, int key2) {
   if (key1 < 0 || key1 >= kKeys || key2 < 0 || key2 >= kKeys) return -1;
   if (first_blocks_.empty()) {
     first_blocks_.assign(static_cast<std::size_t>(kKeys * kKeys), -1);
+    has_blocks_.assign(kKeys, false);
     // Blocks follow one another from the area's start, each up to its end
     // mark; a block may start at the area's end (held inside the image),
     // but not beyond.
@@ -27,6 +28,7 @@ long TextWriter::find_text_block(int key1, int key2) {
       if (b1 >= 0 && b2 >= 0) {
         long& first = first_blocks_[static_cast<std::size_t>(b1 * kKeys + b2)];
         if (first < 0) first = offset;
+        has_blocks_[static_cast<std::size_t>(b1)] = true;
       }
       long next = offset + 1;
       while (master_.byte_at(next) >= 0 && master_.byte_at(next) != kTextBlockEnd) ++next;
@@ -34,6 +36,7 @@ long TextWriter::find_text_block(int key1, int key2) {
       offset = next + 1;
     }
   }
+  if (!has_blocks_[static_cast<std::size_t>(key1)]) return -1;
   return first_blocks_[static_cast<std::size_t>(key1 * kKeys + key2)];
 }
 

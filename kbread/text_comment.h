@@ -66,6 +66,7 @@ class TextWriter {
   // a text (mostly one there is not) for every branch. Keys that no byte
   // holds find no block.
   std::vector<long> first_blocks_;  // by key1 * 256 + key2; -1: none
+  std::vector<bool> has_blocks_;    // by key1: some block has that first key
 };
 
 }  // namespace kbread

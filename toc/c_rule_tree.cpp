@@ -24,7 +24,7 @@ std::string_view without_hash(std::string_view word) {
 // The text writer's write_factor_text for the factor of a question, whose
 // lookup the question already holds.
 void write_question_text(Translation& t, const kbread::Question& question, int key2, int indent) {
-  if (!t.writing || !t.include_text || kbread::trim_name(question.name).empty()) return;
+  if (!t.writing || !t.include_text || !question.named) return;
   t.text.write_text_block(question.factor, key2, indent);
 }
 
