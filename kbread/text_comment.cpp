@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kbread/limits.h"
+#include "kbread/output_line.h"
 
 namespace kbread {
 namespace {
@@ -44,12 +45,12 @@ void TextWriter::write_text_block(int key1, int key2, int indent) {
   const long offset = find_text_block(key1, key2);
   if (offset < 0) return;
   const long area_end = master_.text_offset + master_.text_size;
-  const std::string margin(static_cast<std::size_t>(indent), ' ');
+  const std::string_view margin = blanks(static_cast<std::size_t>(indent));
   const auto at_area_end = [&](long at) { return at >= area_end || master_.byte_at(at) < 0; };
   long at = offset + 2;
   out_.write(margin);
   out_.write(style_.open);
-  std::string text;
+  std::string& text = text_;
   for (;;) {
     text.clear();
     while (!at_area_end(at) && text.size() < style_.line_limit) {
@@ -77,13 +78,21 @@ void TextWriter::write_text_block(int key1, int key2, int indent) {
 
 int TextWriter::factor_number(std::string_view factor_name, long& entry_offset) {
   const std::string_view name = trim_name(factor_name);
-  if (const FactorLookup* known = factors_.find(name)) {
-    entry_offset = known->entry_offset;
-    return known->factor;
+  if (last_factor_.factor >= 0 && name == last_factor_name_) {
+    entry_offset = last_factor_.entry_offset;
+    return last_factor_.factor;
   }
-  const int factor = find_factor(master_, console_, name, entry_offset);
-  factors_.insert(name, FactorLookup{factor, entry_offset});
-  return factor;
+  FactorLookup lookup{};
+  if (const FactorLookup* known = factors_.find(name)) {
+    lookup = *known;
+  } else {
+    lookup.factor = find_factor(master_, console_, name, lookup.entry_offset);
+    factors_.insert(name, lookup);
+  }
+  last_factor_name_ = name;
+  last_factor_ = lookup;
+  entry_offset = lookup.entry_offset;
+  return lookup.factor;
 }
 
 void TextWriter::write_factor_text(std::string_view factor_name, int key2, int indent) {
@@ -98,7 +107,11 @@ void TextWriter::write_value_text(std::string_view factor_name, std::string_view
   if (!include_text_ || trim_name(factor_name).empty()) return;
   long entry_offset = 0;
   const int factor = factor_number(factor_name, entry_offset);
-  NameMap<int>& values = values_[factor];
+  if (last_values_ == nullptr || last_values_factor_ != factor) {
+    last_values_ = &values_[factor];
+    last_values_factor_ = factor;
+  }
+  NameMap<int>& values = *last_values_;
   const std::string_view name = trim_name(value_name);
   int value = 0;
   if (const int* known = values.find(name)) {

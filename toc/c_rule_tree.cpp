@@ -148,11 +148,7 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
 
 }  // namespace
 
-std::string_view blanks(int indent) {
-  // Deep enough for the deepest nesting the reader allows.
-  static const std::string kBlanks(static_cast<std::size_t>(kIndentStep) * (kbread::kMaxNesting + 2) + 8, ' ');
-  return std::string_view(kBlanks).substr(0, static_cast<std::size_t>(indent));
-}
+std::string_view blanks(int indent) { return kbread::blanks(static_cast<std::size_t>(indent)); }
 
 std::string threshold_text(double threshold) {
   char text[400];  // "%.2f" of the largest double is 312 characters

@@ -1,11 +1,12 @@
 #include "topascal/pascal_rule_tree.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kbread/limits.h"
+#include "kbread/output_line.h"
 
 namespace topascal {
 namespace {
@@ -13,9 +14,7 @@ namespace {
 using kbread::AskedSet;
 using kbread::RuleReader;
 
-std::string blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
+std::string_view blanks(int count) { return kbread::blanks(static_cast<std::size_t>(count)); }
 
 // The output of a pass: nothing while the pass only fills the node table
 // (Translation::writing off).
@@ -26,15 +25,19 @@ void put(Translation& t, std::string_view text) {
 }
 
 // Writes one output line made of the pieces, in order.
-void put_line(Translation& t, std::initializer_list<std::string_view> pieces) {
-  if (!t.writing) return;
-  for (const std::string_view piece : pieces) put(t, piece);
-  t.out.end_line();
+template <typename... Pieces>
+void put_line(Translation& t, const Pieces&... pieces) {
+  if (t.writing) kbread::write_line(t.out, pieces...);
 }
 
 // A factor's text or its value's text (by number) as a comment.
 void put_factor_text(Translation& t, std::string_view factor, int key2, int indent) {
   if (t.writing) t.text.write_factor_text(factor, key2, indent);
+}
+
+// The same for the factor of a question, whose lookup it already holds.
+void put_question_text(Translation& t, const kbread::Question& question, int key2, int indent) {
+  if (t.writing && t.include_text && question.named) t.text.write_text_block(question.factor, key2, indent);
 }
 
 // A value's text (by name) as a comment.
@@ -50,26 +53,38 @@ std::string threshold_text(double threshold) {
   return text;
 }
 
+// The conditions of choice record n's branches, from 1: they depend only
+// on the factor's entry in the master file, so they are made once.
+const std::vector<std::string>& choice_conditions(Translation& t, int n) {
+  const RuleReader& r = t.reader;
+  std::vector<std::string>& conditions = t.choice_conditions[r.node(n).entry_offset];
+  if (conditions.empty()) {
+    const std::string id = r.factor_identifier(n);
+    conditions.emplace_back();  // branches count from 1
+    for (int k = 1; k <= r.node(n).branch_count; ++k) {
+      const std::string value = r.value_identifier(n, k);
+      conditions.push_back(k == 1 ? " = " + id + "_" + value + " then"
+                                  : "else if _" + id + " = " + id + "_" + value + " then");
+    }
+  }
+  return conditions;
+}
+
 // Ends the line of record n's branch k with its condition: after "if _"
 // and the identifier for k = 1, after the indent for the branches after
 // it. It is written whole, however long the threshold's digits make it.
-void write_condition(Translation& t, int n, int k) {
+void write_condition(Translation& t, int n, int k, std::string_view id) {
   if (!t.writing) return;
   const RuleReader& r = t.reader;
-  const std::string id = r.factor_identifier(n);
-  if (r.node(n).is_choice) {
-    const std::string value = r.value_identifier(n, k);
-    if (k == 1) return put_line(t, {" = ", id, "_", value, " then"});
-    return put_line(t, {"else if _", id, " = ", id, "_", value, " then"});
-  }
+  if (r.node(n).is_choice) return put_line(t, choice_conditions(t, n)[static_cast<std::size_t>(k)]);
   const std::string threshold = threshold_text(r.node(n).threshold);
-  if (k == 1) return put_line(t, {" < ", threshold, " then"});
-  put_line(t, {"else if _", id, " >= ", threshold, " then"});
+  if (k == 1) return put_line(t, " < ", threshold, " then");
+  put_line(t, "else if _", id, " >= ", threshold, " then");
 }
 
 // A result as the statements name it: without a leading "#".
-std::string result_constant(std::string word) {
-  if (!word.empty() && word[0] == '#') word.erase(0, 1);
+std::string_view result_constant(std::string_view word) {
+  if (!word.empty() && word[0] == '#') word.remove_prefix(1);
   return word;
 }
 
@@ -78,25 +93,31 @@ std::string result_constant(std::string word) {
 // function's value, or a chained first result calls its procedure.
 void write_leaf(Translation& t, int level) {
   RuleReader& r = t.reader;
-  const std::string margin = blanks(level);
+  if (!t.writing) {
+    do {
+      r.read_rule_line();
+    } while (r.is_continuation_line());
+    return;
+  }
+  const std::string_view margin = blanks(level);
   const std::string first_word(r.last_word());
   const bool chains = !first_word.empty() && first_word[0] == '#';
-  const std::string first = result_constant(first_word);
+  const std::string_view first = result_constant(first_word);
 
   put_factor_text(t, t.result_factor_name, 0, level);
   put_value_text(t, t.result_factor_name, first_word, level);
-  put_line(t, {margin, t.result_factor_name, "(", first, "); {procedure call}"});
+  put_line(t, margin, t.result_factor_name, "(", first, "); {procedure call}");
   r.read_rule_line();
   while (r.is_continuation_line()) {
-    const std::string word(r.last_word());
+    const std::string_view word = r.last_word();
     put_value_text(t, t.result_factor_name, word, level);
-    put_line(t, {margin, t.result_factor_name, "(", result_constant(word), "); {procedure call}"});
+    put_line(t, margin, t.result_factor_name, "(", result_constant(word), "); {procedure call}");
     r.read_rule_line();
   }
   if (chains) {
-    put_line(t, {margin, "__", first, "; {chain to procedure}"});
+    put_line(t, margin, "__", first, "; {chain to procedure}");
   } else {
-    put_line(t, {margin, t.kbname, ":= ", first, ";"});
+    put_line(t, margin, t.kbname, ":= ", first, ";");
   }
 }
 
@@ -113,12 +134,12 @@ void write_rules(Translation& t) {
   RuleReader& r = t.reader;
   r.restart();
   for (int i = 0; i < kbread::kHeadingLines + 1; ++i) r.read_rule_line();
-  put_line(t, {"BEGIN"});
+  put_line(t, "BEGIN");
   put_factor_text(t, "MEMO", 0, 1);
   r.parse_question(kbread::kRootQuestionStart);
   r.open_node();
   write_node(t, 1, AskedSet{});
-  put_line(t, {"END;"});
+  put_line(t, "END;");
 }
 
 // node = branch-line                   (a single-branch node)
@@ -128,12 +149,12 @@ void write_node(Translation& t, int level, AskedSet asked) {
   r.check_depth((level - 1) / kLevelStep + 1);
   const int n = r.node_count();
   const kbread::Question factor = r.question();
-  const std::string margin = blanks(level);
+  const std::string_view margin = blanks(level);
   const std::string id = r.factor_identifier(n);
 
   if (asked.is_set(factor.factor)) {
-    put_factor_text(t, factor.name, 0, level);
-    put_line(t, {margin, "_", id, " := ", id, "; {function call}"});
+    put_question_text(t, factor, 0, level);
+    put_line(t, margin, "_", id, " := ", id, "; {function call}");
     asked.clear(factor.factor);
   }
   r.read_rule_line();
@@ -156,17 +177,17 @@ void write_node(Translation& t, int level, AskedSet asked) {
   const int branch_count = r.node(n).branch_count;
   for (int k = 1; k <= branch_count; ++k) {
     if (k > 1) put(t, margin);
-    write_condition(t, n, k);
+    write_condition(t, n, k, id);
     const bool asks = r.is_question_line();
     if (asks) open_question(r);
-    put_line(t, {margin, "  begin"});
-    put_factor_text(t, factor.name, k, level + kLevelStep);
+    put_line(t, margin, "  begin");
+    put_question_text(t, factor, k, level + kLevelStep);
     if (asks) {
       write_node(t, level + kLevelStep, asked);
     } else {
       write_leaf(t, level + kLevelStep);
     }
-    put_line(t, {margin, "  end"});
+    put_line(t, margin, "  end");
   }
 }
 
