@@ -15,6 +15,7 @@
 #include "console/program_exit.h"
 #include "console/std_console.h"
 #include "console/terminal.h"
+#include "console/text_file.h"
 
 namespace console {
 namespace {
@@ -46,6 +47,7 @@ void restore_terminal() {
 }
 
 void on_fatal_signal(int sig) {
+  cut_output_files_on_signal();
   const sig_atomic_t length = g_saved.leave_length;
   if (length > 0 && write(g_saved.leave_fd, g_saved.leave, static_cast<std::size_t>(length)) < 0) {
     // Nothing more can be done for the screen; the mode still matters.
@@ -55,10 +57,16 @@ void on_fatal_signal(int sig) {
   raise(sig);
 }
 
+// A signal the program was started with ignored (a job in the background
+// of a script, nohup) stays ignored.
 void install_signal_handlers() {
   if (g_saved.handlers_installed) return;
   g_saved.handlers_installed = true;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, on_fatal_signal);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    signal(sig, on_fatal_signal);
+  }
 }
 
 class PosixConsole final : public Console {
@@ -219,6 +227,8 @@ void set_leave_on_signal(int fd, std::string_view bytes) {
   install_signal_handlers();
   g_saved.leave_length = static_cast<sig_atomic_t>(length);
 }
+
+void watch_fatal_signals() { install_signal_handlers(); }
 
 std::unique_ptr<Console> make_std_console() {
   return std::make_unique<PosixConsole>(STDIN_FILENO, false);

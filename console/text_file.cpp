@@ -3,19 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "console/program_exit.h"
+#include "console/terminal.h"
 
 namespace console {
 namespace {
 
 // Large blocks: a rule file of tens of megabytes is read twice, and a
 // generated file is several times its size.
-constexpr std::size_t kReadBlock = 1 << 17;
+constexpr std::size_t kReadBlock = TextFileReader::kBlockSize;
 constexpr std::size_t kWriteBlock = 1 << 20;
 constexpr std::size_t kMemoryBlock = 1 << 12;
 constexpr char kCarriageReturn = 13;
@@ -24,13 +26,54 @@ constexpr char kEndOfFile = 26;
 
 // Files are bytes: no line-end translation on systems that would make one,
 // and no descriptor left open in programs started later.
+//
+// On POSIX systems an output file that exists is written over in place and
+// cut to its new length at the end, rather than emptied on opening: freeing
+// a large file's pages costs more than writing it, and some file systems
+// also write a file emptied that way out to disk as soon as it is closed.
+// A fatal signal cuts it too (see OpenOutputs), so that it never shows the
+// old file's tail after the new text.
 #ifdef _WIN32
 constexpr int kReadFlags = O_RDONLY | O_BINARY;
 constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+constexpr bool kWriteInPlace = false;
 #else
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
-constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_CLOEXEC;
+constexpr bool kWriteInPlace = true;
 #endif
+
+// The files written in place and how much of each has been written, for a
+// fatal signal's handler, which can use nothing but these atomics and
+// ftruncate. A writer that finds no free slot empties its file at once.
+struct OpenOutput {
+  std::atomic<int> fd{-1};
+  std::atomic<long long> length{0};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long long>::is_always_lock_free);
+constexpr int kOpenOutputs = 8;
+OpenOutput g_open_outputs[kOpenOutputs];
+
+// A device (a printer, /dev/full) has no size to set, which is no failure;
+// Windows' runtime reports such a handle as unfit for the call.
+bool has_no_size(int error) {
+#ifdef _WIN32
+  return error == EINVAL || error == EBADF;
+#else
+  return error == EINVAL;
+#endif
+}
+
+int claim_open_output(int fd) {
+  for (int i = 0; i < kOpenOutputs; ++i) {
+    int free = -1;
+    if (g_open_outputs[i].fd.compare_exchange_strong(free, fd)) {
+      g_open_outputs[i].length = 0;
+      return i;
+    }
+  }
+  return -1;
+}
 
 bool is_line_end(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile; }
 
@@ -172,10 +215,25 @@ void TextFileReader::seek(std::uint64_t offset) {
   pos_ = 0;
 }
 
+void cut_output_files_on_signal() noexcept {
+  for (OpenOutput& output : g_open_outputs) {
+    const int fd = output.fd.load();
+    if (fd >= 0 && ::ftruncate(fd, static_cast<off_t>(output.length.load())) != 0) {
+      // A device has no length; nothing else can be done here.
+    }
+  }
+}
+
 std::unique_ptr<LineWriter> LineWriter::create(const std::string& path) {
   const int fd = ::open(path.c_str(), kWriteFlags, 0666);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<LineWriter>(new LineWriter(fd, path));
+  std::unique_ptr<LineWriter> writer(new LineWriter(fd, path));
+  if (kWriteInPlace) {
+    writer->open_output_ = claim_open_output(fd);
+    if (writer->open_output_ < 0) writer->cut();
+    watch_fatal_signals();
+  }
+  return writer;
 }
 
 std::unique_ptr<LineWriter> LineWriter::in_memory() {
@@ -192,10 +250,26 @@ LineWriter::~LineWriter() {
   if (fd_ < 0) return;
   try {
     flush();
+    cut();
   } catch (const IoFailure&) {
     // The run is ending anyway; the failure was or will be reported.
   }
-  ::close(fd_);
+  release();
+}
+
+void LineWriter::cut() {
+  if (!kWriteInPlace) return;
+  if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0 && !has_no_size(errno)) {
+    throw_io_failure(path_, errno);
+  }
+}
+
+bool LineWriter::release() {
+  if (open_output_ >= 0) g_open_outputs[open_output_].fd = -1;
+  open_output_ = -1;
+  const int fd = fd_;
+  fd_ = -1;
+  return ::close(fd) == 0;
 }
 
 void LineWriter::write_beyond(std::string_view text) {
@@ -235,36 +309,27 @@ void LineWriter::write_out(const char* data, std::size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw_io_failure(path_, errno);
     done += static_cast<std::size_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
+    if (open_output_ >= 0) g_open_outputs[open_output_].length = static_cast<long long>(written_);
   }
 }
 
-namespace {
-
-// A device (a printer, /dev/full) has no size to set, which is no failure;
-// Windows' runtime reports such a handle as unfit for the call.
-bool has_no_size(int error) {
-#ifdef _WIN32
-  return error == EINVAL || error == EBADF;
-#else
-  return error == EINVAL;
-#endif
-}
-
-}  // namespace
 
 void LineWriter::recreate() {
   used_ = 0;
   if (fd_ < 0) return;
-  if (::ftruncate(fd_, 0) != 0 && !has_no_size(errno)) throw_io_failure(path_, errno);
+  // Written over in place, the file is cut to length at the end.
+  if (!kWriteInPlace && ::ftruncate(fd_, 0) != 0 && !has_no_size(errno)) throw_io_failure(path_, errno);
   if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throw_io_failure(path_, errno);
+  written_ = 0;
+  if (open_output_ >= 0) g_open_outputs[open_output_].length = 0;
 }
 
 void LineWriter::close() {
   if (fd_ < 0) return;
   flush();
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) throw_io_failure(path_, errno);
+  cut();
+  if (!release()) throw_io_failure(path_, errno);
 }
 
 }  // namespace console

@@ -52,6 +52,9 @@ inline void copy_bytes(char* to, const char* from, std::size_t n) {
 
 class TextFileReader {
  public:
+  // A file is read this many bytes at a time.
+  static constexpr std::size_t kBlockSize = 1 << 17;
+
   // Opens a file for reading; nullptr when it cannot be opened.
   static std::unique_ptr<TextFileReader> open(const std::string& path);
   // A reader over text held in memory (a help text taken from a pipe).
@@ -94,7 +97,9 @@ class TextFileReader {
 };
 
 // Writes an output text file line by line, CR LF after every line, through
-// a buffer; every failed write raises IoFailure naming the file.
+// a buffer; every failed write raises IoFailure naming the file. When the
+// writer is closed or destroyed (an error stop unwinding), or a fatal
+// signal ends the run, the file holds exactly what was written to it.
 class LineWriter {
  public:
   // Creates (or replaces) the file; nullptr when it cannot be created.
@@ -152,12 +157,22 @@ class LineWriter {
   void write_beyond(std::string_view text);
   void flush();
   void write_out(const char* data, std::size_t size);
+  // Cuts a file written over in place to what has been written.
+  void cut();
+  // Closes the file; false when that failed (errno says why).
+  bool release();
 
   int fd_;  // -1 for an in-memory writer
   std::string path_;
+  std::uint64_t written_ = 0;  // bytes of the file written so far
+  int open_output_ = -1;       // the writer's slot for a fatal signal
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
+
+// Cuts every file being written over in place to what has been written of
+// it. For a fatal signal's handler: it does nothing a handler may not.
+void cut_output_files_on_signal() noexcept;
 
 }  // namespace console

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 #include "console/program_exit.h"
 #include "testkit/temp_dir.h"
 
@@ -75,6 +82,38 @@ TEST(TextFileReader, LongLinesAcrossBlocksAreCut) {
   EXPECT_TRUE(reader->at_end());
 }
 
+TEST(TextFileReader, NextLineGivesTheLinesReadLineGives) {
+  // Lines of every end around the block boundaries: a CR as a block's last
+  // byte with its LF in the next block, lines across two and three blocks,
+  // a cut line, byte 26 at the very end.
+  testkit::TempDir dir;
+  constexpr std::size_t block = TextFileReader::kBlockSize;
+  std::string data;
+  for (const std::string end : {"\r\n", "\r", "\n"}) {
+    for (const int from_boundary : {-2, -1, 0, 1}) {
+      // The line end starts that far from the next block boundary.
+      std::size_t at = (data.size() / block + 1) * block + static_cast<std::size_t>(from_boundary + 2) - 2;
+      if (at <= data.size()) at += block;
+      data += std::string(at - data.size(), 'x');
+      data += end + "short" + end;
+    }
+  }
+  data += std::string(2 * block + 7, 'y') + "\r\n\x1A";
+  testkit::write_file(dir.file("t"), data);
+  auto lines = TextFileReader::open(dir.file("t"));
+  auto views = TextFileReader::open(dir.file("t"));
+  ASSERT_TRUE(lines && views);
+  int count = 0;
+  while (!lines->at_end()) {
+    const std::string expected = lines->read_line(200);
+    EXPECT_EQ(std::string(views->next_line(200)), expected) << "line " << count;
+    ++count;
+  }
+  EXPECT_TRUE(views->at_end());
+  EXPECT_EQ(views->next_line(200), "");
+  EXPECT_EQ(count, 25);
+}
+
 TEST(TextFileReader, RewindAndSeek) {
   testkit::TempDir dir;
   testkit::write_file(dir.file("t"), "one\r\ntwo\r\nthree\r\n");
@@ -103,6 +142,85 @@ TEST(LineWriter, EndsEveryLineWithCrLfAndRecreates) {
   EXPECT_EQ(testkit::read_file(dir.file("o")), "second pass\r\n");
   EXPECT_FALSE(LineWriter::create(dir.file("no/such/o")));
 }
+
+TEST(LineWriter, AFileWrittenOverHoldsOnlyTheNewText) {
+  // However the writer ends: closed, destroyed (as when an error stop
+  // unwinds), or after starting the file again.
+  testkit::TempDir dir;
+  const std::string old_text(3 << 20, 'o');
+  const std::string line(99, 'n');
+  const struct {
+    std::string name;
+    bool close;
+    bool recreate;
+  } cases[] = {
+      {"closed", true, false},
+      {"destroyed", false, false},
+      {"started again and closed", true, true},
+      {"started again and destroyed", false, true},
+  };
+  for (const auto& c : cases) {
+    testkit::write_file(dir.file("o"), old_text);
+    {
+      auto out = LineWriter::create(dir.file("o"));
+      ASSERT_TRUE(out);
+      if (c.recreate) {
+        for (int i = 0; i < 20000; ++i) out->line("a first pass's line");
+        out->recreate();
+      }
+      for (int i = 0; i < 15000; ++i) out->line(line);
+      if (c.close) out->close();
+    }
+    std::string expected;
+    for (int i = 0; i < 15000; ++i) expected += line + "\r\n";
+    EXPECT_TRUE(testkit::read_file(dir.file("o")) == expected) << c.name;
+  }
+}
+
+#ifndef _WIN32
+TEST(LineWriter, AFatalSignalLeavesNoOldTextBehindTheNew) {
+  testkit::TempDir dir;
+  const std::string path = dir.file("o");
+  testkit::write_file(path, std::string(8 << 20, 'o'));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto out = LineWriter::create(path);
+    if (!out) _exit(2);
+    for (int i = 0; i < 40000; ++i) out->line(std::string(98, 'n'));
+    raise(SIGTERM);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  const std::string left = testkit::read_file(path);
+  EXPECT_GT(left.size(), 0u);
+  EXPECT_LE(left.size(), 40000u * 100);
+  EXPECT_EQ(left.size() % 100, 0u) << "whole writes only";
+  EXPECT_EQ(left.find('o'), std::string::npos);
+}
+
+TEST(LineWriter, ASignalIgnoredAtTheStartStaysIgnored) {
+  testkit::TempDir dir;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGHUP, SIG_IGN);
+    auto out = LineWriter::create(dir.file("o"));
+    if (!out) _exit(2);
+    out->line("text");
+    raise(SIGHUP);
+    out->close();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(testkit::read_file(dir.file("o")), "text\r\n");
+}
+#endif
 
 TEST(LineWriter, AFullDiskIsAnIoFailureNamingTheFile) {
   auto out = LineWriter::create("/dev/full");

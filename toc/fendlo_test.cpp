@@ -236,6 +236,23 @@ TEST_P(MessageTest, ReportsWaitsAndStops) {
 INSTANTIATE_TEST_SUITE_P(Cases, MessageTest, testing::ValuesIn(kMessages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Fendlo, AFaultOverAnOldOutputFileLeavesOnlyWhatWasWritten) {
+  // The old file is longer than anything the run writes; none of it stays.
+  for (const MessageCase& c : kMessages) {
+    if (c.left_on_disk == nullptr) continue;
+    testkit::TempDir dir;
+    c.prepare(dir.path());
+    testkit::write_file(dir.path() / "LOAN.C", std::string(3 << 20, '\x01'));
+    const Outcome outcome = run_in(dir.path(), {"LOAN", "y", "y"}, "k", "");
+    EXPECT_EQ(outcome.exit_code, 99) << c.name;
+    const std::string left = testkit::read_file(dir.path() / "LOAN.C");
+    const std::string tail = c.left_on_disk;
+    EXPECT_EQ(left.find('\x01'), std::string::npos) << c.name;
+    ASSERT_GE(left.size(), tail.size()) << c.name;
+    EXPECT_EQ(left.substr(left.size() - tail.size()), tail) << c.name;
+  }
+}
+
 TEST(Fendlo, MisspeltValueWithoutTextIsNotLookedUp) {
   testkit::TempDir dir;
   write_loan_kb(dir.path(), "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  r1\n  r3\n");
