@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -78,10 +82,25 @@ int claim_open_output(int fd) {
 bool is_line_end(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile; }
 
 // The first byte from `from` on that ends a line (CR, LF or byte 26), or
-// `size`. Lines are long runs of text, so eight bytes are tested at once
-// for one below 27; only such a byte is looked at closely.
+// `size`. Lines are long runs of text, so many bytes are tested at once:
+// sixteen where the processor has the instructions for it, else eight for
+// one below 27, only such a byte being looked at closely.
 std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) {
   std::size_t i = from;
+#ifdef __SSE2__
+  // Sixteen bytes at a time, compared with each of the three ends.
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
+  const __m128i eof = _mm_set1_epi8(kEndOfFile);
+  while (size - i >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                      _mm_cmpeq_epi8(chunk, eof));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    i += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;

@@ -4,6 +4,7 @@
 // hash of two words and a probe or two; no name is ever removed.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,7 +39,8 @@ class NameMap {
 
  private:
   // The name's bytes, zero-filled, with its length in the last byte (so
-  // that "A" and "A" followed by a zero byte differ).
+  // that "A" and "A" followed by a zero byte differ): byte i of the name
+  // is byte i of low (from 8 on, of high), in memory order.
   struct Key {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
@@ -51,12 +53,37 @@ class NameMap {
   };
 
   static Key make_key(std::string_view name) {
-    unsigned char bytes[16] = {};
-    for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<unsigned char>(name[i]);
-    bytes[15] = static_cast<unsigned char>(name.size());
+    const std::size_t n = name.size();
+    const char* p = name.data();
     Key key;
-    std::memcpy(&key.low, bytes, 8);
-    std::memcpy(&key.high, bytes + 8, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      // Whole-word loads that stay inside the name (bytes written one by
+      // one and read back as words would stall the processor).
+      if (n >= 8) {
+        std::memcpy(&key.low, p, 8);
+        if (n > 8) {
+          std::memcpy(&key.high, p + n - 8, 8);
+          key.high >>= 8 * (16 - n);
+        }
+      } else if (n >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        key.low = head | std::uint64_t{tail} << 8 * (n - 4);
+      } else if (n > 0) {
+        key.low = std::uint64_t{static_cast<unsigned char>(p[0])} |
+                  std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 * (n / 2) |
+                  std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 8 * (n - 1);
+      }
+      key.high |= std::uint64_t{n} << 56;
+    } else {
+      unsigned char bytes[16] = {};
+      for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(p[i]);
+      bytes[15] = static_cast<unsigned char>(n);
+      std::memcpy(&key.low, bytes, 8);
+      std::memcpy(&key.high, bytes + 8, 8);
+    }
     return key;
   }
   static std::size_t hash(const Key& key) {

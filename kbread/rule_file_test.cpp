@@ -66,6 +66,39 @@ TEST_F(RuleReaderTest, BranchMarkers) {
   }
 }
 
+TEST_F(RuleReaderTest, MarksAtEveryPlaceOfTheLine) {
+  // Each mark, and near misses, at every position of lines of up to 74
+  // bytes, ending right after it or further on.
+  const auto expected = [](const std::string& line) {
+    std::string marks;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      if (line[i] == ':' && (line[i - 1] == ' ' || line[i - 1] == '\xC0')) marks = "branch ";
+    }
+    if (line.find("??") != std::string::npos) marks += "question ";
+    if (line.find('&') != std::string::npos) marks += "continuation";
+    return marks;
+  };
+  const auto marks_of = [this](const std::string& line) {
+    reader_.set_line(line);
+    std::string marks;
+    if (reader_.is_branch_line()) marks = "branch ";
+    if (reader_.is_question_line()) marks += "question ";
+    if (reader_.is_continuation_line()) marks += "continuation";
+    return marks;
+  };
+  const std::string pieces[] = {"??", "&", " :", "\xC0:", "?", ":", "? ?", "\xC0 :", "x:", ":?"};
+  for (const std::string& mark : pieces) {
+    for (std::size_t at = 0; at <= 50; ++at) {
+      for (std::size_t after : {0, 1, 7, 20}) {
+        const std::string line = std::string(at, 'x') + mark + std::string(after, 'y');
+        EXPECT_EQ(marks_of(line), expected(line)) << "\"" << line << "\"";
+      }
+    }
+  }
+  EXPECT_EQ(marks_of(":"), "");
+  EXPECT_EQ(marks_of(std::string(200, '?')), "question ");
+}
+
 TEST_F(RuleReaderTest, ParseQuestionFindsTheNameAfterTheColon) {
   const struct {
     std::string line;
