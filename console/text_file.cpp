@@ -262,7 +262,7 @@ std::unique_ptr<LineWriter> LineWriter::in_memory() {
 LineWriter::LineWriter(int fd, std::string path)
     : fd_(fd),
       path_(std::move(path)),
-      buffer_(new char[fd >= 0 ? kWriteBlock : kMemoryBlock]),
+      buffer_(new char[(fd >= 0 ? kWriteBlock : kMemoryBlock) + kSlack]),
       capacity_(fd >= 0 ? kWriteBlock : kMemoryBlock) {}
 
 LineWriter::~LineWriter() {
@@ -291,24 +291,27 @@ bool LineWriter::release() {
   return ::close(fd) == 0;
 }
 
-void LineWriter::write_beyond(std::string_view text) {
+bool LineWriter::make_room(std::size_t size) {
   if (fd_ < 0) {
     // In memory: the buffer grows.
     std::size_t capacity = capacity_ * 2;
-    while (capacity - used_ < text.size()) capacity *= 2;
-    std::unique_ptr<char[]> grown(new char[capacity]);
+    while (capacity - used_ < size) capacity *= 2;
+    std::unique_ptr<char[]> grown(new char[capacity + kSlack]);
     std::memcpy(grown.get(), buffer_.get(), used_);
     buffer_ = std::move(grown);
     capacity_ = capacity;
-    write(text);
-    return;
+    return true;
   }
   flush();
-  if (text.size() >= capacity_) {
+  return size <= capacity_;
+}
+
+void LineWriter::write_beyond(std::string_view text) {
+  if (make_room(text.size())) {
+    write(text);
+  } else {
     write_out(text.data(), text.size());
-    return;
   }
-  write(text);
 }
 
 void LineWriter::flush() {

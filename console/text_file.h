@@ -121,6 +121,16 @@ class LineWriter {
     }
     write_beyond(text);
   }
+  // Room for `size` more bytes, to be filled and then taken with
+  // commit(); nullptr when text that large must go through write(). Up to
+  // kSlack bytes past the room may be written over (and are not taken).
+  static constexpr std::size_t kSlack = 64;
+  char* room(std::size_t size) {
+    if (size > capacity_ - used_ && !make_room(size)) return nullptr;
+    return buffer_.get() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+
   // The pieces one after the other, checked for room once.
   template <std::size_t N>
   void write_all(const std::string_view (&pieces)[N]) {
@@ -155,6 +165,8 @@ class LineWriter {
   LineWriter(int fd, std::string path);
   // write() for text that does not fit in the buffer's room.
   void write_beyond(std::string_view text);
+  // Makes room for `size` bytes; false when there cannot be so much.
+  bool make_room(std::size_t size);
   void flush();
   void write_out(const char* data, std::size_t size);
   // Cuts a file written over in place to what has been written.

@@ -45,7 +45,7 @@ void TextWriter::write_text_block(int key1, int key2, int indent) {
   const long offset = find_text_block(key1, key2);
   if (offset < 0) return;
   const long area_end = master_.text_offset + master_.text_size;
-  const std::string_view margin = blanks(static_cast<std::size_t>(indent));
+  const Blanks margin = blanks(static_cast<std::size_t>(indent));
   const auto at_area_end = [&](long at) { return at >= area_end || master_.byte_at(at) < 0; };
   long at = offset + 2;
   out_.write(margin);
@@ -121,6 +121,30 @@ void TextWriter::write_value_text(std::string_view factor_name, std::string_view
     values.insert(name, value);
   }
   write_text_block(factor, value, indent);
+}
+
+void TextWriter::set_result_factor(std::string_view name) {
+  result_name_ = trim_name(name);
+  result_found_ = false;
+  result_values_ = {};
+}
+
+void TextWriter::write_result_texts(std::string_view value, int indent, bool factor_text) {
+  if (!include_text_ || result_name_.empty()) return;
+  if (!result_found_) {
+    result_.factor = find_factor(master_, console_, result_name_, result_.entry_offset);
+    result_found_ = true;
+  }
+  if (factor_text) write_text_block(result_.factor, 0, indent);
+  int number = 0;
+  if (const int* known = result_values_.find(value)) {
+    number = *known;
+  } else {
+    long entry_offset = result_.entry_offset;
+    number = find_value(master_, console_, result_.factor, value, entry_offset);
+    result_values_.insert(value, number);
+  }
+  write_text_block(result_.factor, number, indent);
 }
 
 }  // namespace kbread

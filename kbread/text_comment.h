@@ -41,6 +41,13 @@ class TextWriter {
   // the named value of the factor (both names are looked up).
   void write_value_text(std::string_view factor_name, std::string_view value_name, int indent);
 
+  // The texts of a result at a leaf of the tree: with `factor_text` the
+  // result factor's own text, then the text of its value `value`. The
+  // result factor is named once (no texts while it is unnamed or its name
+  // is empty) and looked up at the first leaf; each value once.
+  void set_result_factor(std::string_view name);
+  void write_result_texts(std::string_view value, int indent, bool factor_text);
+
  private:
   // The offset of block (key1, key2) in the text area; -1 when there is none.
   long find_text_block(int key1, int key2);
@@ -68,6 +75,12 @@ class TextWriter {
   NameMap<int>* last_values_ = nullptr;  // the values of last_values_factor_
   int last_values_factor_ = -1;
   std::string text_;  // a line of a block being written
+  // The result factor: its name, whether it has been looked up, the
+  // lookup and its values' numbers.
+  std::string result_name_;
+  bool result_found_ = false;
+  FactorLookup result_{0, 0};
+  NameMap<int> result_values_;
   // The first block of each pair of key bytes, found in one walk over the
   // text area the first time a block is looked for: a large tree looks up
   // a text (mostly one there is not) for every branch. Keys that no byte

@@ -24,6 +24,6 @@ void write_text(Translation& t, const Pieces&... pieces) {
 }
 
 // `indent` blanks.
-std::string_view blanks(int indent);
+kbread::Blanks blanks(int indent);
 
 }  // namespace toc

@@ -28,28 +28,6 @@ void write_question_text(Translation& t, const kbread::Question& question, int k
   t.text.write_text_block(question.factor, key2, indent);
 }
 
-// The text writer's write_factor_text (key2 0) and write_value_text for the
-// result factor, with their lookups kept for the rest of the pass. A name
-// the master file does not hold stops the run just as the writer would.
-void write_result_texts(Translation& t, const std::string& value, int indent, bool factor_text) {
-  if (!t.include_text || t.result_factor_name.empty()) return;
-  Translation::ResultLookups& lookups = t.result_lookups;
-  if (!lookups.found) {
-    lookups.factor = kbread::find_factor(t.master, t.console, t.result_factor_name, lookups.entry_offset);
-    lookups.found = true;
-  }
-  if (factor_text) t.text.write_text_block(lookups.factor, 0, indent);
-  int number = 0;
-  if (const int* known = lookups.values.find(value)) {
-    number = *known;
-  } else {
-    long entry_offset = lookups.entry_offset;
-    number = kbread::find_value(t.master, t.console, lookups.factor, value, entry_offset);
-    lookups.values.insert(value, number);
-  }
-  t.text.write_text_block(lookups.factor, number, indent);
-}
-
 // result-line = last-word { continuation-line }, at indent I; `key2` is the
 // number of the tested factor's value, which a single-branch node has not.
 void write_result_branch(Translation& t, int indent, const kbread::Question& question,
@@ -61,19 +39,20 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
     } while (t.reader.is_continuation_line());
     return;
   }
-  const std::string_view margin = blanks(indent);
+  const kbread::Blanks margin = blanks(indent);
   const std::string_view result = without_hash(t.result_factor_name);
+  // The first result is written again after the lines that follow it.
   const std::string word(t.reader.last_word());
   const bool chained = !word.empty() && word[0] == '#';
-  const std::string value = chained ? word.substr(1) : word;
+  const std::string_view value = without_hash(word);
   if (key2) write_question_text(t, question, *key2, indent);
-  write_result_texts(t, word, indent, true);
+  t.text.write_result_texts(word, indent, true);
   write_line(t, margin, "_", result, "(", value, ");");
 
   t.reader.read_rule_line();
   while (t.reader.is_continuation_line()) {
-    const std::string further(t.reader.last_word());
-    write_result_texts(t, further, indent, false);
+    const std::string_view further = t.reader.last_word();
+    t.text.write_result_texts(further, indent, false);
     write_line(t, margin, "_", result, "(", without_hash(further), ");");
     t.reader.read_rule_line();
   }
@@ -89,7 +68,7 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
 void write_test_branch(Translation& t, int indent, const kbread::Question& question, int k,
                        const kbread::AskedSet& asked, int depth) {
   const int inner = indent + kIndentStep;
-  const std::string_view braces = blanks(indent + kBraceIndent);
+  const kbread::Blanks braces = blanks(indent + kBraceIndent);
   if (t.reader.is_question_line()) {
     t.reader.parse_question(kbread::kQuestionStart);
     t.reader.open_node();
@@ -122,7 +101,7 @@ const std::vector<std::string>& choice_conditions(Translation& t, int n) {
 // follows the margin (for the first: "if (" and the factor on the test line).
 void write_test_node(Translation& t, int indent, const kbread::Question& question, int record,
                      const kbread::AskedSet& asked, int depth) {
-  const std::string_view margin = blanks(indent);
+  const kbread::Blanks margin = blanks(indent);
   const std::string x = t.reader.factor_identifier(record);
   write_text(t, margin, "if (", x);
   t.reader.read_threshold(record, kbread::kCThresholdLimits);
@@ -132,7 +111,7 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
   const std::vector<std::string>* conditions = choice && t.writing ? &choice_conditions(t, record) : nullptr;
   const std::string threshold = choice ? std::string() : threshold_text(node.threshold);
   for (int k = 1; k <= branches; ++k) {
-    const std::string_view k_margin = k == 1 ? std::string_view() : margin;
+    const kbread::Blanks k_margin = k == 1 ? kbread::blanks(0) : margin;
     if (!t.writing) {
       // The first pass writes no code.
     } else if (choice) {
@@ -148,7 +127,7 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
 
 }  // namespace
 
-std::string_view blanks(int indent) { return kbread::blanks(static_cast<std::size_t>(indent)); }
+kbread::Blanks blanks(int indent) { return kbread::blanks(static_cast<std::size_t>(indent)); }
 
 std::string threshold_text(double threshold) {
   char text[400];  // "%.2f" of the largest double is 312 characters
@@ -180,7 +159,7 @@ void write_node(Translation& t, int indent, kbread::AskedSet asked, int depth) {
   t.reader.check_depth(depth);
   const int record = t.reader.node_count();
   const kbread::Question question = t.reader.question();
-  const std::string_view margin = blanks(indent);
+  const kbread::Blanks margin = blanks(indent);
 
   if (asked.is_set(question.factor)) {
     write_question_text(t, question, 0, indent);

@@ -21,6 +21,7 @@ void translate(Translation& t) {
   // The declarations come from the first pass's node table, before the
   // second pass rebuilds it.
   write_declarations(t);
+  t.text.set_result_factor(t.result_factor_name);
   write_main_head(t);
   t.reader.restart();
   write_rule_tree(t);

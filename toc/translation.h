@@ -10,7 +10,6 @@
 #include "console/console.h"
 #include "console/text_file.h"
 #include "kbread/kbread.h"
-#include "kbread/name_map.h"
 
 namespace toc {
 
@@ -48,14 +47,6 @@ struct Translation {
   // "extern float findnum();" has been written.
   bool findnum_declared = false;
 
-  // The lookups behind the result texts of the second pass, made once per
-  // name: a large tree asks for the same few texts again and again.
-  struct ResultLookups {
-    bool found = false;  // factor and entry_offset hold the lookup
-    int factor = 0;
-    long entry_offset = 0;
-    kbread::NameMap<int> values;
-  } result_lookups;
 
   // The tests of a choice factor's branches, by the offset of the factor's
   // entry and by branch (" == X_v)" for the first, "else if (X == X_v)" for

@@ -14,7 +14,7 @@ namespace {
 using kbread::AskedSet;
 using kbread::RuleReader;
 
-std::string_view blanks(int count) { return kbread::blanks(static_cast<std::size_t>(count)); }
+kbread::Blanks blanks(int count) { return kbread::blanks(static_cast<std::size_t>(count)); }
 
 // The output of a pass: nothing while the pass only fills the node table
 // (Translation::writing off).
@@ -38,11 +38,6 @@ void put_factor_text(Translation& t, std::string_view factor, int key2, int inde
 // The same for the factor of a question, whose lookup it already holds.
 void put_question_text(Translation& t, const kbread::Question& question, int key2, int indent) {
   if (t.writing && t.include_text && question.named) t.text.write_text_block(question.factor, key2, indent);
-}
-
-// A value's text (by name) as a comment.
-void put_value_text(Translation& t, std::string_view factor, std::string_view value, int indent) {
-  if (t.writing) t.text.write_value_text(factor, value, indent);
 }
 
 // A threshold in fixed-point form with two decimals: 30 gives 30.00. The
@@ -99,18 +94,17 @@ void write_leaf(Translation& t, int level) {
     } while (r.is_continuation_line());
     return;
   }
-  const std::string_view margin = blanks(level);
+  const kbread::Blanks margin = blanks(level);
   const std::string first_word(r.last_word());
   const bool chains = !first_word.empty() && first_word[0] == '#';
   const std::string_view first = result_constant(first_word);
 
-  put_factor_text(t, t.result_factor_name, 0, level);
-  put_value_text(t, t.result_factor_name, first_word, level);
+  t.text.write_result_texts(first_word, level, true);
   put_line(t, margin, t.result_factor_name, "(", first, "); {procedure call}");
   r.read_rule_line();
   while (r.is_continuation_line()) {
     const std::string_view word = r.last_word();
-    put_value_text(t, t.result_factor_name, word, level);
+    t.text.write_result_texts(word, level, false);
     put_line(t, margin, t.result_factor_name, "(", result_constant(word), "); {procedure call}");
     r.read_rule_line();
   }
@@ -149,7 +143,7 @@ void write_node(Translation& t, int level, AskedSet asked) {
   r.check_depth((level - 1) / kLevelStep + 1);
   const int n = r.node_count();
   const kbread::Question factor = r.question();
-  const std::string_view margin = blanks(level);
+  const kbread::Blanks margin = blanks(level);
   const std::string id = r.factor_identifier(n);
 
   if (asked.is_set(factor.factor)) {

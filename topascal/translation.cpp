@@ -18,6 +18,7 @@ void translate(Translation& t) {
   t.out.recreate();
   write_function_heading(t);
   write_declarations(t);
+  t.text.set_result_factor(t.result_factor_name);
   write_rules(t);
 }
 
