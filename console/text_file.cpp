@@ -186,7 +186,7 @@ void TextFileReader::read_line(std::string& line, std::size_t max_length) {
 }
 
 std::string_view TextFileReader::next_line(std::size_t max_length) {
-  if (ended_ || !fill()) return {};
+  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
   const char* data = buffer_.data();
   const std::size_t size = buffer_.size();
   const std::size_t i = find_line_end(data, pos_, size);

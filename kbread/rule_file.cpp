@@ -1,5 +1,6 @@
 #include "kbread/rule_file.h"
 
+#include <array>
 #include <charconv>
 
 #include "kbread/error_stop.h"
@@ -7,10 +8,17 @@
 namespace kbread {
 namespace {
 
-bool is_word_char(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '#';
-}
+// Letters, digits, "_" and "#", by byte.
+constexpr std::array<bool, 256> kWordChars = [] {
+  std::array<bool, 256> chars{};
+  for (int c = 0; c < 256; ++c) {
+    chars[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                         (c >= '0' && c <= '9') || c == '_' || c == '#';
+  }
+  return chars;
+}();
+
+bool is_word_char(unsigned char c) { return kWordChars[c]; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

@@ -13,11 +13,10 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 long TextWriter::find_text_block(int key1, int key2) {
-  constexpr int kKeys = 256;
   if (key1 < 0 || key1 >= kKeys || key2 < 0 || key2 >= kKeys) return -1;
   if (first_blocks_.empty()) {
     first_blocks_.assign(static_cast<std::size_t>(kKeys * kKeys), -1);
-    has_blocks_.assign(kKeys, false);
+    may_have_blocks_.fill(false);
     // Blocks follow one another from the area's start, each up to its end
     // mark; a block may start at the area's end (held inside the image),
     // but not beyond.
@@ -29,7 +28,7 @@ long TextWriter::find_text_block(int key1, int key2) {
       if (b1 >= 0 && b2 >= 0) {
         long& first = first_blocks_[static_cast<std::size_t>(b1 * kKeys + b2)];
         if (first < 0) first = offset;
-        has_blocks_[static_cast<std::size_t>(b1)] = true;
+        may_have_blocks_[static_cast<std::size_t>(b1)] = true;
       }
       long next = offset + 1;
       while (master_.byte_at(next) >= 0 && master_.byte_at(next) != kTextBlockEnd) ++next;
@@ -37,11 +36,11 @@ long TextWriter::find_text_block(int key1, int key2) {
       offset = next + 1;
     }
   }
-  if (!has_blocks_[static_cast<std::size_t>(key1)]) return -1;
+  if (!may_have_blocks_[static_cast<std::size_t>(key1)]) return -1;
   return first_blocks_[static_cast<std::size_t>(key1 * kKeys + key2)];
 }
 
-void TextWriter::write_text_block(int key1, int key2, int indent) {
+void TextWriter::write_found_block(int key1, int key2, int indent) {
   const long offset = find_text_block(key1, key2);
   if (offset < 0) return;
   const long area_end = master_.text_offset + master_.text_size;

@@ -2,6 +2,7 @@
 // text) into generated source as comments, indented to the code around them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -32,8 +33,12 @@ class TextWriter {
       : master_(master), console_(console), out_(out), style_(style), include_text_(include_text) {}
 
   // Writes the block keyed (key1, key2) as a comment at the indent, or
-  // nothing when the text area holds no such block.
-  void write_text_block(int key1, int key2, int indent);
+  // nothing when the text area holds no such block (mostly there is none:
+  // that is known at once).
+  void write_text_block(int key1, int key2, int indent) {
+    if (key1 >= 0 && key1 < kKeys && !may_have_blocks_[static_cast<std::size_t>(key1)]) return;
+    write_found_block(key1, key2, indent);
+  }
   // With text included and a name that is not empty: the text of the
   // factor (key2 0) or of its value number key2.
   void write_factor_text(std::string_view factor_name, int key2, int indent);
@@ -49,6 +54,8 @@ class TextWriter {
   void write_result_texts(std::string_view value, int indent, bool factor_text);
 
  private:
+  static constexpr int kKeys = 256;  // a key is a byte
+  void write_found_block(int key1, int key2, int indent);
   // The offset of block (key1, key2) in the text area; -1 when there is none.
   long find_text_block(int key1, int key2);
   int factor_number(std::string_view factor_name, long& entry_offset);
@@ -86,7 +93,13 @@ class TextWriter {
   // a text (mostly one there is not) for every branch. Keys that no byte
   // holds find no block.
   std::vector<long> first_blocks_;  // by key1 * 256 + key2; -1: none
-  std::vector<bool> has_blocks_;    // by key1: some block has that first key
+  // By key1: some block may have that first key (all may until the walk).
+  std::array<bool, kKeys> may_have_blocks_ = filled_with_true();
+  static constexpr std::array<bool, kKeys> filled_with_true() {
+    std::array<bool, kKeys> all{};
+    all.fill(true);
+    return all;
+  }
 };
 
 }  // namespace kbread

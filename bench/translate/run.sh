@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # fendlo and fendmir on a generated knowledge base of 32 factors whose rule
 # file has about a million lines and tens of thousands of questions, against
-# reading the rule file twice (cat RUL RUL > /dev/null), side by side in one
-# run. Targets for each translator: a median wall time at most 20 times the
-# two reads (both passes and the output included), and a peak memory under
-# 64 MB. Env: BUILD (build tree), TOP (repository); RUNS may be set.
+# reading the rule file twice (cat RUL RUL > /dev/null), run in turn (one
+# run of each per round). Targets for each translator: a median wall time
+# at most 20 times the two reads (both passes and the output included), and
+# a peak memory under 64 MB. Env: BUILD (build tree), TOP (repository); RUNS may be set.
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"
 : "${TOP:?TOP must name the repository}"
@@ -46,11 +46,10 @@ done
 c_bytes=$(stat -c %s BENCH.C)
 pas_bytes=$(stat -c %s BENCH.PAS)
 
-cat_ms=$(median_ms "$runs" run_cat)
+median_ms_in_turn "$runs" cat=run_cat fendlo=run_fendlo fendmir=run_fendmir
+# Apart: a file replaced in every round would weigh on the runs after it.
 copy_ms=$(median_ms "$runs" run_copy)
 rm -f copy.C
-fendlo_ms=$(median_ms "$runs" run_fendlo)
-fendmir_ms=$(median_ms "$runs" run_fendmir)
 
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 fendlo_kb=$(peak_kb "$fendlo" BENCH y y)
