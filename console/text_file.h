@@ -131,22 +131,6 @@ class LineWriter {
   }
   void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
-  // The pieces one after the other, checked for room once.
-  template <std::size_t N>
-  void write_all(const std::string_view (&pieces)[N]) {
-    std::size_t size = 0;
-    for (const std::string_view piece : pieces) size += piece.size();
-    if (size > capacity_ - used_) {
-      for (const std::string_view piece : pieces) write(piece);
-      return;
-    }
-    char* at = buffer_.get() + used_;
-    for (const std::string_view piece : pieces) {
-      copy_bytes(at, piece.data(), piece.size());
-      at += piece.size();
-    }
-    used_ += size;
-  }
   void end_line() { write("\r\n"); }
   void line(std::string_view text) {
     write(text);

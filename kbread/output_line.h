@@ -14,7 +14,7 @@ namespace kbread {
 // A margin of `count` blanks (for any margin the nesting limit allows).
 struct Blanks {
   std::size_t count;
-  operator std::string_view() const;  // NOLINT: a margin is text
+  operator std::string_view() const;  // a margin is text wherever text goes
 };
 Blanks blanks(std::size_t count);
 

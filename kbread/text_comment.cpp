@@ -77,10 +77,6 @@ void TextWriter::write_found_block(int key1, int key2, int indent) {
 
 int TextWriter::factor_number(std::string_view factor_name, long& entry_offset) {
   const std::string_view name = trim_name(factor_name);
-  if (last_factor_.factor >= 0 && name == last_factor_name_) {
-    entry_offset = last_factor_.entry_offset;
-    return last_factor_.factor;
-  }
   FactorLookup lookup{};
   if (const FactorLookup* known = factors_.find(name)) {
     lookup = *known;
@@ -88,8 +84,6 @@ int TextWriter::factor_number(std::string_view factor_name, long& entry_offset) 
     lookup.factor = find_factor(master_, console_, name, lookup.entry_offset);
     factors_.insert(name, lookup);
   }
-  last_factor_name_ = name;
-  last_factor_ = lookup;
   entry_offset = lookup.entry_offset;
   return lookup.factor;
 }
@@ -106,11 +100,7 @@ void TextWriter::write_value_text(std::string_view factor_name, std::string_view
   if (!include_text_ || trim_name(factor_name).empty()) return;
   long entry_offset = 0;
   const int factor = factor_number(factor_name, entry_offset);
-  if (last_values_ == nullptr || last_values_factor_ != factor) {
-    last_values_ = &values_[factor];
-    last_values_factor_ = factor;
-  }
-  NameMap<int>& values = *last_values_;
+  NameMap<int>& values = values_[factor];
   const std::string_view name = trim_name(value_name);
   int value = 0;
   if (const int* known = values.find(name)) {

@@ -75,12 +75,6 @@ class TextWriter {
   };
   NameMap<FactorLookup> factors_;
   std::unordered_map<int, NameMap<int>> values_;  // by factor number, then name
-  // The factor looked up last (the result factor, at every leaf) and its
-  // values' map.
-  std::string last_factor_name_;
-  FactorLookup last_factor_{-1, 0};
-  NameMap<int>* last_values_ = nullptr;  // the values of last_values_factor_
-  int last_values_factor_ = -1;
   std::string text_;  // a line of a block being written
   // The result factor: its name, whether it has been looked up, the
   // lookup and its values' numbers.
