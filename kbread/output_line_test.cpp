@@ -1,0 +1,48 @@
+#include "kbread/output_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testkit/temp_dir.h"
+
+namespace kbread {
+namespace {
+
+// What a line of these pieces must be, built the plain way.
+std::string plain(std::size_t margin, const std::string& name, std::size_t filler) {
+  return std::string(margin, ' ') + "_" + name + "(" + std::string(filler, 'v') + ");\r\n";
+}
+
+TEST(OutputLine, PiecesOfEverySizeInMemoryAndInAFile) {
+  // Margins and pieces of every size around the copies' steps, lines that
+  // fill the buffer to its end and past it, and one larger than the buffer.
+  testkit::TempDir dir;
+  auto memory = console::LineWriter::in_memory();
+  auto file = console::LineWriter::create(dir.file("o"));
+  ASSERT_TRUE(file);
+  std::string expected;
+  const auto both = [&](std::size_t margin, const std::string& name, std::size_t filler) {
+    const std::string value(filler, 'v');
+    write_line(*memory, blanks(margin), "_", name, "(", value, ");");
+    write_line(*file, blanks(margin), "_", name, "(", value, ");");
+    expected += plain(margin, name, filler);
+  };
+  for (int round = 0; round < 300; ++round) {
+    for (std::size_t size = 0; size <= 70; ++size) both(size, std::string(size % 17, 'n'), size);
+  }
+  both(3, "big", 3 << 20);
+  both(4000, "deep", 1);
+  file->close();
+  EXPECT_TRUE(memory->contents() == expected);
+  EXPECT_TRUE(testkit::read_file(dir.file("o")) == expected);
+}
+
+TEST(OutputLine, MarginsAreBlanksUpToTheDeepestNesting) {
+  EXPECT_EQ(std::string_view(blanks(0)), "");
+  EXPECT_EQ(std::string_view(blanks(5)), "     ");
+  EXPECT_EQ(std::string_view(blanks(4010)), std::string(4010, ' '));
+}
+
+}  // namespace
+}  // namespace kbread
