@@ -109,7 +109,7 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
   const int branches = node.branch_count;
   const bool choice = node.is_choice;
   const std::vector<std::string>* conditions = choice && t.writing ? &choice_conditions(t, record) : nullptr;
-  const std::string threshold = choice ? std::string() : threshold_text(node.threshold);
+  const std::string threshold = choice || !t.writing ? std::string() : threshold_text(node.threshold);
   for (int k = 1; k <= branches; ++k) {
     const kbread::Blanks k_margin = k == 1 ? kbread::blanks(0) : margin;
     if (!t.writing) {
