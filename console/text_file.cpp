@@ -35,7 +35,7 @@ constexpr char kEndOfFile = 26;
 // cut to its new length at the end, rather than emptied on opening: freeing
 // a large file's pages costs more than writing it, and some file systems
 // also write a file emptied that way out to disk as soon as it is closed.
-// A fatal signal cuts it too (see OpenOutputs), so that it never shows the
+// A fatal signal cuts it too (see g_open_outputs), so that it never shows the
 // old file's tail after the new text.
 #ifdef _WIN32
 constexpr int kReadFlags = O_RDONLY | O_BINARY;
