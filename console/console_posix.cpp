@@ -57,15 +57,24 @@ void on_fatal_signal(int sig) {
   raise(sig);
 }
 
-// A signal the program was started with ignored (a job in the background
-// of a script, nohup) stays ignored.
+// The signals that end a run: an interrupt, or a fault. A signal the
+// program was started with ignored (a job in the background of a script,
+// nohup) stays ignored; the faults are taken over only from their default
+// action, never from a handler of the runtime (a sanitizer's, say). Each
+// ends the run as it would have, once the files and the terminal are put
+// in order.
 void install_signal_handlers() {
   if (g_saved.handlers_installed) return;
   g_saved.handlers_installed = true;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  const auto disposition = [](int sig) {
     struct sigaction action {};
-    if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
-    signal(sig, on_fatal_signal);
+    return sigaction(sig, nullptr, &action) == 0 ? action.sa_handler : SIG_DFL;
+  };
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    if (disposition(sig) != SIG_IGN) signal(sig, on_fatal_signal);
+  }
+  for (int sig : {SIGQUIT, SIGXFSZ, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    if (disposition(sig) == SIG_DFL) signal(sig, on_fatal_signal);
   }
 }
 

@@ -120,8 +120,9 @@ class Terminal {
 // the handlers are installed on the first call. At most 255 bytes are kept.
 void set_leave_on_signal(int fd, std::string_view bytes);
 
-// Installs the handlers of those signals, if they are not installed yet,
-// for every signal not ignored: they also cut the files being written (see
+// Installs the handlers of those signals and of the faults that end a run
+// (SIGQUIT, SIGXFSZ, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL), if they are
+// not installed yet: they also cut the files being written (see
 // text_file.h). Nothing on Windows, whose files are emptied on opening.
 void watch_fatal_signals();
 

@@ -70,11 +70,9 @@ bool has_no_size(int error) {
 
 int claim_open_output(int fd) {
   for (int i = 0; i < kOpenOutputs; ++i) {
+    // A free slot's length is 0 already.
     int free = -1;
-    if (g_open_outputs[i].fd.compare_exchange_strong(free, fd)) {
-      g_open_outputs[i].length = 0;
-      return i;
-    }
+    if (g_open_outputs[i].fd.compare_exchange_strong(free, fd)) return i;
   }
   return -1;
 }
@@ -249,7 +247,9 @@ std::unique_ptr<LineWriter> LineWriter::create(const std::string& path) {
   std::unique_ptr<LineWriter> writer(new LineWriter(fd, path));
   if (kWriteInPlace) {
     writer->open_output_ = claim_open_output(fd);
-    if (writer->open_output_ < 0) writer->cut();
+    // Without a slot a fatal signal could not cut the file: it is
+    // emptied now instead.
+    if (writer->open_output_ < 0 && ::ftruncate(fd, 0) != 0 && !has_no_size(errno)) return nullptr;
     watch_fatal_signals();
   }
   return writer;
@@ -267,11 +267,15 @@ LineWriter::LineWriter(int fd, std::string path)
 
 LineWriter::~LineWriter() {
   if (fd_ < 0) return;
+  // The run is ending anyway; a failure here was or will be reported. The
+  // file is cut even when the last write failed.
   try {
     flush();
+  } catch (const IoFailure&) {
+  }
+  try {
     cut();
   } catch (const IoFailure&) {
-    // The run is ending anyway; the failure was or will be reported.
   }
   release();
 }
@@ -284,7 +288,11 @@ void LineWriter::cut() {
 }
 
 bool LineWriter::release() {
-  if (open_output_ >= 0) g_open_outputs[open_output_].fd = -1;
+  if (open_output_ >= 0) {
+    // Free again with no length, for the next writer to claim.
+    g_open_outputs[open_output_].fd = -1;
+    g_open_outputs[open_output_].length = 0;
+  }
   open_output_ = -1;
   const int fd = fd_;
   fd_ = -1;

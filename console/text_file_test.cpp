@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,27 +179,67 @@ TEST(LineWriter, AFileWrittenOverHoldsOnlyTheNewText) {
 }
 
 #ifndef _WIN32
-TEST(LineWriter, AFatalSignalLeavesNoOldTextBehindTheNew) {
-  testkit::TempDir dir;
-  const std::string path = dir.file("o");
+// Runs `write` in a child over an old file of 8 MB of 'o' at `path`; the
+// child's wait status.
+template <typename Write>
+int in_child_over_old_file(const std::string& path, Write write) {
   testkit::write_file(path, std::string(8 << 20, 'o'));
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    auto out = LineWriter::create(path);
-    if (!out) _exit(2);
-    for (int i = 0; i < 40000; ++i) out->line(std::string(98, 'n'));
-    raise(SIGTERM);
+    write();
     _exit(3);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
+TEST(LineWriter, ASignalThatEndsTheRunLeavesNoOldTextBehindTheNew) {
+  // The interrupts, and the faults a run may die of (but for one that
+  // AddressSanitizer takes over itself).
+  testkit::TempDir dir;
+  std::vector<int> signals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
+#ifndef __SANITIZE_ADDRESS__
+  signals.push_back(SIGSEGV);
+#endif
+  for (const int sig : signals) {
+    const std::string path = dir.file("o");
+    const int status = in_child_over_old_file(path, [&] {
+      auto out = LineWriter::create(path);
+      if (!out) _exit(2);
+      for (int i = 0; i < 40000; ++i) out->line(std::string(98, 'n'));
+      raise(sig);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << ": status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    const std::string left = testkit::read_file(path);
+    EXPECT_GT(left.size(), 0u) << "signal " << sig;
+    EXPECT_LE(left.size(), 40000u * 100) << "signal " << sig;
+    EXPECT_EQ(left.size() % 100, 0u) << "signal " << sig << ": whole writes only";
+    EXPECT_EQ(left.find('o'), std::string::npos) << "signal " << sig;
+  }
+}
+
+TEST(LineWriter, AFailedLastWriteStillCutsTheFile) {
+  // The file size limit makes the writes past 20 KB fail (the signal it
+  // would send is ignored), as a full disk would; the writer is destroyed
+  // without being closed, as when an error stop unwinds.
+  testkit::TempDir dir;
+  const std::string path = dir.file("o");
+  const int status = in_child_over_old_file(path, [&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {20 << 10, 20 << 10};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    {
+      auto out = LineWriter::create(path);
+      if (!out) _exit(2);
+      for (int i = 0; i < 1000; ++i) out->line(std::string(98, 'n'));
+    }
+    _exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   const std::string left = testkit::read_file(path);
-  EXPECT_GT(left.size(), 0u);
-  EXPECT_LE(left.size(), 40000u * 100);
-  EXPECT_EQ(left.size() % 100, 0u) << "whole writes only";
+  EXPECT_EQ(left.size(), std::size_t{20 << 10});
   EXPECT_EQ(left.find('o'), std::string::npos);
 }
 

@@ -1,6 +1,6 @@
 // Writing generated source: a line is written as its pieces, one call per
-// line, straight into the output's buffer, and the margins are views of one
-// run of blanks. A large tree makes millions of such lines.
+// line, straight into the output's buffer. A large tree makes millions of
+// such lines.
 #pragma once
 
 #include <cstddef>
@@ -11,27 +11,18 @@
 
 namespace kbread {
 
-// A margin of `count` blanks (for any margin the nesting limit allows).
+// A margin of `count` blanks.
 struct Blanks {
   std::size_t count;
-  operator std::string_view() const;  // a margin is text wherever text goes
 };
-Blanks blanks(std::size_t count);
-
-// A piece of a line: a string literal (whose length is known without
-// counting), a margin, a string or a view.
-template <std::size_t N>
-std::string_view piece(const char (&literal)[N]) {
-  return {literal, N - 1};
-}
-inline std::string_view piece(Blanks margin) { return margin; }
-inline std::string_view piece(std::string_view text) { return text; }
+inline Blanks blanks(std::size_t count) { return Blanks{count}; }
 
 namespace detail {
 
-// The blanks that margins are copied from, with room to copy past them.
-extern const char* const kBlankRun;
+// Margins are copied in whole steps of blanks from here.
 inline constexpr std::size_t kBlankStep = 32;
+inline constexpr char kBlankRun[kBlankStep + 1] = "                                ";
+static_assert(std::string_view(kBlankRun).size() == kBlankStep);
 
 inline std::size_t piece_size(Blanks margin) { return margin.count; }
 inline std::size_t piece_size(std::string_view text) { return text.size(); }
@@ -40,13 +31,14 @@ std::size_t piece_size(const char (&)[N]) {
   return N - 1;
 }
 
+// A string literal's length is known without counting.
 template <std::size_t N>
 void put(char*& at, const char (&literal)[N]) {
   std::memcpy(at, literal, N - 1);
   at += N - 1;
 }
-// A margin goes in whole steps of blanks; what it writes past its end is
-// the writer's slack, written over by what follows.
+// What a margin writes past its end is the writer's slack, written over
+// by what follows.
 inline void put(char*& at, Blanks margin) {
   for (std::size_t i = 0; i < margin.count; i += kBlankStep) std::memcpy(at + i, kBlankRun, kBlankStep);
   at += margin.count;
@@ -58,6 +50,16 @@ inline void put(char*& at, std::string_view text) {
 
 }  // namespace detail
 
+// Writes a piece of a line: a string literal, a margin, a string or a view.
+inline void write_piece(console::LineWriter& out, std::string_view text) { out.write(text); }
+inline void write_piece(console::LineWriter& out, Blanks margin) {
+  for (std::size_t left = margin.count; left > 0;) {
+    const std::size_t step = left < detail::kBlankStep ? left : detail::kBlankStep;
+    out.write(std::string_view(detail::kBlankRun, step));
+    left -= step;
+  }
+}
+
 // Writes the pieces and ends the line.
 template <typename... Pieces>
 void write_line(console::LineWriter& out, const Pieces&... pieces) {
@@ -65,7 +67,7 @@ void write_line(console::LineWriter& out, const Pieces&... pieces) {
   const std::size_t size = (detail::piece_size(pieces) + ... + 2);
   char* at = out.room(size);
   if (at == nullptr) {
-    (out.write(piece(pieces)), ...);
+    (write_piece(out, pieces), ...);
     out.end_line();
     return;
   }

@@ -33,15 +33,22 @@ TEST(OutputLine, PiecesOfEverySizeInMemoryAndInAFile) {
   }
   both(3, "big", 3 << 20);
   both(4000, "deep", 1);
+  both(9000, "deeper than any nesting", 1);
   file->close();
   EXPECT_TRUE(memory->contents() == expected);
   EXPECT_TRUE(testkit::read_file(dir.file("o")) == expected);
 }
 
-TEST(OutputLine, MarginsAreBlanksUpToTheDeepestNesting) {
-  EXPECT_EQ(std::string_view(blanks(0)), "");
-  EXPECT_EQ(std::string_view(blanks(5)), "     ");
-  EXPECT_EQ(std::string_view(blanks(4010)), std::string(4010, ' '));
+TEST(OutputLine, MarginsOfAnyWidthOutsideLinesToo) {
+  auto out = console::LineWriter::in_memory();
+  for (const std::size_t width : {0, 1, 31, 32, 33, 4010, 9000}) {
+    write_piece(*out, blanks(width));
+    write_piece(*out, "|");
+  }
+  const std::string text(out->contents());
+  EXPECT_EQ(text, "|" + std::string(1, ' ') + "|" + std::string(31, ' ') + "|" + std::string(32, ' ') +
+                      "|" + std::string(33, ' ') + "|" + std::string(4010, ' ') + "|" +
+                      std::string(9000, ' ') + "|");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void TextWriter::write_found_block(int key1, int key2, int indent) {
   const Blanks margin = blanks(static_cast<std::size_t>(indent));
   const auto at_area_end = [&](long at) { return at >= area_end || master_.byte_at(at) < 0; };
   long at = offset + 2;
-  out_.write(margin);
+  write_piece(out_, margin);
   out_.write(style_.open);
   std::string& text = text_;
   for (;;) {
@@ -71,7 +71,7 @@ void TextWriter::write_found_block(int key1, int key2, int indent) {
       return;
     }
     out_.end_line();
-    out_.write(margin);
+    write_piece(out_, margin);
   }
 }
 

@@ -20,7 +20,7 @@ void write_line(Translation& t, const Pieces&... pieces) {
 template <typename... Pieces>
 void write_text(Translation& t, const Pieces&... pieces) {
   if (!t.writing) return;
-  (t.out.write(kbread::piece(pieces)), ...);
+  (kbread::write_piece(t.out, pieces), ...);
 }
 
 // `indent` blanks.

@@ -19,9 +19,10 @@ kbread::Blanks blanks(int count) { return kbread::blanks(static_cast<std::size_t
 // The output of a pass: nothing while the pass only fills the node table
 // (Translation::writing off).
 
-// Writes text without ending the line.
-void put(Translation& t, std::string_view text) {
-  if (t.writing) t.out.write(text);
+// Writes a piece of a line without ending it.
+template <typename Piece>
+void put(Translation& t, const Piece& piece) {
+  if (t.writing) kbread::write_piece(t.out, piece);
 }
 
 // Writes one output line made of the pieces, in order.
