@@ -8,7 +8,7 @@
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"
 : "${TOP:?TOP must name the repository}"
-runs=${RUNS:-7}
+runs=${RUNS:-11}
 fendlo="$BUILD/toc/fendlo"
 fendmir="$BUILD/topascal/fendmir"
 kbbuild="$BUILD/testkit/kbbuild"
