@@ -3,8 +3,10 @@
 // such lines.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "console/text_file.h"
@@ -58,6 +60,13 @@ inline void write_piece(console::LineWriter& out, Blanks margin) {
     out.write(std::string_view(detail::kBlankRun, step));
     left -= step;
   }
+}
+
+// A threshold as C's "%.2f" writes it: 30 gives 30.00.
+inline std::string threshold_text(double threshold) {
+  char text[400];  // the largest double has 309 digits before the point
+  const auto written = std::to_chars(text, text + sizeof text, threshold, std::chars_format::fixed, 2);
+  return std::string(text, written.ptr);
 }
 
 // Writes the pieces and ends the line.

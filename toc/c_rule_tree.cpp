@@ -1,6 +1,5 @@
 #include "toc/c_rule_tree.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,7 +108,7 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
   const int branches = node.branch_count;
   const bool choice = node.is_choice;
   const std::vector<std::string>* conditions = choice && t.writing ? &choice_conditions(t, record) : nullptr;
-  const std::string threshold = choice || !t.writing ? std::string() : threshold_text(node.threshold);
+  const std::string threshold = choice || !t.writing ? std::string() : kbread::threshold_text(node.threshold);
   for (int k = 1; k <= branches; ++k) {
     const kbread::Blanks k_margin = k == 1 ? kbread::blanks(0) : margin;
     if (!t.writing) {
@@ -129,16 +128,11 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
 
 kbread::Blanks blanks(int indent) { return kbread::blanks(static_cast<std::size_t>(indent)); }
 
-std::string threshold_text(double threshold) {
-  char text[400];  // "%.2f" of the largest double is 312 characters
-  const int size = std::snprintf(text, sizeof text, "%.2f", threshold);
-  return std::string(text, static_cast<std::size_t>(size));
-}
 
 std::string condition_text(Translation& t, int n, int k) {
   const kbread::NodeRecord& node = t.reader.node(n);
   if (node.is_choice) return choice_conditions(t, n)[static_cast<std::size_t>(k)];
-  const std::string threshold = threshold_text(node.threshold);
+  const std::string threshold = kbread::threshold_text(node.threshold);
   return k == 1 ? " < " + threshold + ")"
                 : "else if (" + t.reader.factor_identifier(n) + " >= " + threshold + ")";
 }

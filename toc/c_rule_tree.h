@@ -23,7 +23,4 @@ void write_node(Translation& t, int indent, kbread::AskedSet asked, int depth);
 // line: " == X_v)", " < T)", "else if (X == X_v)", "else if (X >= T)".
 std::string condition_text(Translation& t, int n, int k);
 
-// A threshold as the generated code writes it: two decimals ("%.2f").
-std::string threshold_text(double threshold);
-
 }  // namespace toc

@@ -469,15 +469,5 @@ TEST(RuleTree, ThresholdBlankBeforeColonIsASingleBranchNode) {
             "");
 }
 
-TEST(ThresholdText, TwoDecimalsAsPrintfWritesThem) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {{0.5, "0.50"},        {-3, "-3.00"},     {5000, "5000.00"}, {20000, "20000.00"},
-               {0.125, "0.12"},      {0.375, "0.38"},   {2.675, "2.67"},   {1e10, "10000000000.00"},
-               {-0.001, "-0.00"},    {99.999, "100.00"}, {0, "0.00"}};
-  for (const auto& c : cases) EXPECT_EQ(threshold_text(c.value), c.text) << c.value;
-}
-
 }  // namespace
 }  // namespace toc

@@ -1,6 +1,5 @@
 #include "topascal/pascal_rule_tree.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +40,6 @@ void put_question_text(Translation& t, const kbread::Question& question, int key
   if (t.writing && t.include_text && question.named) t.text.write_text_block(question.factor, key2, indent);
 }
 
-// A threshold in fixed-point form with two decimals: 30 gives 30.00. The
-// largest double has 309 digits before the point.
-std::string threshold_text(double threshold) {
-  char text[320];
-  std::snprintf(text, sizeof text, "%.2f", threshold);
-  return text;
-}
 
 // The conditions of choice record n's branches, from 1: they depend only
 // on the factor's entry in the master file, so they are made once.
@@ -75,7 +67,7 @@ void write_condition(Translation& t, int n, int k, std::string_view id,
   if (!t.writing) return;
   const RuleReader& r = t.reader;
   if (conditions != nullptr) return put_line(t, (*conditions)[static_cast<std::size_t>(k)]);
-  const std::string threshold = threshold_text(r.node(n).threshold);
+  const std::string threshold = kbread::threshold_text(r.node(n).threshold);
   if (k == 1) return put_line(t, " < ", threshold, " then");
   put_line(t, "else if _", id, " >= ", threshold, " then");
 }
