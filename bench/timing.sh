@@ -31,19 +31,19 @@ median_of_us() {
 median_ms_in_turn() {
   local count=$1; shift
   local -A times=()
-  local spec name start end
+  local run name start end
   for ((k = 0; k < count; k++)); do
-    for spec in "$@"; do
-      name=${spec%%=*}
+    for run in "$@"; do
+      name=${run%%=*}
       sync
       start=$(now_ns)
-      "${spec#*=}"
+      "${run#*=}"
       end=$(now_ns)
       times[$name]+="$(((end - start) / 1000)) "
     done
   done
-  for spec in "$@"; do
-    name=${spec%%=*}
+  for run in "$@"; do
+    name=${run%%=*}
     # shellcheck disable=SC2086 # the times are separate words
     printf -v "${name}_ms" '%s' "$(median_of_us ${times[$name]})"
   done

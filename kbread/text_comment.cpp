@@ -75,41 +75,11 @@ void TextWriter::write_found_block(int key1, int key2, int indent) {
   }
 }
 
-int TextWriter::factor_number(std::string_view factor_name, long& entry_offset) {
-  const std::string_view name = trim_name(factor_name);
-  FactorLookup lookup{};
-  if (const FactorLookup* known = factors_.find(name)) {
-    lookup = *known;
-  } else {
-    lookup.factor = find_factor(master_, console_, name, lookup.entry_offset);
-    factors_.insert(name, lookup);
-  }
-  entry_offset = lookup.entry_offset;
-  return lookup.factor;
-}
-
 void TextWriter::write_factor_text(std::string_view factor_name, int key2, int indent) {
   if (!include_text_ || trim_name(factor_name).empty()) return;
   long entry_offset = 0;
-  const int factor = factor_number(factor_name, entry_offset);
+  const int factor = find_factor(master_, console_, trim_name(factor_name), entry_offset);
   write_text_block(factor, key2, indent);
-}
-
-void TextWriter::write_value_text(std::string_view factor_name, std::string_view value_name,
-                                  int indent) {
-  if (!include_text_ || trim_name(factor_name).empty()) return;
-  long entry_offset = 0;
-  const int factor = factor_number(factor_name, entry_offset);
-  NameMap<int>& values = values_[factor];
-  const std::string_view name = trim_name(value_name);
-  int value = 0;
-  if (const int* known = values.find(name)) {
-    value = *known;
-  } else {
-    value = find_value(master_, console_, factor, value_name, entry_offset);
-    values.insert(name, value);
-  }
-  write_text_block(factor, value, indent);
 }
 
 void TextWriter::set_result_factor(std::string_view name) {
@@ -121,19 +91,19 @@ void TextWriter::set_result_factor(std::string_view name) {
 void TextWriter::write_result_texts(std::string_view value, int indent, bool factor_text) {
   if (!include_text_ || result_name_.empty()) return;
   if (!result_found_) {
-    result_.factor = find_factor(master_, console_, result_name_, result_.entry_offset);
+    result_factor_ = find_factor(master_, console_, result_name_, result_entry_offset_);
     result_found_ = true;
   }
-  if (factor_text) write_text_block(result_.factor, 0, indent);
+  if (factor_text) write_text_block(result_factor_, 0, indent);
   int number = 0;
   if (const int* known = result_values_.find(value)) {
     number = *known;
   } else {
-    long entry_offset = result_.entry_offset;
-    number = find_value(master_, console_, result_.factor, value, entry_offset);
+    long entry_offset = result_entry_offset_;
+    number = find_value(master_, console_, result_factor_, value, entry_offset);
     result_values_.insert(value, number);
   }
-  write_text_block(result_.factor, number, indent);
+  write_text_block(result_factor_, number, indent);
 }
 
 }  // namespace kbread

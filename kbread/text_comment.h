@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "console/console.h"
@@ -42,10 +41,6 @@ class TextWriter {
   // With text included and a name that is not empty: the text of the
   // factor (key2 0) or of its value number key2.
   void write_factor_text(std::string_view factor_name, int key2, int indent);
-  // With text included and a factor name that is not empty: the text of
-  // the named value of the factor (both names are looked up).
-  void write_value_text(std::string_view factor_name, std::string_view value_name, int indent);
-
   // The texts of a result at a leaf of the tree: with `factor_text` the
   // result factor's own text, then the text of its value `value`. The
   // result factor is named once (no texts while it is unnamed or its name
@@ -58,7 +53,6 @@ class TextWriter {
   void write_found_block(int key1, int key2, int indent);
   // The offset of block (key1, key2) in the text area; -1 when there is none.
   long find_text_block(int key1, int key2);
-  int factor_number(std::string_view factor_name, long& entry_offset);
 
   const MasterFile& master_;
   console::Console& console_;
@@ -66,21 +60,15 @@ class TextWriter {
   CommentStyle style_;
   bool include_text_;
 
-  // Lookups made once per name and key: the master file does not change
-  // during a run, and a large tree asks for the same few texts at every
-  // leaf. A name that is not found stops the run and is never kept.
-  struct FactorLookup {
-    int factor;
-    long entry_offset;
-  };
-  NameMap<FactorLookup> factors_;
-  std::unordered_map<int, NameMap<int>> values_;  // by factor number, then name
   std::string text_;  // a line of a block being written
-  // The result factor: its name, whether it has been looked up, the
-  // lookup and its values' numbers.
+  // The result factor, whose texts are looked up at every leaf: its name,
+  // whether it has been looked up, the lookup, and its values' numbers
+  // (the master file does not change during a run; a name that is not
+  // found stops the run and is never kept).
   std::string result_name_;
   bool result_found_ = false;
-  FactorLookup result_{0, 0};
+  int result_factor_ = 0;
+  long result_entry_offset_ = 0;
   NameMap<int> result_values_;
   // The first block of each pair of key bytes, found in one walk over the
   // text area the first time a block is looked for: a large tree looks up

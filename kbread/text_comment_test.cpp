@@ -112,19 +112,27 @@ TEST(FactorAndValueText, LookUpNamesOnlyWithTextIncluded) {
             " /* Age. */\r\n");
   EXPECT_EQ(run_writer(master, true, [](TextWriter& w) { w.write_factor_text("MEMO", 0, 1); }).output,
             " /* The memo. */\r\n");
-  EXPECT_EQ(run_writer(master, true, [](TextWriter& w) { w.write_value_text("ADVICE", "sell", 4); })
+  EXPECT_EQ(run_writer(master, true,
+                       [](TextWriter& w) {
+                         w.set_result_factor("ADVICE");
+                         w.write_result_texts("sell", 4, false);
+                       })
                 .output,
             "    /* Sell it. */\r\n");
   // Off, or an empty factor name: nothing written and nothing looked up.
   for (bool include : {false, true}) {
     const WriterRun run = run_writer(master, include, [&](TextWriter& w) {
       w.write_factor_text(include ? "" : "NOSUCH", 0, 1);
-      w.write_value_text(include ? "            " : "NOSUCH", "x", 1);
+      w.set_result_factor(include ? "            " : "NOSUCH");
+      w.write_result_texts("x", 1, true);
     });
     EXPECT_FALSE(run.stopped);
     EXPECT_EQ(run.output, "");
   }
-  const WriterRun bad = run_writer(master, true, [](TextWriter& w) { w.write_value_text("ADVICE", "hold", 1); });
+  const WriterRun bad = run_writer(master, true, [](TextWriter& w) {
+    w.set_result_factor("ADVICE");
+    w.write_result_texts("hold", 1, false);
+  });
   EXPECT_TRUE(bad.stopped);
   EXPECT_EQ(bad.output, "");
   EXPECT_EQ(bad.console.substr(0, bad.console.find('\n')), "error processing value hold");
