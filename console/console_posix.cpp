@@ -176,7 +176,8 @@ class PosixConsole final : public Console {
     if (timeout_ms >= 0) {
       struct pollfd p = {in_fd_, POLLIN, 0};
       int r;
-      do r = poll(&p, 1, timeout_ms); while (r < 0 && errno == EINTR);
+      do r = poll(&p, 1, timeout_ms);
+      while (r < 0 && errno == EINTR);
       if (r <= 0) return false;
     }
     if (pos_ == buffer_.size()) {
@@ -237,7 +238,9 @@ void set_leave_on_signal(int fd, std::string_view bytes) {
   g_saved.leave_length = static_cast<sig_atomic_t>(length);
 }
 
-void watch_fatal_signals() { install_signal_handlers(); }
+void watch_fatal_signals() {
+  install_signal_handlers();
+}
 
 std::unique_ptr<Console> make_std_console() {
   return std::make_unique<PosixConsole>(STDIN_FILENO, false);

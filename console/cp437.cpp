@@ -53,7 +53,9 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -88,7 +90,8 @@ bool locale_is_utf8(std::string_view locale_name) {
   // The character set follows the dot, up to an "@" modifier; a name
   // without a dot may be a character set alone ("UTF-8").
   const std::size_t dot = locale_name.find('.');
-  std::string_view codeset = dot == std::string_view::npos ? locale_name : locale_name.substr(dot + 1);
+  std::string_view codeset =
+      dot == std::string_view::npos ? locale_name : locale_name.substr(dot + 1);
   codeset = codeset.substr(0, codeset.find('@'));
   std::string lower;
   for (const char c : codeset) {

@@ -37,10 +37,9 @@ TEST(Cp437, TheCharactersOfTheHelpWindow) {
     unsigned char code;
     const char* utf8;
   } cases[] = {
-      {201, "╔"}, {205, "═"}, {187, "╗"}, {186, "║"}, {200, "╚"}, {188, "╝"},
-      {17, "◄"},  {217, "┘"}, {250, "·"}, {' ', " "}, {'A', "A"}, {'~', "~"},
-      {0, " "},   {1, "☺"},   {9, "○"},   {13, "♪"},  {26, "→"},  {27, "←"},
-      {31, "▼"},  {127, "⌂"}, {255, "\u00A0"},
+      {201, "╔"}, {205, "═"}, {187, "╗"}, {186, "║"}, {200, "╚"}, {188, "╝"}, {17, "◄"},
+      {217, "┘"}, {250, "·"}, {' ', " "}, {'A', "A"}, {'~', "~"}, {0, " "},   {1, "☺"},
+      {9, "○"},   {13, "♪"},  {26, "→"},  {27, "←"},  {31, "▼"},  {127, "⌂"}, {255, "\u00A0"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cp437_to_utf8(std::string(1, static_cast<char>(c.code))), c.utf8)
@@ -76,10 +75,18 @@ TEST(Cp437, LocaleNames) {
     const char* name;
     bool utf8;
   } cases[] = {
-      {"C.UTF-8", true},         {"C.utf8", true},     {"en_US.UTF-8", true},
-      {"de_DE.utf8@euro", true}, {"en_US.Utf_8", true}, {"C", false},
-      {"POSIX", false},          {"en_US", false},     {"en_US.ISO-8859-1", false},
-      {"", false},               {"UTF-8", true},     {"en_US.UTF-16", false},
+      {"C.UTF-8", true},
+      {"C.utf8", true},
+      {"en_US.UTF-8", true},
+      {"de_DE.utf8@euro", true},
+      {"en_US.Utf_8", true},
+      {"C", false},
+      {"POSIX", false},
+      {"en_US", false},
+      {"en_US.ISO-8859-1", false},
+      {"", false},
+      {"UTF-8", true},
+      {"en_US.UTF-16", false},
   };
   for (const auto& c : cases) EXPECT_EQ(locale_is_utf8(c.name), c.utf8) << c.name;
 }

@@ -9,7 +9,9 @@
 
 namespace console {
 
-std::string_view tools_version() { return kbtools::kVersion; }
+std::string_view tools_version() {
+  return kbtools::kVersion;
+}
 
 bool answer_help_or_version(const std::vector<std::string>& args, std::string_view program,
                             std::span<const std::string_view> usage) {
@@ -22,8 +24,7 @@ bool answer_help_or_version(const std::vector<std::string>& args, std::string_vi
     text += kConsoleLineEnd;
   }
   errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-      std::fflush(stdout) != 0) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     throw_io_failure("standard output", errno != 0 ? errno : EIO);
   }
   return true;

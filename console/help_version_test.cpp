@@ -78,7 +78,9 @@ const ProgramCase kPrograms[] = {
 };
 
 // Names a case in test listings.
-void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
+void PrintTo(const ProgramCase& program, std::ostream* out) {
+  *out << program.name;
+}
 
 class HelpAndVersion : public testing::TestWithParam<ProgramCase> {
  protected:

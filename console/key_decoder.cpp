@@ -19,44 +19,77 @@ constexpr int kKeyF1 = 59;
 
 constexpr int kMaxParameter = 9999;
 
-DecodedKey key(int code, std::size_t length) { return {DecodedKey::Status::kKey, code, 0, length}; }
+DecodedKey key(int code, std::size_t length) {
+  return {DecodedKey::Status::kKey, code, 0, length};
+}
 DecodedKey extended(int code, std::size_t length) {
   return {DecodedKey::Status::kKey, 0, code, length};
 }
-DecodedKey incomplete() { return DecodedKey{DecodedKey::Status::kIncomplete}; }
+DecodedKey incomplete() {
+  return DecodedKey{DecodedKey::Status::kIncomplete};
+}
 
 // Code of a "CSI n ~" key, plain or with Ctrl held.
 int tilde_key(int number, bool ctrl) {
   switch (number) {
-    case 1: case 7: return ctrl ? kKeyCtrlHome : kKeyHome;
-    case 2: return kKeyInsert;
-    case 3: return kKeyDelete;
-    case 4: case 8: return ctrl ? kKeyCtrlEnd : kKeyEnd;
-    case 5: return ctrl ? kKeyCtrlPageUp : kKeyPageUp;
-    case 6: return ctrl ? kKeyCtrlPageDown : kKeyPageDown;
-    case 11: case 12: case 13: case 14: case 15: return kKeyF1 + (number - 11);
-    default: return kKeyUnknown;
+    case 1:
+    case 7:
+      return ctrl ? kKeyCtrlHome : kKeyHome;
+    case 2:
+      return kKeyInsert;
+    case 3:
+      return kKeyDelete;
+    case 4:
+    case 8:
+      return ctrl ? kKeyCtrlEnd : kKeyEnd;
+    case 5:
+      return ctrl ? kKeyCtrlPageUp : kKeyPageUp;
+    case 6:
+      return ctrl ? kKeyCtrlPageDown : kKeyPageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return kKeyF1 + (number - 11);
+    default:
+      return kKeyUnknown;
   }
 }
 
 // Code of a key whose sequence ends in a letter (CSI or SS3 form).
 int letter_key(char letter, bool ctrl) {
   switch (letter) {
-    case 'A': return kKeyUp;
-    case 'B': return kKeyDown;
-    case 'C': return kKeyRight;
-    case 'D': return kKeyLeft;
-    case 'H': return ctrl ? kKeyCtrlHome : kKeyHome;
-    case 'F': return ctrl ? kKeyCtrlEnd : kKeyEnd;
-    case 'P': case 'Q': case 'R': case 'S': return kKeyF1 + (letter - 'P');
-    default: return kKeyUnknown;
+    case 'A':
+      return kKeyUp;
+    case 'B':
+      return kKeyDown;
+    case 'C':
+      return kKeyRight;
+    case 'D':
+      return kKeyLeft;
+    case 'H':
+      return ctrl ? kKeyCtrlHome : kKeyHome;
+    case 'F':
+      return ctrl ? kKeyCtrlEnd : kKeyEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return kKeyF1 + (letter - 'P');
+    default:
+      return kKeyUnknown;
   }
 }
 
 // The modifier parameter of xterm sequences is 1 + a bit set; 4 is Ctrl.
-bool has_ctrl(int modifier) { return modifier > 1 && ((modifier - 1) & 4) != 0; }
+bool has_ctrl(int modifier) {
+  return modifier > 1 && ((modifier - 1) & 4) != 0;
+}
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 
 // ESC [ [ letter: the Linux console's F1 to F5.
 DecodedKey linux_function_key(std::string_view bytes, bool final) {
@@ -111,8 +144,7 @@ DecodedKey decode_key(std::string_view bytes, bool final) {
     }
     const std::size_t length = i + 1;
     const int parameter_count = count + (digits ? 1 : 0);
-    const bool ctrl = parameter_count >= 2 ? has_ctrl(params[1])
-                                           : (!csi && has_ctrl(params[0]));
+    const bool ctrl = parameter_count >= 2 ? has_ctrl(params[1]) : (!csi && has_ctrl(params[0]));
     if (csi && c == '$' && parameter_count >= 1) {
       return extended(foreign ? kKeyUnknown : tilde_key(params[0], false), length);  // rxvt Shift
     }

@@ -14,8 +14,8 @@ inline constexpr int kKeyUnknown = 255;
 
 struct DecodedKey {
   enum class Status {
-    kKey,       // a key: `first` (and `second` when first is 0), `length` bytes
-    kIncomplete // the bytes may be the start of a longer sequence
+    kKey,        // a key: `first` (and `second` when first is 0), `length` bytes
+    kIncomplete  // the bytes may be the start of a longer sequence
   };
   Status status = Status::kKey;
   int first = 0;

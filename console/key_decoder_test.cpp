@@ -89,8 +89,8 @@ TEST(DecodeKey, KeysOfTheTerminals) {
 }
 
 TEST(DecodeKey, UnfinishedSequencesWaitAndThenGiveEsc) {
-  const char* const unfinished[] = {"\x1b", "\x1b[", "\x1b[5", "\x1b[5;", "\x1b[5;5", "\x1bO",
-                                    "\x1bO5", "\x1b[[", "\x1b[?"};
+  const char* const unfinished[] = {"\x1b",  "\x1b[",  "\x1b[5", "\x1b[5;", "\x1b[5;5",
+                                    "\x1bO", "\x1bO5", "\x1b[[", "\x1b[?"};
   for (const char* bytes : unfinished) {
     EXPECT_EQ(decode_key(bytes, false).status, Status::kIncomplete) << bytes + 1;
     const DecodedKey key = decode_key(bytes, true);

@@ -25,7 +25,7 @@ struct Cell {
   unsigned char character = ' ';
   unsigned char foreground = kLightGrey;  // 0 to 15
   unsigned char background = kBlack;      // 0 to 7
-  bool known = false;  // written by the program (else: what the terminal showed)
+  bool known = false;                     // written by the program (else: what the terminal showed)
 
   bool operator==(const Cell&) const = default;
 };

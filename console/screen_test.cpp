@@ -27,37 +27,54 @@ std::vector<std::string> picture(const Screen& screen, Region area) {
 struct ScreenCase {
   const char* name;
   std::function<void(Screen&)> draw;
-  Region area;                     // the part of the screen compared
-  std::vector<std::string> rows;   // its picture afterwards
-  Region region;                   // the output region afterwards
-  int cursor_column, cursor_row;   // relative to it
+  Region area;                    // the part of the screen compared
+  std::vector<std::string> rows;  // its picture afterwards
+  Region region;                  // the output region afterwards
+  int cursor_column, cursor_row;  // relative to it
 };
 
 TEST(Screen, WritingWrappingScrollingClearing) {
   const Region full{};
   const Region box{3, 2, 6, 4};  // 4 columns, 3 rows
   const ScreenCase cases[] = {
-      {"writing from the top-left cell", [](Screen& s) { s.write("abc"); },
-       {1, 1, 5, 2}, {"abc..", "....."}, full, 4, 1},
+      {"writing from the top-left cell",
+       [](Screen& s) { s.write("abc"); },
+       {1, 1, 5, 2},
+       {"abc..", "....."},
+       full,
+       4,
+       1},
       {"a region moves the cursor to its (1, 1)",
        [](Screen& s) {
          s.write("x");
          s.set_region(3, 2, 6, 4);
          s.write("ab");
        },
-       {1, 1, 7, 5}, {"x......", "..ab...", ".......", ".......", "......."}, box, 3, 1},
+       {1, 1, 7, 5},
+       {"x......", "..ab...", ".......", ".......", "......."},
+       box,
+       3,
+       1},
       {"the last column wraps to the next row",
        [](Screen& s) {
          s.set_region(3, 2, 6, 4);
          s.write("abcdefg");
        },
-       {2, 1, 7, 5}, {"......", ".abcd.", ".efg..", "......", "......"}, box, 4, 2},
+       {2, 1, 7, 5},
+       {"......", ".abcd.", ".efg..", "......", "......"},
+       box,
+       4,
+       2},
       {"a full last row scrolls the region",
        [](Screen& s) {
          s.set_region(3, 2, 6, 4);
          s.write("abcdefghijkl");
        },
-       {2, 1, 7, 5}, {"......", ".efgh.", ".ijkl.", ".    .", "......"}, box, 1, 3},
+       {2, 1, 7, 5},
+       {"......", ".efgh.", ".ijkl.", ".    .", "......"},
+       box,
+       1,
+       3},
       {"a line end on the last row scrolls",
        [](Screen& s) {
          s.set_region(3, 2, 6, 4);
@@ -69,7 +86,11 @@ TEST(Screen, WritingWrappingScrollingClearing) {
          s.end_line();
          s.write("d");
        },
-       {2, 1, 7, 5}, {"......", ".b....", ".c....", ".d   .", "......"}, box, 2, 3},
+       {2, 1, 7, 5},
+       {"......", ".b....", ".c....", ".d   .", "......"},
+       box,
+       2,
+       3},
       {"scrolling leaves the cells outside the region",
        [](Screen& s) {
          s.write("12345678");
@@ -79,14 +100,22 @@ TEST(Screen, WritingWrappingScrollingClearing) {
          s.end_line();
          s.end_line();
        },
-       {1, 1, 8, 2}, {"12CDEF78", "AB    GH"}, {3, 1, 6, 2}, 1, 2},
+       {1, 1, 8, 2},
+       {"12CDEF78", "AB    GH"},
+       {3, 1, 6, 2},
+       1,
+       2},
       {"clearing fills the region with blanks and homes the cursor",
        [](Screen& s) {
          s.set_region(3, 2, 6, 4);
          s.write("abcde");
          s.clear();
        },
-       {2, 1, 7, 5}, {"......", ".    .", ".    .", ".    .", "......"}, box, 1, 1},
+       {2, 1, 7, 5},
+       {"......", ".    .", ".    .", ".    .", "......"},
+       box,
+       1,
+       1},
       {"a region in the wrong order is not taken",
        [](Screen& s) {
          s.set_region(3, 2, 6, 4);
@@ -95,7 +124,11 @@ TEST(Screen, WritingWrappingScrollingClearing) {
          EXPECT_FALSE(s.set_region(3, 4, 6, 3));
          s.write("c");
        },
-       {3, 2, 6, 2}, {"abc."}, box, 4, 1},
+       {3, 2, 6, 2},
+       {"abc."},
+       box,
+       4,
+       1},
       {"a region off the screen is not taken",
        [](Screen& s) {
          EXPECT_FALSE(s.set_region(0, 1, 80, 25));
@@ -104,13 +137,21 @@ TEST(Screen, WritingWrappingScrollingClearing) {
          EXPECT_FALSE(s.set_region(1, 1, 80, 26));
          s.write("a");
        },
-       {1, 1, 2, 1}, {"a."}, full, 2, 1},
+       {1, 1, 2, 1},
+       {"a."},
+       full,
+       2,
+       1},
       {"a region of one cell",
        [](Screen& s) {
          EXPECT_TRUE(s.set_region(80, 25, 80, 25));
          s.write("xy");
        },
-       {79, 24, 80, 25}, {"..", ". "}, {80, 25, 80, 25}, 1, 1},
+       {79, 24, 80, 25},
+       {"..", ". "},
+       {80, 25, 80, 25},
+       1,
+       1},
       {"a cursor move outside the region is not made",
        [](Screen& s) {
          s.set_region(3, 2, 6, 4);
@@ -121,14 +162,22 @@ TEST(Screen, WritingWrappingScrollingClearing) {
          EXPECT_FALSE(s.move_cursor(1, 0));
          s.write("z");  // at the last cell of the region, which scrolls
        },
-       {3, 2, 6, 4}, {"....", "...z", "    "}, box, 1, 3},
+       {3, 2, 6, 4},
+       {"....", "...z", "    "},
+       box,
+       1,
+       3},
       {"the last cell of the full screen scrolls it",
        [](Screen& s) {
          s.write("top");
          s.move_cursor(80, 25);
          s.write("!");
        },
-       {78, 24, 80, 25}, {"..!", "   "}, full, 1, 25},
+       {78, 24, 80, 25},
+       {"..!", "   "},
+       full,
+       1,
+       25},
       {"the direct store writes no cursor and scrolls nothing",
        [](Screen& s) {
          s.set_region(3, 2, 6, 4);
@@ -138,7 +187,11 @@ TEST(Screen, WritingWrappingScrollingClearing) {
          s.store(81, 1, 'x');
          s.store(1, 26, 'x');
        },
-       {5, 3, 6, 4}, {"..", ".r"}, box, 1, 1},
+       {5, 3, 6, 4},
+       {"..", ".r"},
+       box,
+       1,
+       1},
   };
   for (const ScreenCase& c : cases) {
     Screen screen;

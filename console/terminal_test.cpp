@@ -113,11 +113,16 @@ class FakeTerminal {
       column_ = std::clamp(n[1], 1, columns_);
     } else if (final_byte == 'm') {
       for (int n : numbers(params)) {
-        if (n == 0) fg_ = bg_ = -1;
-        else if (n >= 30 && n <= 37) fg_ = n - 30;
-        else if (n >= 90 && n <= 97) fg_ = n - 90 + 8;
-        else if (n >= 40 && n <= 47) bg_ = n - 40;
-        else FAIL() << "colour " << n;
+        if (n == 0)
+          fg_ = bg_ = -1;
+        else if (n >= 30 && n <= 37)
+          fg_ = n - 30;
+        else if (n >= 90 && n <= 97)
+          fg_ = n - 90 + 8;
+        else if (n >= 40 && n <= 47)
+          bg_ = n - 40;
+        else
+          FAIL() << "colour " << n;
       }
     } else if (params == "?7" && (final_byte == 'l' || final_byte == 'h')) {
       autowrap_ = final_byte == 'h';
@@ -183,18 +188,12 @@ TEST(TerminalRenderer, ColoursAndCharacters) {
     bool utf8;
     std::string expected;
   } cases[] = {
-      {0, 7, 201, true, "\x1b[0;30;47m╔"},
-      {7, 0, 17, true, "\x1b[0;37;40m◄"},
-      {1, 4, 'x', true, "\x1b[0;34;41mx"},
-      {6, 3, 'x', true, "\x1b[0;33;46mx"},
-      {8, 1, 'x', true, "\x1b[0;90;44mx"},
-      {9, 2, 'x', true, "\x1b[0;94;42mx"},
-      {12, 5, 'x', true, "\x1b[0;91;45mx"},
-      {14, 6, 'x', true, "\x1b[0;93;43mx"},
-      {15, 0, 'x', true, "\x1b[0;97;40mx"},
-      {0, 7, 201, false, "\x1b[0;30;47m\xC9"},
-      {0, 7, 27, false, "\x1b[0;30;47m?"},
-      {0, 7, 0, false, "\x1b[0;30;47m "},
+      {0, 7, 201, true, "\x1b[0;30;47m╔"},  {7, 0, 17, true, "\x1b[0;37;40m◄"},
+      {1, 4, 'x', true, "\x1b[0;34;41mx"},  {6, 3, 'x', true, "\x1b[0;33;46mx"},
+      {8, 1, 'x', true, "\x1b[0;90;44mx"},  {9, 2, 'x', true, "\x1b[0;94;42mx"},
+      {12, 5, 'x', true, "\x1b[0;91;45mx"}, {14, 6, 'x', true, "\x1b[0;93;43mx"},
+      {15, 0, 'x', true, "\x1b[0;97;40mx"}, {0, 7, 201, false, "\x1b[0;30;47m\xC9"},
+      {0, 7, 27, false, "\x1b[0;30;47m?"},  {0, 7, 0, false, "\x1b[0;30;47m "},
   };
   for (const auto& c : cases) {
     Screen screen;
@@ -274,15 +273,21 @@ TEST(TerminalRenderer, RandomDrawingComesOutCellByCell) {
         screen.set_region(left, top, pick(left, 80), pick(top, 25));
         break;
       }
-      case 1: screen.set_colors(pick(0, 15), pick(0, 7)); break;
+      case 1:
+        screen.set_colors(pick(0, 15), pick(0, 7));
+        break;
       case 2: {
         std::string text;
         for (int n = pick(1, 90); n > 0; --n) text += static_cast<char>(pick(0, 255));
         screen.write(text);
         break;
       }
-      case 3: screen.end_line(); break;
-      case 4: screen.move_cursor(pick(1, 80), pick(1, 25)); break;
+      case 3:
+        screen.end_line();
+        break;
+      case 4:
+        screen.move_cursor(pick(1, 80), pick(1, 25));
+        break;
       case 5:
         if (pick(0, 3) == 0) screen.clear();
         screen.store(pick(1, 80), pick(1, 25), static_cast<unsigned char>(pick(0, 255)));
@@ -301,7 +306,7 @@ TEST(TerminalRenderer, RandomDrawingComesOutCellByCell) {
 
 TEST(TerminalRenderer, LeavingPutsTheCursorBelowTheDrawingWithoutScrolling) {
   const struct {
-    int bottom;          // the lowest row drawn
+    int bottom;  // the lowest row drawn
     TerminalSize size;
     std::string expected;
   } cases[] = {

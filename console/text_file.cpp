@@ -77,7 +77,9 @@ int claim_open_output(int fd) {
   return -1;
 }
 
-bool is_line_end(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile; }
+bool is_line_end(char c) {
+  return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile;
+}
 
 // The first byte from `from` on that ends a line (CR, LF or byte 26), or
 // `size`. Lines are long runs of text, so many bytes are tested at once:
@@ -92,8 +94,9 @@ std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) 
   const __m128i eof = _mm_set1_epi8(kEndOfFile);
   while (size - i >= 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                                      _mm_cmpeq_epi8(chunk, eof));
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                     _mm_cmpeq_epi8(chunk, eof));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
     i += 16;
@@ -169,7 +172,8 @@ void TextFileReader::read_line(std::string& line, std::size_t max_length) {
     const char* data = buffer_.data();
     const std::size_t size = buffer_.size();
     const std::size_t i = find_line_end(data, pos_, size);
-    if (line.size() < max_length) line.append(data + pos_, std::min(i - pos_, max_length - line.size()));
+    if (line.size() < max_length)
+      line.append(data + pos_, std::min(i - pos_, max_length - line.size()));
     pos_ = i;
     if (i == size) continue;  // the line goes on in the next block
     const char end = data[i];
@@ -344,12 +348,12 @@ void LineWriter::write_out(const char* data, std::size_t size) {
   }
 }
 
-
 void LineWriter::recreate() {
   used_ = 0;
   if (fd_ < 0) return;
   // Written over in place, the file is cut to length at the end.
-  if (!kWriteInPlace && ::ftruncate(fd_, 0) != 0 && !has_no_size(errno)) throw_io_failure(path_, errno);
+  if (!kWriteInPlace && ::ftruncate(fd_, 0) != 0 && !has_no_size(errno))
+    throw_io_failure(path_, errno);
   if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throw_io_failure(path_, errno);
   written_ = 0;
   if (open_output_ >= 0) g_open_outputs[open_output_].length = 0;

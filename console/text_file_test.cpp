@@ -32,7 +32,10 @@ TEST(TextFileReader, LineEndsAndTheEndOfTheFile) {
       {"lone LF", "a\nb\n", {"a", "b", ""}},
       {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
       {"no final end", "a\r\nlast", {"a", "last", ""}},
-      {"byte 26 ends the file", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b", ""}},
+      {"byte 26 ends the file",
+       "a\r\nb\x1A"
+       "c\r\nd\r\n",
+       {"a", "b", ""}},
       {"empty lines", "\r\n\r\nx", {"", "", "x"}},
   };
   for (const auto& c : cases) {
@@ -93,7 +96,8 @@ TEST(TextFileReader, NextLineGivesTheLinesReadLineGives) {
   for (const std::string end : {"\r\n", "\r", "\n"}) {
     for (const int from_boundary : {-2, -1, 0, 1}) {
       // The line end starts that far from the next block boundary.
-      std::size_t at = (data.size() / block + 1) * block + static_cast<std::size_t>(from_boundary + 2) - 2;
+      std::size_t at =
+          (data.size() / block + 1) * block + static_cast<std::size_t>(from_boundary + 2) - 2;
       if (at <= data.size()) at += block;
       data += std::string(at - data.size(), 'x');
       data += end + "short" + end;

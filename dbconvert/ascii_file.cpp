@@ -22,7 +22,8 @@ std::unique_ptr<AsciiFile> AsciiFile::open(const std::string& path) {
 }
 
 std::unique_ptr<AsciiFile> AsciiFile::from_memory(std::string data, std::size_t block_size) {
-  return std::unique_ptr<AsciiFile>(new AsciiFile(-1, std::move(data), std::max<std::size_t>(1, block_size)));
+  return std::unique_ptr<AsciiFile>(
+      new AsciiFile(-1, std::move(data), std::max<std::size_t>(1, block_size)));
 }
 
 AsciiFile::AsciiFile(int fd, std::string data, std::size_t block_size)

@@ -31,7 +31,8 @@ class DbfPeers : public testing::Test {
 
   testkit::ProgramResult peer(const std::string& program, std::vector<std::string> args) {
     if (!std::filesystem::exists(program)) {
-      ADD_FAILURE() << program << " is missing: install the packages of scripts/packages/dbload.txt";
+      ADD_FAILURE() << program
+                    << " is missing: install the packages of scripts/packages/dbload.txt";
       return {};
     }
     testkit::ProgramRun run;
@@ -94,12 +95,20 @@ TEST_F(DbfPeers, OgrinfoSeesTheFieldsCountAndValues) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   for (const char* line : {
            "Feature Count: 3\n",
-           "PART_NO: String (8.0)\n", "DESCRIPTIO: String (24.0)\n", "PRICE: Real (8.2)\n",
-           "QTY: Integer (5.0)\n", "RECEIVED: Date (10.0)\n", "IN_STOCK: String (1.0)\n",
-           "  DESCRIPTIO (String) = Hex bolt, M8 x 40\n", "  PRICE (Real) = 0.35\n",
-           "  QTY (Integer) = 1200\n", "  RECEIVED (Date) = 1987/03/02\n",
-           "  IN_STOCK (String) = T\n", "  PART_NO (String) = C-3100\n",
-           "  PRICE (Real) = 12.50\n", "  RECEIVED (Date) = 1988/01/20\n",
+           "PART_NO: String (8.0)\n",
+           "DESCRIPTIO: String (24.0)\n",
+           "PRICE: Real (8.2)\n",
+           "QTY: Integer (5.0)\n",
+           "RECEIVED: Date (10.0)\n",
+           "IN_STOCK: String (1.0)\n",
+           "  DESCRIPTIO (String) = Hex bolt, M8 x 40\n",
+           "  PRICE (Real) = 0.35\n",
+           "  QTY (Integer) = 1200\n",
+           "  RECEIVED (Date) = 1987/03/02\n",
+           "  IN_STOCK (String) = T\n",
+           "  PART_NO (String) = C-3100\n",
+           "  PRICE (Real) = 12.50\n",
+           "  RECEIVED (Date) = 1988/01/20\n",
        }) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "in\n" << r.out;
   }

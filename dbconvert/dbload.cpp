@@ -67,7 +67,9 @@ void report_disk_error(Conversion& conversion, const Files& files) {
     const std::uint64_t header = header_length(files.table);
     const std::uint64_t written = files.dbase.bytes_written();
     const std::uint64_t whole_records =
-        written > header ? (written - header) / static_cast<std::uint64_t>(files.table.record_length) : 0;
+        written > header
+            ? (written - header) / static_cast<std::uint64_t>(files.table.record_length)
+            : 0;
     conversion.record_number = std::min(conversion.record_number, whole_records + 1);
   }
   report_error(conversion, messages::kDiskError, files.dbase_name);

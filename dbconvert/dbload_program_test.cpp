@@ -52,9 +52,8 @@ void expect_golden(const std::string& actual, const std::string& golden_name) {
   const std::filesystem::path kept =
       std::filesystem::path(KBTOOLS_BINARY_DIR) / "dbconvert" / ("actual-" + golden_name);
   testkit::write_file(kept, actual);
-  ADD_FAILURE() << golden_name << ": first difference at byte " << at << " (sizes "
-                << actual.size() << " and " << golden.size() << "); actual output kept in "
-                << kept.string();
+  ADD_FAILURE() << golden_name << ": first difference at byte " << at << " (sizes " << actual.size()
+                << " and " << golden.size() << "); actual output kept in " << kept.string();
 }
 
 std::string progress(int last) {
@@ -109,7 +108,8 @@ TEST_F(DbloadProgram, TheSwitchAsFourthArgumentWithNamesFromTheCommandLine) {
 TEST_F(DbloadProgram, ASwitchInSecondPlaceIsTakenAsTheDescriptorName) {
   const testkit::ProgramResult r = dbload({"STOCK_COMMA.TXT", "/c"});
   EXPECT_EQ(r.exit_code, 99);
-  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\nat record 0: can't find descriptor file: /c\n");
+  EXPECT_EQ(r.out,
+            kBanner + "Comma-delimited file.\nat record 0: can't find descriptor file: /c\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -124,8 +124,9 @@ TEST_F(DbloadProgram, ADbaseNameWithAFullStopIsKept) {
 TEST_F(DbloadProgram, AMissingAsciiFileGivesAnEmptyDbaseFile) {
   const testkit::ProgramResult r = dbload({"NONE.TXT", "STOCK_FIELDS.TXT", "OUT", "/c"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\nThere are 6 fields defined in descriptor file.\n"
-                             "0 records written to OUT.DBF\n");
+  EXPECT_EQ(r.out, kBanner +
+                       "Comma-delimited file.\nThere are 6 fields defined in descriptor file.\n"
+                       "0 records written to OUT.DBF\n");
   std::string header = testkit::read_file(example("STOCK_COMMA.DBF")).substr(0, 225);
   header[4] = 0;  // no records
   EXPECT_EQ(file("OUT.DBF"), header);
@@ -135,9 +136,10 @@ TEST_F(DbloadProgram, AnEmptyAsciiFileGivesTheHeaderAndTheEndMark) {
   testkit::write_file(dir.path() / "EMPTY.TXT", "");
   const testkit::ProgramResult r = dbload({"EMPTY.TXT", "STOCK_FIELDS.TXT", "OUT", "/f"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, kBanner + "Fixed field width file.\nThere are 6 fields defined in descriptor file.\n"
-                             "Beginning conversion...\nConverting record:0\nConversion complete.\n"
-                             "0 records written to OUT.DBF\n");
+  EXPECT_EQ(r.out, kBanner +
+                       "Fixed field width file.\nThere are 6 fields defined in descriptor file.\n"
+                       "Beginning conversion...\nConverting record:0\nConversion complete.\n"
+                       "0 records written to OUT.DBF\n");
   std::string expected = testkit::read_file(example("STOCK_COMMA.DBF")).substr(0, 225) + "\x1a";
   expected[4] = 0;
   EXPECT_EQ(file("OUT.DBF"), expected);
@@ -202,10 +204,12 @@ TEST_F(DbloadProgram, ADiskThatFillsUpDuringTheConversion) {
     int limit_kib;
     const char* report;
   };
-  for (const Case c : {Case{30000, 1024, "at record 19061: "}, Case{3000, 100, "at record 1858: "}}) {
+  for (const Case c :
+       {Case{30000, 1024, "at record 19061: "}, Case{3000, 100, "at record 1858: "}}) {
     SCOPED_TRACE(c.records);
     std::string data;
-    for (int i = 0; i < c.records; ++i) data += "P-" + std::to_string(i) + ",Part,1.5,2,19900101,T\r\n";
+    for (int i = 0; i < c.records; ++i)
+      data += "P-" + std::to_string(i) + ",Part,1.5,2,19900101,T\r\n";
     testkit::write_file(dir.path() / "BIG.TXT", data);
     // The shell limits the size of files (the console's output stays
     // below); the signal of that limit is ignored, so a write past it fails

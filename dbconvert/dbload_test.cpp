@@ -32,8 +32,8 @@ Result run(const std::vector<std::string>& args, const std::string& typed = "",
   return result;
 }
 
-const std::string kBanner = std::string(messages::kTitle) + "\n" +
-                            std::string(messages::kMakerNotice) + "\n\n";
+const std::string kBanner =
+    std::string(messages::kTitle) + "\n" + std::string(messages::kMakerNotice) + "\n\n";
 
 std::string progress(int last) {
   std::string text = "Converting record:0";
@@ -68,9 +68,10 @@ class Dbload : public testing::Test {
 TEST_F(Dbload, ConvertsACommaDelimitedFile) {
   const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("OUT"), "/c"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
-                             "There are 3 fields defined in descriptor file.\n"
-                             "Beginning conversion...\n" +
+  EXPECT_EQ(r.out, kBanner +
+                       "Comma-delimited file.\n"
+                       "There are 3 fields defined in descriptor file.\n"
+                       "Beginning conversion...\n" +
                        progress(2) + "\nConversion complete.\n2 records written to " +
                        file("OUT.DBF") + "\n");
   const std::string out = dbf("OUT.DBF");
@@ -138,16 +139,19 @@ TEST_F(Dbload, TheSwitchIsTheLastArgument) {
   // A switch alone is also the ASCII file name; the rest is asked for.
   const Result first = run({"/c"}, file("FIELDS.TXT") + "\n" + file("S3") + "\n");
   EXPECT_EQ(first.code, 0);
-  EXPECT_EQ(first.out, kBanner + "Comma-delimited file.\nEnter the descriptor file name: "
-                                 "Enter the dBASE file name: "
-                                 "There are 3 fields defined in descriptor file.\n"
-                                 "0 records written to " + file("S3.DBF") + "\n");
+  EXPECT_EQ(first.out, kBanner +
+                           "Comma-delimited file.\nEnter the descriptor file name: "
+                           "Enter the dBASE file name: "
+                           "There are 3 fields defined in descriptor file.\n"
+                           "0 records written to " +
+                           file("S3.DBF") + "\n");
 }
 
 TEST_F(Dbload, ASwitchInSecondPlaceIsTheDescriptorName) {
   const Result r = run({file("DATA.CSV"), "/c"});
   EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\nat record 0: can't find descriptor file: /c\n");
+  EXPECT_EQ(r.out,
+            kBanner + "Comma-delimited file.\nat record 0: can't find descriptor file: /c\n");
 }
 
 TEST_F(Dbload, DbaseNamesWithoutAFullStopGetTheExtension) {
@@ -167,8 +171,10 @@ TEST_F(Dbload, AMissingAsciiFileGivesTheHeaderAlone) {
         std::vector<std::string>{" ", file("FIELDS.TXT"), file("E1")}}) {
     const Result r = run(args);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kBanner + "There are 3 fields defined in descriptor file.\n"
-                               "0 records written to " + file("E1.DBF") + "\n");
+    EXPECT_EQ(r.out, kBanner +
+                         "There are 3 fields defined in descriptor file.\n"
+                         "0 records written to " +
+                         file("E1.DBF") + "\n");
     const std::string out = dbf("E1.DBF");
     ASSERT_EQ(out.size(), 129u);
     EXPECT_EQ(out.substr(4, 4), u32(0));
@@ -190,9 +196,10 @@ TEST_F(Dbload, AnEmptyAsciiFileGivesTheHeaderAndTheEndMark) {
   testkit::write_file(file("EMPTY.TXT"), "");
   const Result r = run({file("EMPTY.TXT"), file("FIELDS.TXT"), file("E4")});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, kBanner + "There are 3 fields defined in descriptor file.\n"
-                             "Beginning conversion...\nConverting record:0\n"
-                             "Conversion complete.\n0 records written to " +
+  EXPECT_EQ(r.out, kBanner +
+                       "There are 3 fields defined in descriptor file.\n"
+                       "Beginning conversion...\nConverting record:0\n"
+                       "Conversion complete.\n0 records written to " +
                        file("E4.DBF") + "\n");
   const std::string out = dbf("E4.DBF");
   ASSERT_EQ(out.size(), 130u);
@@ -212,8 +219,9 @@ TEST_F(Dbload, ADescriptorErrorStopsBeforeTheDbaseFile) {
   testkit::write_file(file("BAD.TXT"), "NAME C 10\r\nPRICE X 10 2\r\n");
   const Result r = run({file("DATA.CSV"), file("BAD.TXT"), file("D2"), "/c"});
   EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
-                             "at record 0: 10 2incorrect type in descriptor file\n");
+  EXPECT_EQ(r.out, kBanner +
+                       "Comma-delimited file.\n"
+                       "at record 0: 10 2incorrect type in descriptor file\n");
   EXPECT_FALSE(std::filesystem::exists(file("D2.DBF")));
 }
 
@@ -221,14 +229,16 @@ TEST_F(Dbload, AnEmptyDescriptorIsRefused) {
   testkit::write_file(file("EMPTY.TXT"), "\r\n");
   const Result r = run({file("DATA.CSV"), file("EMPTY.TXT"), file("D3"), "/c"});
   EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
-                             "at record 0: no field defined in descriptor file\n");
+  EXPECT_EQ(r.out, kBanner +
+                       "Comma-delimited file.\n"
+                       "at record 0: no field defined in descriptor file\n");
 }
 
 TEST_F(Dbload, ADbaseFileThatCannotBeCreatedIsReported) {
   const Result r = run({file("DATA.TXT"), file("FIELDS.TXT"), file("none/OUT")});
   EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out, kBanner + "at record 0: can't create dBASE file: " + file("none/OUT.DBF") + "\n");
+  EXPECT_EQ(r.out,
+            kBanner + "at record 0: can't create dBASE file: " + file("none/OUT.DBF") + "\n");
 }
 
 TEST_F(Dbload, TheInputIsNeverCreatedAnew) {
@@ -237,7 +247,8 @@ TEST_F(Dbload, TheInputIsNeverCreatedAnew) {
   for (const std::string& name : {file("DATA.CSV"), file("LINK.CSV")}) {
     const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), name, "/c"});
     EXPECT_EQ(r.code, 99);
-    EXPECT_NE(r.out.find("at record 0: can't create dBASE file: " + name + "\n"), std::string::npos);
+    EXPECT_NE(r.out.find("at record 0: can't create dBASE file: " + name + "\n"),
+              std::string::npos);
     EXPECT_EQ(dbf("DATA.CSV"), before);
   }
 }
@@ -246,9 +257,10 @@ TEST_F(Dbload, UnmatchedQuotesStopTheConversion) {
   testkit::write_file(file("Q.CSV"), "Apple,1.25,T\r\nPear,0.5,F\r\n\"Plum,1,T\r\n");
   const Result r = run({file("Q.CSV"), file("FIELDS.TXT"), file("Q1"), "/c"});
   EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
-                             "There are 3 fields defined in descriptor file.\n"
-                             "Beginning conversion...\n" +
+  EXPECT_EQ(r.out, kBanner +
+                       "Comma-delimited file.\n"
+                       "There are 3 fields defined in descriptor file.\n"
+                       "Beginning conversion...\n" +
                        progress(2) + "at record 3: unmatched quotes in: Plum,1,T\n");
   // What was written stays: the header with a count of 0, the records, no end mark.
   const std::string out = dbf("Q1.DBF");
@@ -262,16 +274,18 @@ TEST_F(Dbload, AFullDiskIsADiskError) {
   std::filesystem::create_symlink("/dev/full", file("FULL.DBF"));
   const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("FULL.DBF"), "/c"});
   EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out, kBanner + "Comma-delimited file.\n"
-                             "There are 3 fields defined in descriptor file.\n"
-                             "Beginning conversion...\nConverting record:0"
-                             "at record 1: disk error writing dbase file: " +
+  EXPECT_EQ(r.out, kBanner +
+                       "Comma-delimited file.\n"
+                       "There are 3 fields defined in descriptor file.\n"
+                       "Beginning conversion...\nConverting record:0"
+                       "at record 1: disk error writing dbase file: " +
                        file("FULL.DBF") + "\n");
   // Without a conversion the header must still reach the disk.
   const Result none = run({file("NONE"), file("FIELDS.TXT"), file("FULL.DBF")});
   EXPECT_EQ(none.code, 99);
-  EXPECT_EQ(none.out, kBanner + "There are 3 fields defined in descriptor file.\n"
-                                "at record 0: disk error writing dbase file: " +
+  EXPECT_EQ(none.out, kBanner +
+                          "There are 3 fields defined in descriptor file.\n"
+                          "at record 0: disk error writing dbase file: " +
                           file("FULL.DBF") + "\n");
 }
 
@@ -279,7 +293,8 @@ TEST_F(Dbload, AFailedReadIsReportedAsTheDiskError) {
   const Result r = run({"/proc/self/mem", file("FIELDS.TXT"), file("R1"), "/c"});
   EXPECT_EQ(r.code, 99);
   EXPECT_NE(r.out.find("Beginning conversion...\nConverting record:0"
-                       "at record 1: disk error writing dbase file: " + file("R1.DBF") + "\n"),
+                       "at record 1: disk error writing dbase file: " +
+                       file("R1.DBF") + "\n"),
             std::string::npos);
 }
 
@@ -291,8 +306,9 @@ TEST_F(Dbload, CountsPast32767Records) {
   const Result r = run({file("MANY.TXT"), file("ONE.TXT"), file("M1")});
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("\rConverting record:32768\r"), std::string::npos);
-  EXPECT_NE(r.out.find("\rConverting record:40000\nConversion complete.\n40000 records written to "),
-            std::string::npos);
+  EXPECT_NE(
+      r.out.find("\rConverting record:40000\nConversion complete.\n40000 records written to "),
+      std::string::npos);
   const std::string out = dbf("M1.DBF");
   EXPECT_EQ(out.substr(4, 4), u32(40000));
   ASSERT_EQ(out.size(), 65u + 2 * 40000 + 1);
@@ -304,8 +320,8 @@ TEST_F(Dbload, MoreRecordsThanTheHeaderCanCountAreRefused) {
   options.max_records = 1;
   const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("T"), "/c"}, "", options);
   EXPECT_EQ(r.code, 99);
-  EXPECT_NE(r.out.find(progress(1) + "at record 2: too many records for dBASE file: " +
-                       file("T.DBF") + "\n"),
+  EXPECT_NE(r.out.find(progress(1) +
+                       "at record 2: too many records for dBASE file: " + file("T.DBF") + "\n"),
             std::string::npos);
 }
 

@@ -26,7 +26,9 @@ std::optional<std::uint64_t> token_number(std::string_view token) {
   return value;
 }
 
-bool is_field_type(char c) { return c == 'C' || c == 'N' || c == 'D' || c == 'L'; }
+bool is_field_type(char c) {
+  return c == 'C' || c == 'N' || c == 'D' || c == 'L';
+}
 
 }  // namespace
 

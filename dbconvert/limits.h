@@ -38,7 +38,8 @@ static_assert(1 + kMaxFields * kMaxWidth + 2 + kCopyStep <= kRecordImageSize);
 // and the terminator byte.
 inline constexpr std::size_t kFileHeaderSize = 32;
 inline constexpr std::size_t kFieldDescriptorSize = 32;
-inline constexpr std::size_t kHeaderImageSize = kFileHeaderSize + kMaxFields * kFieldDescriptorSize + 1;
+inline constexpr std::size_t kHeaderImageSize =
+    kFileHeaderSize + kMaxFields * kFieldDescriptorSize + 1;
 static_assert(kHeaderImageSize == 4129);
 
 // The record count of a dBASE file is a 32-bit number.

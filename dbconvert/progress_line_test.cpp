@@ -54,7 +54,8 @@ TEST(ProgressLine, ThrottledModeRedrawsAtMostEvery50ms) {
   for (int i = 101; i <= 200; ++i) line.show(static_cast<std::uint64_t>(i));
   EXPECT_EQ(console.output(), "Converting record:0\rConverting record:104");
   line.finish(250);
-  EXPECT_EQ(console.output(), "Converting record:0\rConverting record:104\rConverting record:250\n");
+  EXPECT_EQ(console.output(),
+            "Converting record:0\rConverting record:104\rConverting record:250\n");
 }
 
 TEST(ProgressLine, ThrottledModeShowsTheLatestCountBeforeAReport) {

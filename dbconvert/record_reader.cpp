@@ -42,7 +42,8 @@ inline const unsigned char* find_stop(const unsigned char* from, unsigned char a
   for (;; from += kCopyStep) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes);
-    const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second));
+    const __m128i either =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second));
     const int mask = _mm_movemask_epi8(_mm_or_si128(control, either));
     if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
   }
@@ -157,7 +158,8 @@ void RecordReader::collect(const ByteSet& stop, unsigned char stop_a, unsigned c
     const unsigned char* run = buffer_.data() + pos_ - 1;
     const unsigned char* end = find_stop(run + 1, stop_a, stop_b);
     const std::size_t count = static_cast<std::size_t>(end - run);
-    if (value_length_ < width) copy_over(dest + value_length_, run, std::min(count, width - value_length_));
+    if (value_length_ < width)
+      copy_over(dest + value_length_, run, std::min(count, width - value_length_));
     if (keep_text && value_length_ < kMaxValueLength) {
       std::memcpy(value_text_.data() + value_length_, run,
                   std::min(count, kMaxValueLength - value_length_));

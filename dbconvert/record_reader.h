@@ -92,9 +92,9 @@ class RecordReader {
   bool at_end_ = false;
   bool data_ended_ = false;
 
-  ByteSet skip_{};           // skipped before a value
-  ByteSet stop_unquoted_{};  // end an unquoted value
-  ByteSet stop_quoted_{};    // end a quoted value
+  ByteSet skip_{};                // skipped before a value
+  ByteSet stop_unquoted_{};       // end an unquoted value
+  ByteSet stop_quoted_{};         // end a quoted value
   ByteSet starts_plain_value_{};  // begin an unquoted value
 
   // The value being read: its length so far and, for a quoted value, its

@@ -48,15 +48,17 @@ bool has_setting(const std::string& stty, const std::string& setting) {
 
 struct Interruption {
   std::string name;
-  std::string program;  // in the build tree
-  std::string args;     // as the shell reads them
+  std::string program;     // in the build tree
+  std::string args;        // as the shell reads them
   std::string waits_with;  // on the screen while it waits (no trailing blank)
   bool key_wait;           // the terminal is in raw mode during the wait
   int signal;
 };
 
 // Test names show the case's name, not its bytes.
-void PrintTo(const Interruption& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Interruption& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Interrupted : public testing::TestWithParam<Interruption> {};
 
@@ -116,14 +118,11 @@ TEST_P(Interrupted, TerminalBackInItsNormalMode) {
 }
 
 const Interruption kInterruptions[] = {
-    {"FendloAtThePromptSigint", "toc/fendlo", "", "Enter the file to translate:", false,
-     SIGINT},
-    {"FendloAtThePromptSigterm", "toc/fendlo", "", "Enter the file to translate:", false,
-     SIGTERM},
+    {"FendloAtThePromptSigint", "toc/fendlo", "", "Enter the file to translate:", false, SIGINT},
+    {"FendloAtThePromptSigterm", "toc/fendlo", "", "Enter the file to translate:", false, SIGTERM},
     {"FendloAtTheErrorStopSigint", "toc/fendlo", "NONE n n", "press any key...", true, SIGINT},
     {"FendloAtTheErrorStopSigterm", "toc/fendlo", "NONE n n", "press any key...", true, SIGTERM},
-    {"FendmirAtTheErrorStopSigint", "topascal/fendmir", "NONE n", "press any key...", true,
-     SIGINT},
+    {"FendmirAtTheErrorStopSigint", "topascal/fendmir", "NONE n", "press any key...", true, SIGINT},
     {"FendwynAtTheErrorStopSigterm", "toprl/fendwyn", "NONE", "press any key...", true, SIGTERM},
     {"DbloadAtThePromptSigint", "dbconvert/dbload", "", "Enter the ascii file name:", false,
      SIGINT},

@@ -22,10 +22,10 @@ struct Corners {
 };
 
 struct ViewerArguments {
-  std::string help_file;  // empty when not given
-  std::string label;      // through trim_upper; "0" when not given
-  bool whole_file = true; // the label is the whole-file label
-  Corners corners;        // all four from the command line, or the defaults
+  std::string help_file;   // empty when not given
+  std::string label;       // through trim_upper; "0" when not given
+  bool whole_file = true;  // the label is the whole-file label
+  Corners corners;         // all four from the command line, or the defaults
   bool key_prompt = false;
 };
 

@@ -25,8 +25,12 @@ TEST(TakeArguments, DefaultsAndWhatReplacesThem) {
       {{"H.HLP", "a", "1", "2", "30", "20"}, "H.HLP", "A", false, {1, 2, 30, 20}, false},
       {{"H.HLP", "a", "1", "2", "30", "20", "k"}, "H.HLP", "A", false, {1, 2, 30, 20}, true},
       {{"H.HLP", "a", "1", "2", "30", "20", ""}, "H.HLP", "A", false, {1, 2, 30, 20}, true},
-      {{"H.HLP", "a", "1", "2", "30", "20", "k", "more", "ignored"}, "H.HLP", "A", false,
-       {1, 2, 30, 20}, true},
+      {{"H.HLP", "a", "1", "2", "30", "20", "k", "more", "ignored"},
+       "H.HLP",
+       "A",
+       false,
+       {1, 2, 30, 20},
+       true},
       {{"H.HLP", "a", "ten", "2", "30", "20"}, "H.HLP", "A", false, {0, 2, 30, 20}, false},
   };
   for (const auto& c : cases) {
@@ -50,10 +54,10 @@ TEST(ToInteger, WhollyAnIntegerOrZero) {
     const char* text;
     long long value;
   } cases[] = {
-      {"8", 8},      {"080", 80},  {"+5", 5},      {"-3", -3},   {"0", 0},
-      {"ten", 0},    {"", 0},      {"12a", 0},     {" 12", 0},   {"12 ", 0},
-      {"+", 0},      {"-", 0},     {"1.5", 0},     {"0x10", 0},  {"--1", 0},
-      {"99999999999999999999999", 1'000'000'000},
+      {"8", 8},   {"080", 80}, {"+5", 5},  {"-3", -3},
+      {"0", 0},   {"ten", 0},  {"", 0},    {"12a", 0},
+      {" 12", 0}, {"12 ", 0},  {"+", 0},   {"-", 0},
+      {"1.5", 0}, {"0x10", 0}, {"--1", 0}, {"99999999999999999999999", 1'000'000'000},
   };
   for (const auto& c : cases) EXPECT_EQ(to_integer(c.text), c.value) << c.text;
 }

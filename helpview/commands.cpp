@@ -14,20 +14,32 @@ constexpr int kEscKey = 27;
 
 std::optional<Command> plain_command(int code) {
   switch (code) {
-    case kEnterKey: return Command::kEnter;
-    case kEscKey: return Command::kEscape;
-    case 'P': case 'p': return Command::kPrint;
-    default: return std::nullopt;
+    case kEnterKey:
+      return Command::kEnter;
+    case kEscKey:
+      return Command::kEscape;
+    case 'P':
+    case 'p':
+      return Command::kPrint;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<Command> extended_command(int code) {
   switch (code) {
-    case console::kKeyPageUp: return Command::kPageUp;
-    case console::kKeyPageDown: return Command::kPageDown;
-    case console::kKeyHome: case console::kKeyCtrlPageUp: return Command::kHome;
-    case console::kKeyEnd: case console::kKeyCtrlPageDown: return Command::kEnd;
-    default: return std::nullopt;
+    case console::kKeyPageUp:
+      return Command::kPageUp;
+    case console::kKeyPageDown:
+      return Command::kPageDown;
+    case console::kKeyHome:
+    case console::kKeyCtrlPageUp:
+      return Command::kHome;
+    case console::kKeyEnd:
+    case console::kKeyCtrlPageDown:
+      return Command::kEnd;
+    default:
+      return std::nullopt;
   }
 }
 

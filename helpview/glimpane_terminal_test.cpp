@@ -205,8 +205,10 @@ void expect_picture(const Picture& seen, const Picture& expected, bool colours,
   if (!colours) return;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const PaneCell& s = seen.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-      PaneCell e = expected.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+      const PaneCell& s =
+          seen.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+      PaneCell e =
+          expected.rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
       // Wine's console shows its own default colours, light grey on black,
       // in the terminal's default colours.
       if (testkit::windows_programs() && e.fg == 7 && e.bg == 0) e.fg = e.bg = -1;
@@ -216,13 +218,19 @@ void expect_picture(const Picture& seen, const Picture& expected, bool colours,
   }
 }
 
-std::string glimpane() { return shell_quoted(testkit::built_program("helpview/glimpane")); }
+std::string glimpane() {
+  return shell_quoted(testkit::built_program("helpview/glimpane"));
+}
 
 // Home and End as tmux types them (CSI 1 ~ and CSI 4 ~) do not reach a
 // Windows program through Wine's console; Ctrl+PgUp and Ctrl+PgDn give the
 // same commands there.
-std::string home_key() { return testkit::windows_programs() ? "C-PPage" : "Home"; }
-std::string end_key() { return testkit::windows_programs() ? "C-NPage" : "End"; }
+std::string home_key() {
+  return testkit::windows_programs() ? "C-PPage" : "Home";
+}
+std::string end_key() {
+  return testkit::windows_programs() ? "C-NPage" : "End";
+}
 
 std::string twelve_lines_help() {
   std::string text = "#intro\r\nan intro\r\n#Twelve  # twelve lines\r\n";
@@ -391,7 +399,8 @@ TEST_F(GlimpaneInTmux, TheWholeScreen) {
     expected.put(80, row, "║");
   }
   for (int n = 1; n <= 12; ++n) expected.put(2, n + 1, line_of_twelve(n));
-  expected.put(1, 25, "╚" + repeat("═", 23) + "[PgUp, PgDn, ◄┘, or [P]rint]" + repeat("═", 27) + "╝");
+  expected.put(1, 25,
+               "╚" + repeat("═", 23) + "[PgUp, PgDn, ◄┘, or [P]rint]" + repeat("═", 27) + "╝");
   expect_picture(run.wait_for_text(expected), expected, false, "the whole screen");
   EXPECT_EQ(run.cursor(), std::make_pair(80, 25));
   run.keys("NPage");  // refused: the same page again, and no scrolling
@@ -434,9 +443,8 @@ TEST_F(GlimpaneInTmux, WhatTheTerminalShowedBelowTheWindowStays) {
     GTEST_SKIP() << "Wine's console starts on a screen of its own and does not keep what the "
                     "terminal showed before";
   }
-  TmuxRun run(dir_,
-              "i=1; while [ $i -le 23 ]; do echo background $i; i=$((i + 1)); done; " +
-                  glimpane() + " HELP.HLP twelve 20 3 60 8");
+  TmuxRun run(dir_, "i=1; while [ $i -le 23 ]; do echo background $i; i=$((i + 1)); done; " +
+                        glimpane() + " HELP.HLP twelve 20 3 60 8");
   // The window's last row, drawn over the background.
   const std::string bottom = "╚" + repeat("═", 39) + "╝";
   for (int tries = 0; tries < 400 && run.capture().row_text(8).find(bottom) == std::string::npos;

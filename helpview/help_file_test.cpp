@@ -18,14 +18,9 @@ TEST(TrimUpper, BlanksAroundAndLetters) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"intro", "INTRO"},
-      {"  Intro  ", "INTRO"},
-      {"mixed Case 12", "MIXED CASE 12"},
-      {"", ""},
-      {"   ", ""},
-      {"\xE4x", "\xE4X"},  // only a to z change
-      {"a-z_{}", "A-Z_{}"},
-      {"\tx", "\tX"},  // a tab is no blank
+      {"intro", "INTRO"},   {"  Intro  ", "INTRO"}, {"mixed Case 12", "MIXED CASE 12"}, {"", ""},
+      {"   ", ""},          {"\xE4x", "\xE4X"},  // only a to z change
+      {"a-z_{}", "A-Z_{}"}, {"\tx", "\tX"},      // a tab is no blank
   };
   for (const auto& c : cases) EXPECT_EQ(trim_upper(c.text), c.expected) << c.text;
 }
@@ -60,27 +55,27 @@ TEST(LabelLine, WhatCountsAndTheLabelItCarries) {
 
 TEST(FindParagraph, LabelsFromTheTop) {
   const std::string file =
-      "text before\r\n"        // 1
-      "#Intro\r\n"             // 2
-      "intro 1\r\n"            // 3
-      "#INTRO  # again\r\n"    // 4
-      "second intro\r\n"       // 5
-      "##X\r\n"                // 6
-      "#keys # the keys\r\n"   // 7
-      "k\r\n"                  // 8
-      "#Last";                 // 9, the last line, with no line end
+      "text before\r\n"       // 1
+      "#Intro\r\n"            // 2
+      "intro 1\r\n"           // 3
+      "#INTRO  # again\r\n"   // 4
+      "second intro\r\n"      // 5
+      "##X\r\n"               // 6
+      "#keys # the keys\r\n"  // 7
+      "k\r\n"                 // 8
+      "#Last";                // 9, the last line, with no line end
   const struct {
     const char* label;
     std::optional<std::uint64_t> first_line;
   } cases[] = {
-      {"INTRO", 3},          // the first of two wins
-      {"#X", 7},             // its paragraph is empty: the next line is a label line
+      {"INTRO", 3},  // the first of two wins
+      {"#X", 7},     // its paragraph is empty: the next line is a label line
       {"KEYS", 8},
-      {"LAST", 10},          // the last line: an empty paragraph past the end
-      {"X", std::nullopt},   // "##X" carries "#X"
+      {"LAST", 10},         // the last line: an empty paragraph past the end
+      {"X", std::nullopt},  // "##X" carries "#X"
       {"TEXT BEFORE", std::nullopt},
       {"NONE", std::nullopt},
-      {"", std::nullopt},    // the file ends in a label line, which carries "LAST"
+      {"", std::nullopt},  // the file ends in a label line, which carries "LAST"
   };
   for (const auto& c : cases) {
     HelpFile help = help_file(file);
@@ -138,7 +133,10 @@ TEST(HelpFile, GoingBackGivesWhatRewindingAndSkippingGives) {
       const char* ends[] = {"\r\n", "\r", "\n"};
       if (n < lines || pick(0, 1) == 0) text += ends[pick(0, 2)];
     }
-    if (pick(0, 4) == 0) text += "\x1A" "after the end\r\n";
+    if (pick(0, 4) == 0)
+      text +=
+          "\x1A"
+          "after the end\r\n";
     const std::vector<std::string> expected = all_lines(text);
     const std::uint64_t total = expected.size();
     HelpFile help = help_file(text);

@@ -18,12 +18,18 @@ constexpr unsigned char kBottomRight = 188;
 
 constexpr int kKeyPromptMinWidth = 29;
 
-void frame_colors(console::Screen& screen) { screen.set_colors(console::kBlack, console::kLightGrey); }
-void prompt_colors(console::Screen& screen) { screen.set_colors(console::kLightGrey, console::kBlack); }
+void frame_colors(console::Screen& screen) {
+  screen.set_colors(console::kBlack, console::kLightGrey);
+}
+void prompt_colors(console::Screen& screen) {
+  screen.set_colors(console::kLightGrey, console::kBlack);
+}
 
 // The output region of the text: from the text area's top-left cell to
 // the screen's bottom-right one.
-void text_region(HelpWindow& w) { w.screen.set_region(w.x1 + 1, w.y1 + 1, console::kScreenColumns, console::kScreenRows); }
+void text_region(HelpWindow& w) {
+  w.screen.set_region(w.x1 + 1, w.y1 + 1, console::kScreenColumns, console::kScreenRows);
+}
 
 }  // namespace
 

@@ -48,15 +48,17 @@ class TestPrinter final : public console::Printer {
 
 struct Result {
   int exit_code = -1;
-  std::string output;   // the console's text before the window
-  std::string failure;  // the IoFailure's text, if one ended the run
+  std::string output;         // the console's text before the window
+  std::string failure;        // the IoFailure's text, if one ended the run
   std::vector<Screen> waits;  // the screen at each wait for a key
-  Screen screen;        // at the end
+  Screen screen;              // at the end
   int keys_read = 0;
   std::vector<std::string> printed;
 };
 
-bool always_ready(int) { return true; }
+bool always_ready(int) {
+  return true;
+}
 
 struct Run {
   Run(std::vector<std::string> args, std::string help, std::string keys,
@@ -143,7 +145,8 @@ std::string repeat(const std::string& text, int count) {
 std::vector<std::string> framed(int width, int height, const std::vector<std::string>& text) {
   std::vector<std::string> rows{"╔" + repeat("═", width) + "╗"};
   for (int row = 0; row < height; ++row) {
-    std::string line = row < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(row)] : "";
+    std::string line =
+        row < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(row)] : "";
     line.resize(static_cast<std::size_t>(width), ' ');
     rows.push_back("║" + line + "║");
   }
@@ -162,7 +165,8 @@ std::string numbered_lines(const std::string& prefix, int count) {
 
 std::vector<std::string> numbered(const std::string& prefix, int from, int to) {
   std::vector<std::string> lines;
-  for (int n = from; n <= to; ++n) lines.push_back(prefix + (n < 10 ? "0" : "") + std::to_string(n));
+  for (int n = from; n <= to; ++n)
+    lines.push_back(prefix + (n < 10 ? "0" : "") + std::to_string(n));
   return lines;
 }
 
@@ -207,8 +211,8 @@ TEST(HelpWindow, TwelveLinesInPagesOfFive) {
 TEST(HelpWindow, EnterPagesOnAndQuitsOnTheLastPage) {
   const Result r = run({{kHelpName, "twelve"}, kTwelve, kEnter + kEnter + kEnter + "rest"});
   EXPECT_EQ(r.exit_code, 0);
-  const std::vector<std::vector<std::string>> expected = {
-      numbered("L", 1, 5), numbered("L", 6, 10), numbered("L", 11, 12)};
+  const std::vector<std::vector<std::string>> expected = {numbered("L", 1, 5), numbered("L", 6, 10),
+                                                          numbered("L", 11, 12)};
   EXPECT_EQ(pages_of(r), expected);
   EXPECT_EQ(r.keys_read, 3);
 }
@@ -286,8 +290,8 @@ TEST(HelpWindow, EmptyParagraphs) {
 TEST(HelpWindow, LongLinesAreCutAndAFullLineLeavesNoEmptyRow) {
   const std::string exact(63, 'e');
   const std::string longer = std::string(63, 'l') + "TAIL";
-  const Result r = run({{kHelpName, "cut"}, "#cut\r\n" + exact + "\r\n" + longer + "\r\nnext\r\n",
-                        kEsc});
+  const Result r =
+      run({{kHelpName, "cut"}, "#cut\r\n" + exact + "\r\n" + longer + "\r\nnext\r\n", kEsc});
   EXPECT_EQ(page_of(r.screen), (std::vector<std::string>{exact, std::string(63, 'l'), "next"}));
   EXPECT_EQ(picture(r.screen, {72, 20, 72, 20}), std::vector<std::string>{"║"});
 }
@@ -303,7 +307,10 @@ TEST(HelpWindow, TheWholeFileLabel) {
     EXPECT_EQ(pages_of(r), expected);
   }
   // A line beginning with the character 250 ends it.
-  const Result r = run({{kHelpName}, "a\r\n\xFA" "b\r\nc\r\n", kEnter});
+  const Result r = run({{kHelpName},
+                        "a\r\n\xFA"
+                        "b\r\nc\r\n",
+                        kEnter});
   EXPECT_EQ(pages_of(r), (std::vector<std::vector<std::string>>{{"a"}}));
   EXPECT_EQ(r.keys_read, 1);
 }
@@ -327,8 +334,7 @@ TEST(HelpWindow, TheKeyPrompt) {
   // A text area of 29 columns takes it, from the frame's own corner on; one
   // of 28 does not.
   const Result wide = run({{kHelpName, "twelve", "1", "1", "31", "5", "k"}, kTwelve, kEsc});
-  EXPECT_EQ(picture(wide.screen, {1, 5, 31, 5}),
-            std::vector<std::string>{prompt + "══╝"});
+  EXPECT_EQ(picture(wide.screen, {1, 5, 31, 5}), std::vector<std::string>{prompt + "══╝"});
   const Result narrow = run({{kHelpName, "twelve", "1", "1", "30", "5", "k"}, kTwelve, kEsc});
   EXPECT_EQ(picture(narrow.screen, {1, 5, 30, 5}),
             std::vector<std::string>{"╚" + repeat("═", 28) + "╝"});
@@ -361,16 +367,17 @@ TEST(HelpWindow, PrintingPrintsTheParagraphWholeAndShowsThePageAgain) {
   std::vector<std::string> twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(r.printed, twice);
-  const std::vector<std::vector<std::string>> pages = {
-      {"first", std::string(63, 'w'), "", "last"}, {"first", std::string(63, 'w'), "", "last"},
-      {"first", std::string(63, 'w'), "", "last"}, {"first", std::string(63, 'w'), "", "last"}};
+  const std::vector<std::vector<std::string>> pages = {{"first", std::string(63, 'w'), "", "last"},
+                                                       {"first", std::string(63, 'w'), "", "last"},
+                                                       {"first", std::string(63, 'w'), "", "last"},
+                                                       {"first", std::string(63, 'w'), "", "last"}};
   EXPECT_EQ(pages_of(r), pages);
 }
 
 TEST(HelpWindow, PrintingFromALaterPageShowsThatPageAgain) {
   const Result r = run({{kHelpName, "twelve"}, kTwelve, kPgDn + "p" + kPgDn + kEsc});
-  const std::vector<std::vector<std::string>> pages = {
-      numbered("L", 1, 5), numbered("L", 6, 10), numbered("L", 6, 10), numbered("L", 11, 12)};
+  const std::vector<std::vector<std::string>> pages = {numbered("L", 1, 5), numbered("L", 6, 10),
+                                                       numbered("L", 6, 10), numbered("L", 11, 12)};
   EXPECT_EQ(pages_of(r), pages);
   std::vector<std::string> printed{""};
   for (const std::string& line : numbered("L", 1, 12)) printed.push_back(line);
@@ -390,8 +397,8 @@ TEST(HelpWindow, PrintingTheWholeFileAndEmptyParagraphs) {
 }
 
 TEST(HelpWindow, AFirstEmptyLineIsTriedTwice) {
-  const Result r = run({{kHelpName, "b"}, "#b\r\nline\r\n", "p" + kEsc,
-                        [](int write) { return write != 0; }});
+  const Result r =
+      run({{kHelpName, "b"}, "#b\r\nline\r\n", "p" + kEsc, [](int write) { return write != 0; }});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.printed, (std::vector<std::string>{"", "line", ""}));
 }
@@ -463,7 +470,7 @@ TEST(HelpWindow, AMissingHelpFile) {
 
 TEST(HelpWindow, ABadWindow) {
   const std::vector<std::vector<std::string>> corners = {
-      {"0", "1", "80", "25"}, {"8", "24", "72", "25"}, {"8", "18", "72", "2"},
+      {"0", "1", "80", "25"},    {"8", "24", "72", "25"}, {"8", "18", "72", "2"},
       {"ten", "18", "72", "24"}, {"10", "5", "11", "20"}, {"40", "5", "10", "20"},
   };
   for (const std::vector<std::string>& c : corners) {
@@ -474,8 +481,8 @@ TEST(HelpWindow, ABadWindow) {
     EXPECT_EQ(r.output, "ERROR: bad window size to glimpane\nPress \x11\xD9 to continue:");
     EXPECT_TRUE(r.waits.empty());
   }
-  const Result small = run({{kHelpName, "twelve"}, kTwelve, kEnter, always_ready,
-                            console::TerminalSize{80, 23}});
+  const Result small =
+      run({{kHelpName, "twelve"}, kTwelve, kEnter, always_ready, console::TerminalSize{80, 23}});
   EXPECT_EQ(small.exit_code, 99);
   EXPECT_EQ(small.output, "ERROR: bad window size to glimpane\nPress \x11\xD9 to continue:");
 }
@@ -487,9 +494,8 @@ TEST(HelpWindow, FiveArgumentsKeepTheDefaultCorners) {
 }
 
 TEST(HelpWindow, EveryCommandKeyEndsTheErrorWait) {
-  for (const std::string& key :
-       {kEnter, kEsc, std::string("P"), std::string("p"), kPgUp, kPgDn, kHome, kEnd, kCtrlPgUp,
-        kCtrlPgDn}) {
+  for (const std::string& key : {kEnter, kEsc, std::string("P"), std::string("p"), kPgUp, kPgDn,
+                                 kHome, kEnd, kCtrlPgUp, kCtrlPgDn}) {
     const Result r = run({{"NOPE"}, "", "a" + kF1 + std::string("\0", 1) + "\x01" + key + "z"});
     EXPECT_EQ(r.exit_code, 99);
     EXPECT_EQ(r.keys_read, 5 + static_cast<int>(key.size())) << "other keys do nothing";

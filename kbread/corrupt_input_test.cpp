@@ -42,8 +42,8 @@ void exercise(const MasterFile& master) {
 
 TEST(CorruptMaster, HeaderFieldsPointingAnywhere) {
   const std::string good = testkit::master_bytes(testkit::parse_kb_description(kKb, "K"));
-  const std::size_t fields[] = {kNamesOffsetOffset, kNamesSizeOffset, kTextOffsetOffset, kTextSizeOffset,
-                                kResultFactorOffset};
+  const std::size_t fields[] = {kNamesOffsetOffset, kNamesSizeOffset, kTextOffsetOffset,
+                                kTextSizeOffset, kResultFactorOffset};
   for (std::size_t field : fields) {
     for (int value : {0, 1, 127, 128, 60000, 60001, 65535}) {
       std::string bytes = good;
@@ -95,14 +95,16 @@ void walk(RuleReader& reader, int depth) {
       walk(reader, depth + 1);
     } else {
       reader.last_word();
-      do reader.read_rule_line(); while (reader.is_continuation_line());
+      do reader.read_rule_line();
+      while (reader.is_continuation_line());
     }
   }
 }
 
 // Returns the exit code of a walk over the rule text (0 when it completes).
 int walk_rules(const std::string& rules) {
-  const MasterFile master = MasterFile::from_bytes(testkit::master_bytes(testkit::parse_kb_description(kKb, "K")));
+  const MasterFile master =
+      MasterFile::from_bytes(testkit::master_bytes(testkit::parse_kb_description(kKb, "K")));
   testkit::ScriptedConsole console;
   auto file = console::TextFileReader::from_memory(rules, "K.RUL");
   RuleReader reader(master, console, *file);
@@ -119,9 +121,9 @@ int walk_rules(const std::string& rules) {
 
 TEST(MalformedRules, ClearStopsOrDefinedResults) {
   const std::string head = "h\r\nh\r\nh\r\nQ: AGE ??\r\n";
-  EXPECT_EQ(walk_rules(""), 99);                                    // empty name: unknown factor
-  EXPECT_EQ(walk_rules(head), 0);                                   // branches end as empty results
-  EXPECT_EQ(walk_rules(head + "no colon anywhere ??\r\n"), 99);     // no factor name
+  EXPECT_EQ(walk_rules(""), 99);                                 // empty name: unknown factor
+  EXPECT_EQ(walk_rules(head), 0);                                // branches end as empty results
+  EXPECT_EQ(walk_rules(head + "no colon anywhere ??\r\n"), 99);  // no factor name
   EXPECT_EQ(walk_rules(head + std::string(10000, 'x') + "\r\n"), 0);
   EXPECT_EQ(walk_rules(head + "+--- young: INCOME ??\r\nno number\r\n"), 99);
   std::string binary;

@@ -25,7 +25,8 @@ MasterFile MasterFile::from_bytes(std::string bytes) {
   master.result_factor = static_cast<int>(result >= 0x8000 ? result - 0x10000 : result);
   for (int i = 0; i < kValueCountEntries; ++i) {
     const int count = master.byte_at(static_cast<long>(kValueCountsOffset) + i);
-    master.value_counts[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count < 0 ? 0 : count);
+    master.value_counts[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(count < 0 ? 0 : count);
   }
   master.names_size = word_at(master, kNamesSizeOffset);
   master.text_size = word_at(master, kTextSizeOffset);

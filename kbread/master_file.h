@@ -34,7 +34,9 @@ class MasterFile {
   std::string name_at(long offset) const;
   // The factor's value count from the header; 0 for factors beyond its 32.
   int value_count(long factor) const {
-    return factor >= 0 && factor < kValueCountEntries ? value_counts[static_cast<std::size_t>(factor)] : 0;
+    return factor >= 0 && factor < kValueCountEntries
+               ? value_counts[static_cast<std::size_t>(factor)]
+               : 0;
   }
   // One more than the largest factor number that a lookup can give.
   int factor_number_bound() const { return static_cast<int>(names_size / kNameLength) + 2; }

@@ -19,7 +19,8 @@ result decision = grant, refuse
 )";
 
 MasterFile loan_master() {
-  return MasterFile::from_bytes(testkit::master_bytes(testkit::parse_kb_description(kLoan, "LOAN")));
+  return MasterFile::from_bytes(
+      testkit::master_bytes(testkit::parse_kb_description(kLoan, "LOAN")));
 }
 
 // Runs `body`, which must stop the run; returns the console's output.
@@ -104,11 +105,8 @@ struct FactorCase {
 TEST(FindFactor, FindsNamesAsTheAreaHoldsThem) {
   const MasterFile master = loan_master();
   const FactorCase cases[] = {
-      {"purpose", 0, 128},
-      {"purpose     ", 0, 128},
-      {"income", 1, 128 + 48},
-      {"history   ", 2, 128 + 60},
-      {"decision", 3, 128 + 108},
+      {"purpose", 0, 128},         {"purpose     ", 0, 128},   {"income", 1, 128 + 48},
+      {"history   ", 2, 128 + 60}, {"decision", 3, 128 + 108},
   };
   for (const FactorCase& c : cases) {
     testkit::ScriptedConsole console;
@@ -131,7 +129,8 @@ TEST(FindFactor, LetterCaseCountsAndUnknownNamesStop) {
   const MasterFile master = loan_master();
   testkit::ScriptedConsole console("k");
   long offset = 0;
-  const std::string out = stopped_output(console, [&] { find_factor(master, console, "Income", offset); });
+  const std::string out =
+      stopped_output(console, [&] { find_factor(master, console, "Income", offset); });
   EXPECT_EQ(out,
             "error processing factor Income\n"
             "ERROR: Check .KBM and .RUL files for factor spelling.\n"
@@ -161,9 +160,9 @@ TEST(FindValue, NumbersValuesFromOne) {
     std::string factor, value;
     int number;
   } cases[] = {
-      {"purpose", "car", 1},       {"purpose", "holiday", 3}, {"purpose", "no_data", 4},
-      {"history", "no_data", 3},   // the factor's own value of that name
-      {"income", "no_data", 1},    // a numeric factor: only no_data passes
+      {"purpose", "car", 1},         {"purpose", "holiday", 3}, {"purpose", "no_data", 4},
+      {"history", "no_data", 3},  // the factor's own value of that name
+      {"income", "no_data", 1},   // a numeric factor: only no_data passes
       {"decision", "refuse    ", 2},
   };
   for (const Case& c : cases) {

@@ -17,7 +17,9 @@ namespace kbread {
 struct Blanks {
   std::size_t count;
 };
-inline Blanks blanks(std::size_t count) { return Blanks{count}; }
+inline Blanks blanks(std::size_t count) {
+  return Blanks{count};
+}
 
 namespace detail {
 
@@ -26,8 +28,12 @@ inline constexpr std::size_t kBlankStep = 32;
 inline constexpr char kBlankRun[kBlankStep + 1] = "                                ";
 static_assert(std::string_view(kBlankRun).size() == kBlankStep);
 
-inline std::size_t piece_size(Blanks margin) { return margin.count; }
-inline std::size_t piece_size(std::string_view text) { return text.size(); }
+inline std::size_t piece_size(Blanks margin) {
+  return margin.count;
+}
+inline std::size_t piece_size(std::string_view text) {
+  return text.size();
+}
 template <std::size_t N>
 std::size_t piece_size(const char (&)[N]) {
   return N - 1;
@@ -42,7 +48,8 @@ void put(char*& at, const char (&literal)[N]) {
 // What a margin writes past its end is the writer's slack, written over
 // by what follows.
 inline void put(char*& at, Blanks margin) {
-  for (std::size_t i = 0; i < margin.count; i += kBlankStep) std::memcpy(at + i, kBlankRun, kBlankStep);
+  for (std::size_t i = 0; i < margin.count; i += kBlankStep)
+    std::memcpy(at + i, kBlankRun, kBlankStep);
   at += margin.count;
 }
 inline void put(char*& at, std::string_view text) {
@@ -53,7 +60,9 @@ inline void put(char*& at, std::string_view text) {
 }  // namespace detail
 
 // Writes a piece of a line: a string literal, a margin, a string or a view.
-inline void write_piece(console::LineWriter& out, std::string_view text) { out.write(text); }
+inline void write_piece(console::LineWriter& out, std::string_view text) {
+  out.write(text);
+}
 inline void write_piece(console::LineWriter& out, Blanks margin) {
   for (std::size_t left = margin.count; left > 0;) {
     const std::size_t step = left < detail::kBlankStep ? left : detail::kBlankStep;
@@ -65,7 +74,8 @@ inline void write_piece(console::LineWriter& out, Blanks margin) {
 // A threshold as C's "%.2f" writes it: 30 gives 30.00.
 inline std::string threshold_text(double threshold) {
   char text[400];  // the largest double has 309 digits before the point
-  const auto written = std::to_chars(text, text + sizeof text, threshold, std::chars_format::fixed, 2);
+  const auto written =
+      std::to_chars(text, text + sizeof text, threshold, std::chars_format::fixed, 2);
   return std::string(text, written.ptr);
 }
 

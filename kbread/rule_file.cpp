@@ -18,12 +18,18 @@ constexpr std::array<bool, 256> kWordChars = [] {
   return chars;
 }();
 
-bool is_word_char(unsigned char c) { return kWordChars[c]; }
+bool is_word_char(unsigned char c) {
+  return kWordChars[c];
+}
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The text cut before its first blank.
-std::string up_to_blank(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
+std::string up_to_blank(std::string_view text) {
+  return std::string(text.substr(0, text.find(' ')));
+}
 
 }  // namespace
 
@@ -34,7 +40,8 @@ void RuleReader::restart() {
 }
 
 bool RuleReader::is_branch_line() const {
-  for (std::size_t i = line_.find(':', 1); i != std::string_view::npos; i = line_.find(':', i + 1)) {
+  for (std::size_t i = line_.find(':', 1); i != std::string_view::npos;
+       i = line_.find(':', i + 1)) {
     const auto before = static_cast<unsigned char>(line_[i - 1]);
     if (before == ' ' || before == kCornerMark) return true;
   }
@@ -104,7 +111,8 @@ bool convert_number(std::string_view text, double& value) {
   if (i != text.size()) return false;
   const std::string_view number = text.substr(digits_start);
   double magnitude = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), magnitude);
+  const auto [end, error] =
+      std::from_chars(number.data(), number.data() + number.size(), magnitude);
   if (end != number.data() + number.size()) return false;
   // Out of range: from_chars leaves the value alone; a number that
   // overflows is no threshold.
@@ -115,7 +123,8 @@ bool convert_number(std::string_view text, double& value) {
 
 double RuleReader::parse_threshold(const ThresholdLimits& limits) {
   // Positions count from 1; index = position - 1.
-  const std::size_t search_end = std::min(line_.size(), static_cast<std::size_t>(limits.search_last));
+  const std::size_t search_end =
+      std::min(line_.size(), static_cast<std::size_t>(limits.search_last));
   std::size_t first = std::string::npos;
   for (std::size_t i = static_cast<std::size_t>(limits.search_first) - 1; i < search_end; ++i) {
     const char c = line_[i];

@@ -35,7 +35,7 @@ struct NodeRecord {
 
 // The factor of the last question line parsed.
 struct Question {
-  std::string name;  // 12 characters, blank-filled
+  std::string name;    // 12 characters, blank-filled
   bool named = false;  // the name is not all blanks
   int factor = 0;
   long entry_offset = 0;
@@ -66,8 +66,8 @@ class AskedSet {
   // The first factors are bits of one word, so that a copy costs nothing
   // to speak of; factors beyond them (a corrupt file) are kept in a table.
   static constexpr std::size_t kInline = 64;
-  std::uint64_t low_ = 0;     // bit f set: factor f asked on this path
-  std::vector<bool> high_;    // the same for factor kInline + i
+  std::uint64_t low_ = 0;   // bit f set: factor f asked on this path
+  std::vector<bool> high_;  // the same for factor kInline + i
 };
 
 class RuleReader {

@@ -20,8 +20,8 @@ result decision = grant, refuse
 class RuleReaderTest : public ::testing::Test {
  protected:
   RuleReaderTest()
-      : master_(MasterFile::from_bytes(
-            testkit::master_bytes(testkit::parse_kb_description(kKb, "K")))),
+      : master_(
+            MasterFile::from_bytes(testkit::master_bytes(testkit::parse_kb_description(kKb, "K")))),
         file_(console::TextFileReader::from_memory("", "K.RUL")),
         reader_(master_, console_, *file_) {}
 
@@ -56,9 +56,15 @@ TEST_F(RuleReaderTest, BranchMarkers) {
     std::string line;
     bool branch;
   } cases[] = {
-      {"+--- any : buy", true},  {"      \xC0: buy", true}, {"+--- car: buy", false},
-      {":buy", false},           {"a :", true},            {"x \xC0 :", true},
-      {"x \xC0-:", false},       {"", false},              {"a b c ??", false},
+      {"+--- any : buy", true},
+      {"      \xC0: buy", true},
+      {"+--- car: buy", false},
+      {":buy", false},
+      {"a :", true},
+      {"x \xC0 :", true},
+      {"x \xC0-:", false},
+      {"", false},
+      {"a b c ??", false},
   };
   for (const auto& c : cases) {
     reader_.set_line(c.line);
@@ -188,14 +194,14 @@ TEST_F(RuleReaderTest, ThresholdsWithinEachTranslatorsLimits) {
       {"+--- < 5000.00 : grant", kCThresholdLimits, false, 0},
       {"+--- < -3: x", kCThresholdLimits, true, -3},
       {"+--- < +2.5e1: x", kCThresholdLimits, true, 25},
-      {"+--- < .5: x", kCThresholdLimits, true, 5},    // the point is not part of it
-      {"1234< 7: x", kCThresholdLimits, true, 7},      // positions 1 to 5 are not searched
+      {"+--- < .5: x", kCThresholdLimits, true, 5},  // the point is not part of it
+      {"1234< 7: x", kCThresholdLimits, true, 7},    // positions 1 to 5 are not searched
       {"12345< 7: x", kCThresholdLimits, true, 7},
       {"1234567: x", kCThresholdLimits, true, 67},
       {"+--- < 5.: x", kCThresholdLimits, true, 5},
       {"+--- < 1e: x", kCThresholdLimits, false, 0},
       {"+--- < x: y", kCThresholdLimits, false, 0},
-      {"+--- < 2.5", kCThresholdLimits, true, 2.5},    // to the end of the line
+      {"+--- < 2.5", kCThresholdLimits, true, 2.5},  // to the end of the line
       {"+--- < -: x", kCThresholdLimits, false, 0},
       {"+--- < 1e999: x", kCThresholdLimits, false, 0},
       // Position 120 ends a Pascal or production-rule number, 150 a C one.
@@ -209,7 +215,8 @@ TEST_F(RuleReaderTest, ThresholdsWithinEachTranslatorsLimits) {
       {std::string(119, ' ') + "7: x", kPascalThresholdLimits, true, 7},
       {std::string(148, ' ') + "75: x", kCThresholdLimits, true, 75},
       {std::string(149, ' ') + "75: x", kCThresholdLimits, false, 0},
-      {std::string(129, ' ') + "75: x", kPascalThresholdLimits, true, 7},  // only its first character
+      {std::string(129, ' ') + "75: x", kPascalThresholdLimits, true,
+       7},  // only its first character
   };
   for (const auto& c : cases) {
     reader_.set_line(c.line);

@@ -18,7 +18,8 @@ MasterFile with_blocks(const std::vector<std::pair<int, std::string>>& blocks) {
   return MasterFile::from_bytes(testkit::master_bytes(kb));
 }
 
-std::string comment(const MasterFile& master, int key2, int indent, CommentStyle style = kCComments) {
+std::string comment(const MasterFile& master, int key2, int indent,
+                    CommentStyle style = kCComments) {
   testkit::ScriptedConsole console;
   auto out = console::LineWriter::in_memory();
   TextWriter writer(master, console, *out, style, true);
@@ -108,10 +109,12 @@ TEST(FactorAndValueText, LookUpNamesOnlyWithTextIncluded) {
       "memo: The memo.\ntext AGE: Age.\ntext ADVICE = sell: Sell it.\n",
       "K");
   const MasterFile master = MasterFile::from_bytes(testkit::master_bytes(kb));
-  EXPECT_EQ(run_writer(master, true, [](TextWriter& w) { w.write_factor_text("AGE", 0, 1); }).output,
-            " /* Age. */\r\n");
-  EXPECT_EQ(run_writer(master, true, [](TextWriter& w) { w.write_factor_text("MEMO", 0, 1); }).output,
-            " /* The memo. */\r\n");
+  EXPECT_EQ(
+      run_writer(master, true, [](TextWriter& w) { w.write_factor_text("AGE", 0, 1); }).output,
+      " /* Age. */\r\n");
+  EXPECT_EQ(
+      run_writer(master, true, [](TextWriter& w) { w.write_factor_text("MEMO", 0, 1); }).output,
+      " /* The memo. */\r\n");
   EXPECT_EQ(run_writer(master, true,
                        [](TextWriter& w) {
                          w.set_result_factor("ADVICE");

@@ -21,8 +21,8 @@ std::string take_kbname(console::Console& console, const std::vector<std::string
   return console::read_answer(console, kMaxLineLength);
 }
 
-bool take_option(console::Console& console, const std::vector<std::string>& args,
-                 std::size_t index, std::string_view prompt) {
+bool take_option(console::Console& console, const std::vector<std::string>& args, std::size_t index,
+                 std::string_view prompt) {
   const auto off = [](const std::string& answer) {
     return !answer.empty() && (answer[0] == 'n' || answer[0] == 'N');
   };

@@ -30,8 +30,8 @@ std::string take_kbname(console::Console& console, const std::vector<std::string
 // A yes/no option: from argument `index` (0-based) when there is one (only
 // a first character n or N turns it off), or else from the console after
 // the prompt, reading lines until one begins with n, N, y or Y.
-bool take_option(console::Console& console, const std::vector<std::string>& args,
-                 std::size_t index, std::string_view prompt);
+bool take_option(console::Console& console, const std::vector<std::string>& args, std::size_t index,
+                 std::string_view prompt);
 
 // One leading blank removed; then cut before the first blank; then cut
 // before the first full stop.

@@ -13,10 +13,17 @@ TEST(NormaliseKbname, AsTyped) {
   const struct {
     std::string typed, name;
   } cases[] = {
-      {"LOAN", "LOAN"},         {" LOAN", "LOAN"},          {"  LOAN", ""},
-      {"LOAN.KBM", "LOAN"},     {"LOAN X", "LOAN"},         {"dir/sub/Loan", "dir/sub/Loan"},
-      {"a.b/LOAN", "a"},        {"C:\\KB\\LOAN", "C:\\KB\\LOAN"}, {"", ""},
-      {" ", ""},                {"loan.x y", "loan"},
+      {"LOAN", "LOAN"},
+      {" LOAN", "LOAN"},
+      {"  LOAN", ""},
+      {"LOAN.KBM", "LOAN"},
+      {"LOAN X", "LOAN"},
+      {"dir/sub/Loan", "dir/sub/Loan"},
+      {"a.b/LOAN", "a"},
+      {"C:\\KB\\LOAN", "C:\\KB\\LOAN"},
+      {"", ""},
+      {" ", ""},
+      {"loan.x y", "loan"},
   };
   for (const auto& c : cases) EXPECT_EQ(normalise_kbname(c.typed), c.name) << '"' << c.typed << '"';
 }
@@ -38,7 +45,8 @@ TEST(TakeOption, CommandLineAnswersAreNotChecked) {
     std::string answer;
     bool on;
   } cases[] = {{"y", true}, {"Y", true}, {"n", false}, {"No", false}, {"x", true}, {"", true}};
-  for (const auto& c : cases) EXPECT_EQ(take_option(console, {"K", c.answer}, 1, "Q: "), c.on) << c.answer;
+  for (const auto& c : cases)
+    EXPECT_EQ(take_option(console, {"K", c.answer}, 1, "Q: "), c.on) << c.answer;
   EXPECT_EQ(console.output(), "");
 }
 
@@ -56,8 +64,8 @@ TEST(TakeOption, PromptedAnswersAreReadAgainWithoutANewPrompt) {
 TEST(Banner, SixLines) {
   testkit::ScriptedConsole console;
   write_banner(console, " Translate utility -- .RUL to C", " version 1.32 ");
-  EXPECT_EQ(console.output(), " Translate utility -- .RUL to C\n\n" + std::string(kMakerNotice[0]) + "\n" +
-                                  std::string(kMakerNotice[1]) + "\n version 1.32 \n\n");
+  EXPECT_EQ(console.output(), " Translate utility -- .RUL to C\n\n" + std::string(kMakerNotice[0]) +
+                                  "\n" + std::string(kMakerNotice[1]) + "\n version 1.32 \n\n");
 }
 
 TEST(OpenFiles, MissingRuleFileAndUncreatableOutputStop) {
@@ -69,7 +77,8 @@ TEST(OpenFiles, MissingRuleFileAndUncreatableOutputStop) {
   } catch (const console::ProgramExit& stop) {
     EXPECT_EQ(stop.code, 99);
   }
-  EXPECT_EQ(console.output(), "ERROR: " + dir.file("LOAN.RUL") + " file not found\npress any key...");
+  EXPECT_EQ(console.output(),
+            "ERROR: " + dir.file("LOAN.RUL") + " file not found\npress any key...");
   testkit::ScriptedConsole second;
   EXPECT_THROW(create_output_file(second, dir.file("no/such/dir/LOAN.C")), console::ProgramExit);
   EXPECT_EQ(second.output(), "ERROR:  disk error\npress any key...");

@@ -63,7 +63,8 @@ struct TreeItem {
 
 class TreeRenderer {
  public:
-  TreeRenderer(const KbDescription& kb, const std::vector<TreeItem>& items, std::vector<std::string>& out)
+  TreeRenderer(const KbDescription& kb, const std::vector<TreeItem>& items,
+               std::vector<std::string>& out)
       : kb_(kb), items_(items), out_(out) {}
 
   void render() {
@@ -82,7 +83,8 @@ class TreeRenderer {
 
   Question question(std::size_t index) const {
     std::string_view text = items_[index].text;
-    if (text.substr(0, 2) != "? ") throw std::invalid_argument("tree: expected a question: " + std::string(text));
+    if (text.substr(0, 2) != "? ")
+      throw std::invalid_argument("tree: expected a question: " + std::string(text));
     text.remove_prefix(2);
     Question q;
     if (auto lt = text.find(" < "); lt != std::string_view::npos) {
@@ -109,7 +111,8 @@ class TreeRenderer {
   void children(std::size_t parent, const std::string& prefix) {
     const Question q = question(parent);
     std::vector<std::size_t> kids;
-    for (std::size_t i = parent + 1; i < items_.size() && items_[i].indent > items_[parent].indent; ++i) {
+    for (std::size_t i = parent + 1; i < items_.size() && items_[i].indent > items_[parent].indent;
+         ++i) {
       if (items_[i].indent == items_[parent].indent + 2) kids.push_back(i);
     }
     const KbFactor* f = factor(q.name);
@@ -260,7 +263,8 @@ KbDescription parse_kb_description(std::string_view text, std::string name) {
 }
 
 void put_word(std::string& bytes, int offset, int value) {
-  if (bytes.size() < static_cast<std::size_t>(offset) + 2) bytes.resize(static_cast<std::size_t>(offset) + 2, '\0');
+  if (bytes.size() < static_cast<std::size_t>(offset) + 2)
+    bytes.resize(static_cast<std::size_t>(offset) + 2, '\0');
   bytes[static_cast<std::size_t>(offset)] = static_cast<char>(value & 0xFF);
   bytes[static_cast<std::size_t>(offset) + 1] = static_cast<char>((value >> 8) & 0xFF);
 }

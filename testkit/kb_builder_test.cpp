@@ -15,7 +15,8 @@ TEST(KbBuilder, MasterFileLayout) {
       "K");
   const std::string bytes = master_bytes(kb);
   const auto word = [&](int offset) {
-    return static_cast<unsigned char>(bytes[offset]) | static_cast<unsigned char>(bytes[offset + 1]) << 8;
+    return static_cast<unsigned char>(bytes[offset]) | static_cast<unsigned char>(bytes[offset + 1])
+                                                           << 8;
   };
   EXPECT_EQ(word(kHeaderResultFactor), 2);
   EXPECT_EQ(bytes[kHeaderValueCounts], 2);
@@ -27,7 +28,8 @@ TEST(KbBuilder, MasterFileLayout) {
   const int text = word(kHeaderTextOffset);
   EXPECT_EQ(text, 128 + 72);
   // The memo's key is one past the entries (the names area's bound is compared too).
-  EXPECT_EQ(bytes.substr(static_cast<std::size_t>(text)), std::string("\x04\x00m\r\xFF\x00\x02o1\ro2\r\xFF", 14));
+  EXPECT_EQ(bytes.substr(static_cast<std::size_t>(text)),
+            std::string("\x04\x00m\r\xFF\x00\x02o1\ro2\r\xFF", 14));
   EXPECT_EQ(word(kHeaderTextSize), 14);
 }
 

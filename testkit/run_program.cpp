@@ -45,7 +45,9 @@ std::string fold_crlf(const std::string& text) {
 
 }  // namespace
 
-bool windows_programs() { return kWindowsPrograms != nullptr; }
+bool windows_programs() {
+  return kWindowsPrograms != nullptr;
+}
 
 std::string console_text(const std::string& text) {
   return windows_programs() ? fold_crlf(text) : text;
@@ -82,7 +84,8 @@ ProgramResult run_program(const ProgramRun& run) {
 
   ProgramResult result;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;

@@ -16,8 +16,8 @@ struct ProgramResult {
 };
 
 struct ProgramRun {
-  std::string program;             // path of the executable
-  std::vector<std::string> args;   // arguments after the program's name
+  std::string program;               // path of the executable
+  std::vector<std::string> args;     // arguments after the program's name
   std::optional<std::string> input;  // standard input; nullopt: /dev/null
   std::filesystem::path directory;   // working directory (empty: unchanged)
   int timeout_seconds = 30;          // the program is killed after that

@@ -20,7 +20,9 @@ struct FactorEntry {
   bool is_result;
 };
 
-std::string trimmed(std::string_view name) { return std::string(kbread::trim_name(name)); }
+std::string trimmed(std::string_view name) {
+  return std::string(kbread::trim_name(name));
+}
 
 // The entry name without a leading "#" and without trailing blanks.
 std::string factor_name(const FactorEntry& f) {

@@ -23,7 +23,8 @@ constexpr const char* kHeading =
     "\n"
     "/*  knowledge base KB  */\n"
     "/* - - - - - - - - - - - - - - - - - - - - - - - - - - - */\n";
-constexpr const char* kCallsHeading = "/* Variables and functions used in this knowledge base:  */\n";
+constexpr const char* kCallsHeading =
+    "/* Variables and functions used in this knowledge base:  */\n";
 constexpr const char* kClosing =
     "\n"
     "/*- - - - - - - - - - - - - - - - - - - - - - - - -*/\n"
@@ -106,7 +107,8 @@ const DeclarationCase kCases[] = {
      "  showanswer(values, val);}\n"
      "\n"},
     {"FindnumDeclaredOnceAfterTheFirstNumericFactor",
-     "factor N1\nfactor N2\nresult R = r1\ntree\n? N1 < 1\n  ? N2 < 2\n    r1\n    r1\n  r1\n", true,
+     "factor N1\nfactor N2\nresult R = r1\ntree\n? N1 < 1\n  ? N2 < 2\n    r1\n    r1\n  r1\n",
+     true,
      "float N1;\n"
      "extern float findnum();\n"
      "\n"
@@ -177,7 +179,9 @@ const DeclarationCase kCases[] = {
 };
 
 // Test listings show a case by its name.
-void PrintTo(const DeclarationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DeclarationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DeclarationTest : public testing::TestWithParam<DeclarationCase> {};
 
@@ -197,7 +201,8 @@ TEST(Declarations, MainHeadFollowsTheClosingSeparator) {
   const test::Outcome outcome = translate_description(
       "factor AGE = young, old\nresult ADVICE = buy, sell\ntree\n? AGE\n  buy\n  sell\n", false,
       false);
-  EXPECT_NE(outcome.output.find("-*/\r\n\r\nKB ()\r\n{\r\n if (AGE == AGE_young)"), std::string::npos)
+  EXPECT_NE(outcome.output.find("-*/\r\n\r\nKB ()\r\n{\r\n if (AGE == AGE_young)"),
+            std::string::npos)
       << outcome.output;
 }
 

@@ -107,8 +107,10 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
   const kbread::NodeRecord& node = t.reader.node(record);
   const int branches = node.branch_count;
   const bool choice = node.is_choice;
-  const std::vector<std::string>* conditions = choice && t.writing ? &choice_conditions(t, record) : nullptr;
-  const std::string threshold = choice || !t.writing ? std::string() : kbread::threshold_text(node.threshold);
+  const std::vector<std::string>* conditions =
+      choice && t.writing ? &choice_conditions(t, record) : nullptr;
+  const std::string threshold =
+      choice || !t.writing ? std::string() : kbread::threshold_text(node.threshold);
   for (int k = 1; k <= branches; ++k) {
     const kbread::Blanks k_margin = k == 1 ? kbread::blanks(0) : margin;
     if (!t.writing) {
@@ -126,8 +128,9 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
 
 }  // namespace
 
-kbread::Blanks blanks(int indent) { return kbread::blanks(static_cast<std::size_t>(indent)); }
-
+kbread::Blanks blanks(int indent) {
+  return kbread::blanks(static_cast<std::size_t>(indent));
+}
 
 std::string condition_text(Translation& t, int n, int k) {
   const kbread::NodeRecord& node = t.reader.node(n);

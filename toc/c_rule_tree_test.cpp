@@ -24,8 +24,8 @@ std::string body_of(const std::string& output) {
 
 TEST(RuleTree, TheTwoBranchExampleToTheByte) {
   const test::Outcome outcome = translate_description(
-      "factor AGE = young, old\nresult ADVICE = buy, sell\ntree\n? AGE\n  buy\n  sell\n",
-      false, true);
+      "factor AGE = young, old\nresult ADVICE = buy, sell\ntree\n? AGE\n  buy\n  sell\n", false,
+      true);
   ASSERT_EQ(outcome.exit_code, 0) << outcome.console;
   const std::string expected = crlf(
       " AGE =  _AGE();\n"
@@ -127,7 +127,8 @@ const BodyCase kBodyCases[] = {
      "   }\n"
      "}\n"},
     {"WithoutCallsNoAssignmentsButTheSameTests",
-     "factor A = a1, a2\nfactor N\nresult R = r1, r2\ntree\n? A\n  ? N < 10\n    r1\n    r2\n  r2\n",
+     "factor A = a1, a2\nfactor N\nresult R = r1, r2\ntree\n? A\n  ? N < 10\n    r1\n    r2\n  "
+     "r2\n",
      true, false,
      " if (A == A_a1)\n"
      "   {\n"
@@ -166,7 +167,8 @@ const BodyCase kBodyCases[] = {
      "   }\n"
      "}\n"},
     {"TextsOfMemoFactorValueAndResultInTheirPlaces",
-     "factor A = a1, a2\nfactor B = b1, b2\nresult R = r1, r2\nmemo: The memo.\nmemo: Second line.\n"
+     "factor A = a1, a2\nfactor B = b1, b2\nresult R = r1, r2\nmemo: The memo.\nmemo: Second "
+     "line.\n"
      "text A: Text of A.\ntext A = a1: Text of a1.\ntext A = a2: Text of a2.\ntext B: Text of B.\n"
      "text R: Text of R.\ntext R = r1: Text of r1.\ntext R = r2: Text of r2.\n"
      "tree\n? A\n  ? B\n    r1\n    r2 & r1\n  r2\n",
@@ -251,8 +253,7 @@ const BodyCase kBodyCases[] = {
      "   }\n"
      "}\n"},
     {"TwoContinuationLinesThreeCallsReturnTheFirst",
-     "factor A = a1, a2\nresult R = r1, r2, r3\ntree\n? A\n  r3 & r1 & r2\n  r1\n",
-     false, true,
+     "factor A = a1, a2\nresult R = r1, r2, r3\ntree\n? A\n  r3 & r1 & r2\n  r1\n", false, true,
      " A =  _A();\n"
      " if (A == A_a1)\n"
      "   {\n"
@@ -335,13 +336,16 @@ const BodyCase kBodyCases[] = {
 };
 
 // Test listings show a case by its name.
-void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BodyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BodyTest : public testing::TestWithParam<BodyCase> {};
 
 TEST_P(BodyTest, WritesTheBody) {
   const BodyCase& c = GetParam();
-  const test::Outcome outcome = translate_description(c.description, c.include_text, c.include_calls);
+  const test::Outcome outcome =
+      translate_description(c.description, c.include_text, c.include_calls);
   ASSERT_EQ(outcome.exit_code, 0) << outcome.console;
   EXPECT_EQ(first_difference(crlf(c.body), body_of(outcome.output)), "");
 }
@@ -379,7 +383,8 @@ testkit::KbDescription deep_kb(const std::vector<std::string>& lines) {
 
 std::size_t count_of(std::string_view text, std::string_view part) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + 1)) {
     ++count;
   }
   return count;
@@ -399,7 +404,8 @@ TEST(RuleTree, ATreeFarBeyondAHundredQuestions) {
   EXPECT_EQ(count_of(body, "return(r1);"), 400u);
   EXPECT_EQ(body.find("A =  _A();"), 1u);
   EXPECT_EQ(count_of(body, "A =  _A();"), 1u);
-  EXPECT_NE(body.find("\r\n" + std::string(1 + 4 * 399, ' ') + "if (A == A_a1)\r\n"), std::string::npos);
+  EXPECT_NE(body.find("\r\n" + std::string(1 + 4 * 399, ' ') + "if (A == A_a1)\r\n"),
+            std::string::npos);
 }
 
 TEST(RuleTree, NestingOfAThousandLevelsIsTheLimit) {
@@ -424,16 +430,16 @@ struct FaultCase {
 };
 
 const FaultCase kFaultCases[] = {
-    {"MisspeltFactor", "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  ? Aa\n    r1\n    r2\n  r1\n",
-     false,
+    {"MisspeltFactor",
+     "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  ? Aa\n    r1\n    r2\n  r1\n", false,
      "error processing factor Aa\nERROR: Check .KBM and .RUL files for factor spelling.\n"
      "press any key..."},
     {"MisspeltResultValueWithText", "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  r1\n  r3\n",
      true,
      "error processing value r3\nERROR: Check .KBM and .RUL files for value spelling.\n"
      "press any key..."},
-    {"MisspeltResultValueWithoutText", "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  r1\n  r3\n",
-     false, ""},
+    {"MisspeltResultValueWithoutText",
+     "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  r1\n  r3\n", false, ""},
     {"NoDataIsNoMisspelling", "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  r1\n  no_data\n",
      true, ""},
     {"ThresholdWithABlankBeforeTheColon",
@@ -447,7 +453,9 @@ const FaultCase kFaultCases[] = {
 };
 
 // Test listings show a case by its name.
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FaultTest : public testing::TestWithParam<FaultCase> {};
 

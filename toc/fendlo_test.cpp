@@ -45,8 +45,12 @@ constexpr const char* kSmallKb =
     "factor AGE = young, old\nresult ADVICE = buy, sell\ntext AGE: How old?\n"
     "tree\n? AGE\n  buy\n  sell\n";
 
-bool has_text(const std::string& output) { return output.find("/* How old? */") != std::string::npos; }
-bool has_calls(const std::string& output) { return output.find("AGE =  _AGE();") != std::string::npos; }
+bool has_text(const std::string& output) {
+  return output.find("/* How old? */") != std::string::npos;
+}
+bool has_calls(const std::string& output) {
+  return output.find("AGE =  _AGE();") != std::string::npos;
+}
 
 TEST(Fendlo, ThreeArgumentsAskNothing) {
   testkit::TempDir dir;
@@ -72,18 +76,32 @@ struct DialogueCase {
 
 const DialogueCase kDialogues[] = {
     {"TwoArgumentsAskOnlyForCalls", {"AGE", "n"}, "y\n", kCallsQuestion + usage(), false, true},
-    {"OneArgumentAsksBoth", {"AGE"}, "y\nn\n", kTextQuestion + kCallsQuestion + usage(), true,
+    {"OneArgumentAsksBoth",
+     {"AGE"},
+     "y\nn\n",
+     kTextQuestion + kCallsQuestion + usage(),
+     true,
      false},
-    {"NoArgumentAsksForTheNameToo", {}, "AGE\nN\nY\n",
-     "Enter the file to translate: " + kTextQuestion + kCallsQuestion + usage(), false, true},
-    {"BadAnswersAreReadAgainWithoutANewPrompt", {"AGE"}, "x\n\nmaybe\nNo\n\nyes please\n",
-     kTextQuestion + kCallsQuestion + usage(), false, true},
+    {"NoArgumentAsksForTheNameToo",
+     {},
+     "AGE\nN\nY\n",
+     "Enter the file to translate: " + kTextQuestion + kCallsQuestion + usage(),
+     false,
+     true},
+    {"BadAnswersAreReadAgainWithoutANewPrompt",
+     {"AGE"},
+     "x\n\nmaybe\nNo\n\nyes please\n",
+     kTextQuestion + kCallsQuestion + usage(),
+     false,
+     true},
     {"CommandLineAnswersAreNotChecked", {"AGE", "x", ""}, "", "", true, true},
     {"CommandLineNoInAnyCase", {"AGE", "No", "nothing"}, "", "", false, false},
 };
 
 // Test listings show a case by its name.
-void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DialogueCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DialogueTest : public testing::TestWithParam<DialogueCase> {};
 
@@ -111,15 +129,15 @@ struct BaseNameCase {
 };
 
 const BaseNameCase kBaseNames[] = {
-    {"LeadingBlank", true, " AGE", "AGE"},
-    {"FullStop", false, "AGE.KBM", "AGE"},
-    {"InnerBlankAtThePrompt", true, "AGE X", "AGE"},
-    {"DirectoryPart", false, "sub/AGE", "sub/AGE"},
+    {"LeadingBlank", true, " AGE", "AGE"},           {"FullStop", false, "AGE.KBM", "AGE"},
+    {"InnerBlankAtThePrompt", true, "AGE X", "AGE"}, {"DirectoryPart", false, "sub/AGE", "sub/AGE"},
     {"LetterCaseKept", false, "Age", "Age"},
 };
 
 // Test listings show a case by its name.
-void PrintTo(const BaseNameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BaseNameCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BaseNameTest : public testing::TestWithParam<BaseNameCase> {};
 
@@ -161,8 +179,8 @@ void write_loan_kb(const fs::path& dir, const char* description) {
 }
 
 const MessageCase kMessages[] = {
-    {"MissingMasterFile", [](const fs::path&) {}, "ERROR: LOAN.KBM file not found\npress any key...",
-     nullptr},
+    {"MissingMasterFile", [](const fs::path&) {},
+     "ERROR: LOAN.KBM file not found\npress any key...", nullptr},
     {"UnreadableMasterFile", [](const fs::path& d) { fs::create_directory(d / "LOAN.KBM"); },
      "ERROR: reading LOAN.KBM\npress any key...", nullptr},
     {"MissingRuleFile",
@@ -179,7 +197,8 @@ const MessageCase kMessages[] = {
      "ERROR:  disk error\npress any key...", nullptr},
     {"MisspeltFactor",
      [](const fs::path& d) {
-       write_loan_kb(d, "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  ? Aa\n    r1\n    r2\n  r1\n");
+       write_loan_kb(
+           d, "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  ? Aa\n    r1\n    r2\n  r1\n");
      },
      "error processing factor Aa\nERROR: Check .KBM and .RUL files for factor spelling.\n"
      "press any key...",
@@ -190,19 +209,23 @@ const MessageCase kMessages[] = {
      },
      "error processing value r3\nERROR: Check .KBM and .RUL files for value spelling.\n"
      "press any key...",
-     "LOAN ()\r\n{\r\n A =  _A();\r\n if (A == A_a1)\r\n   {\r\n     _R(r1);\r\n     return(r1);\r\n"
+     "LOAN ()\r\n{\r\n A =  _A();\r\n if (A == A_a1)\r\n   {\r\n     _R(r1);\r\n     "
+     "return(r1);\r\n"
      "   }\r\n else if (A == A_a2)\r\n   {\r\n"},
     {"UnreadableThreshold",
      [](const fs::path& d) {
-       write_loan_kb(d,
-                     "factor N\nresult R = ra, rb\nrules\nh\n\nh\nQUESTION: N ??\n\xC3\xC4\xC4\xC4 low: ra\n"
-                     "\xC0\xC4\xC4\xC4 high: rb\n");
+       write_loan_kb(
+           d,
+           "factor N\nresult R = ra, rb\nrules\nh\n\nh\nQUESTION: N ??\n\xC3\xC4\xC4\xC4 low: ra\n"
+           "\xC0\xC4\xC4\xC4 high: rb\n");
      },
      "ERROR: error in files - can't read a number\npress any key...", " N =  _N();\r\n if (N"},
 };
 
 // Test listings show a case by its name.
-void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MessageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MessageTest : public testing::TestWithParam<MessageCase> {};
 
@@ -274,8 +297,8 @@ TEST(Fendlo, AnExistingOutputFileIsReplaced) {
 // The real program.
 testkit::ProgramResult run_fendlo_binary(const fs::path& dir, std::vector<std::string> args,
                                          std::optional<std::string> input = std::nullopt) {
-  return testkit::run_program({testkit::built_program("toc/fendlo"), std::move(args),
-                               std::move(input), dir, 30});
+  return testkit::run_program(
+      {testkit::built_program("toc/fendlo"), std::move(args), std::move(input), dir, 30});
 }
 
 TEST(FendloProgram, TranslatesTheLoanExample) {
@@ -318,27 +341,39 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    {"EndOfInputAtAPrompt", [](const fs::path&) {}, {}, nullptr,
+    {"EndOfInputAtAPrompt",
+     [](const fs::path&) {},
+     {},
+     nullptr,
      "fendlo: standard input: end of input while waiting for an answer\n"},
     {"OutputFileFull",
      [](const fs::path& d) {
        test::copy_example("LOAN", d);
        fs::create_symlink("/dev/full", d / "LOAN.C");
      },
-     {"LOAN", "y", "y"}, nullptr, "fendlo: LOAN.C: No space left on device\n"},
+     {"LOAN", "y", "y"},
+     nullptr,
+     "fendlo: LOAN.C: No space left on device\n"},
     {"RuleFileUnreadable",
      [](const fs::path& d) {
        test::copy_example("LOAN", d);
        fs::remove(d / "LOAN.RUL");
        fs::create_directory(d / "LOAN.RUL");
      },
-     {"LOAN", "y", "y"}, nullptr, "fendlo: LOAN.RUL: Is a directory\n"},
-    {"ConsoleFull", [](const fs::path& d) { test::copy_example("LOAN", d); }, {},
-     "exec \"$0\" LOAN y y >/dev/full", "fendlo: standard output: No space left on device\n"},
+     {"LOAN", "y", "y"},
+     nullptr,
+     "fendlo: LOAN.RUL: Is a directory\n"},
+    {"ConsoleFull",
+     [](const fs::path& d) { test::copy_example("LOAN", d); },
+     {},
+     "exec \"$0\" LOAN y y >/dev/full",
+     "fendlo: standard output: No space left on device\n"},
 };
 
 // Test listings show a case by its name.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FailureTest : public testing::TestWithParam<FailureCase> {};
 
@@ -352,8 +387,11 @@ TEST_P(FailureTest, OneLineOnStandardErrorAndExitCode1) {
   const auto result =
       c.shell == nullptr
           ? run_fendlo_binary(dir.path(), c.args)
-          : testkit::run_program({"/bin/sh", {"-c", c.shell, testkit::built_program("toc/fendlo")},
-                                  std::nullopt, dir.path(), 30});
+          : testkit::run_program({"/bin/sh",
+                                  {"-c", c.shell, testkit::built_program("toc/fendlo")},
+                                  std::nullopt,
+                                  dir.path(),
+                                  30});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, c.error);
   EXPECT_EQ(result.out.find("translation complete"), std::string::npos);

@@ -51,7 +51,8 @@ std::unique_ptr<TreeNode> parse_tree(const std::vector<std::pair<int, std::strin
   const auto [indent, text] = items[at++];
   if (text.rfind("? ", 0) != 0) {
     std::string rest = text;
-    for (std::size_t amp; (amp = rest.find(" & ")) != std::string::npos; rest = rest.substr(amp + 3)) {
+    for (std::size_t amp; (amp = rest.find(" & ")) != std::string::npos;
+         rest = rest.substr(amp + 3)) {
       node->results.push_back(trim(rest.substr(0, amp)));
     }
     node->results.push_back(trim(rest));
@@ -67,7 +68,8 @@ std::unique_ptr<TreeNode> parse_tree(const std::vector<std::pair<int, std::strin
     question = question.substr(0, question.find(" single"));
   }
   node->factor = trim(question);
-  while (at < items.size() && items[at].first == indent + 2) node->branches.push_back(parse_tree(items, at));
+  while (at < items.size() && items[at].first == indent + 2)
+    node->branches.push_back(parse_tree(items, at));
   return node;
 }
 
@@ -147,7 +149,8 @@ class PathFinder {
     return text.str();
   }
 
-  void walk(const TreeNode& node, std::map<std::string, double> given, std::vector<std::string> asked) {
+  void walk(const TreeNode& node, std::map<std::string, double> given,
+            std::vector<std::string> asked) {
     if (node.factor.empty()) {
       const std::string key = [&] {
         std::string k;
@@ -190,7 +193,9 @@ class PathFinder {
   std::set<std::string> seen_;
 };
 
-std::string c_compiler() { return KBTOOLS_C_COMPILER; }
+std::string c_compiler() {
+  return KBTOOLS_C_COMPILER;
+}
 
 int value_number(const testkit::KbFactor& result, const std::string& value) {
   for (std::size_t v = 0; v < result.values.size(); ++v) {
@@ -209,7 +214,8 @@ struct PeerCase {
 std::vector<PeerCase> peer_cases() {
   std::vector<PeerCase> cases;
   for (const std::string& name : test::kExamples) {
-    cases.push_back({name, testkit::read_file(testkit::source_file("examples/kb/" + name + ".kb"))});
+    cases.push_back(
+        {name, testkit::read_file(testkit::source_file("examples/kb/" + name + ".kb"))});
   }
   cases.push_back({"EXTRA",
                    "factor #kind = big, small\nfactor temp\nfactor mood = calm, cross, sleepy\n"
@@ -221,7 +227,9 @@ std::vector<PeerCase> peer_cases() {
 }
 
 // Test listings show a case by its name.
-void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PeerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GeneratedCTest : public testing::TestWithParam<PeerCase> {};
 
@@ -246,7 +254,8 @@ TEST_P(GeneratedCTest, CompiledConsultationAnswersAsTheTreeDoes) {
   std::string chains = "int hand_over();\n";
   for (const std::string& value : kb.factors.back().values) {
     if (!value.empty() && value[0] == '#') {
-      chains += "int _" + value.substr(1) + "() { return hand_over(\"" + value.substr(1) + "\"); }\n";
+      chains +=
+          "int _" + value.substr(1) + "() { return hand_over(\"" + value.substr(1) + "\"); }\n";
     }
   }
   testkit::write_file(dir.path() / "chains.c", chains);
@@ -256,7 +265,9 @@ TEST_P(GeneratedCTest, CompiledConsultationAnswersAsTheTreeDoes) {
       {c_compiler(),
        {"-std=gnu89", "-DKB_FUNCTION=" + base, "-o", program, "-x", "c", base + ".C", "-x", "none",
         testkit::source_file("examples/runtime/consult.c"), "chains.c"},
-       std::nullopt, dir.path(), 120});
+       std::nullopt,
+       dir.path(),
+       120});
   ASSERT_EQ(compiled.exit_code, 0) << c_compiler() << ":\n" << compiled.err;
 
   const std::unique_ptr<TreeNode> tree = read_tree(c.description);

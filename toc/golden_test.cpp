@@ -24,7 +24,8 @@ TEST_P(GoldenTest, ReproducesTheExampleToTheByte) {
   test::copy_example(name, dir.path());
   const test::Outcome outcome = test::run_in(dir.path(), {name, "y", "y"}, "", name + ".C");
   ASSERT_EQ(outcome.exit_code, 0) << outcome.console;
-  const std::string expected = testkit::read_file(testkit::source_file("examples/kb/" + name + ".C"));
+  const std::string expected =
+      testkit::read_file(testkit::source_file("examples/kb/" + name + ".C"));
   ASSERT_FALSE(expected.empty()) << "examples/kb/" << name << ".C is missing";
   if (outcome.output != expected) {
     const fs::path actual = fs::path(KBTOOLS_BINARY_DIR) / "toc" / "golden-actual" / (name + ".C");

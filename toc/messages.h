@@ -16,14 +16,10 @@ inline constexpr std::string_view kCallsPrompt = "Do you want function calls inc
 
 // Written when fewer than three arguments were given, after the questions.
 inline constexpr std::string_view kUsage[] = {
-    "",
-    "useage  =  \"fendlo kbname q q\"  where q is y or n",
-    "",
-    "kbname  =  name of .KBM and .RUL file to translate",
-    "",
-    "1st y/n =  include or exclude text as comments in code.",
-    "",
-    "2nd y/n =  include or exclude function calls.",
+    "", "useage  =  \"fendlo kbname q q\"  where q is y or n",
+    "", "kbname  =  name of .KBM and .RUL file to translate",
+    "", "1st y/n =  include or exclude text as comments in code.",
+    "", "2nd y/n =  include or exclude function calls.",
     "",
 };
 

@@ -32,8 +32,7 @@ Outcome translate_kb(const testkit::KbDescription& kb, bool include_text, bool i
   return outcome;
 }
 
-Outcome translate_description(std::string_view description, bool include_text,
-                              bool include_calls) {
+Outcome translate_description(std::string_view description, bool include_text, bool include_calls) {
   return translate_kb(testkit::parse_kb_description(description, "KB"), include_text,
                       include_calls);
 }

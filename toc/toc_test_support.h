@@ -24,8 +24,7 @@ struct Outcome {
 // does after opening the files; "KB" is the base name.
 Outcome translate_kb(const testkit::KbDescription& kb, bool include_text, bool include_calls,
                      std::string keys = "k");
-Outcome translate_description(std::string_view description, bool include_text,
-                              bool include_calls);
+Outcome translate_description(std::string_view description, bool include_text, bool include_calls);
 
 // Lines joined with CR LF after each, as the generated file holds them.
 std::string crlf_lines(const std::vector<std::string>& lines);

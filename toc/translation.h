@@ -47,7 +47,6 @@ struct Translation {
   // "extern float findnum();" has been written.
   bool findnum_declared = false;
 
-
   // The tests of a choice factor's branches, by the offset of the factor's
   // entry and by branch (" == X_v)" for the first, "else if (X == X_v)" for
   // the others): they depend only on the factor's entry in the master file.

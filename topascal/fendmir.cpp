@@ -23,7 +23,8 @@ int run_fendmir(const std::vector<std::string>& args, console::Console& console)
     const std::string master_path = kbname + std::string(kMasterExtension);
     const std::string rule_path = kbname + std::string(kRuleExtension);
 
-    const kbread::MasterFile master = kbread::MasterFile::load(console, master_path, kMasterNotFound);
+    const kbread::MasterFile master =
+        kbread::MasterFile::load(console, master_path, kMasterNotFound);
     const auto rule_file = kbread::open_rule_file(console, rule_path);
     const auto out = kbread::create_output_file(console, output_path);
 

@@ -13,7 +13,9 @@ namespace {
 using kbread::AskedSet;
 using kbread::RuleReader;
 
-kbread::Blanks blanks(int count) { return kbread::blanks(static_cast<std::size_t>(count)); }
+kbread::Blanks blanks(int count) {
+  return kbread::blanks(static_cast<std::size_t>(count));
+}
 
 // The output of a pass: nothing while the pass only fills the node table
 // (Translation::writing off).
@@ -37,9 +39,9 @@ void put_factor_text(Translation& t, std::string_view factor, int key2, int inde
 
 // The same for the factor of a question, whose lookup it already holds.
 void put_question_text(Translation& t, const kbread::Question& question, int key2, int indent) {
-  if (t.writing && t.include_text && question.named) t.text.write_text_block(question.factor, key2, indent);
+  if (t.writing && t.include_text && question.named)
+    t.text.write_text_block(question.factor, key2, indent);
 }
-
 
 // The conditions of choice record n's branches, from 1: they depend only
 // on the factor's entry in the master file, so they are made once.

@@ -54,7 +54,8 @@ TEST_P(PrlGoldenTest, ProgramReproducesTheGoldenFile) {
   expect_golden();
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, PrlGoldenTest, ::testing::Values("AGE", "GARDEN", "LOAN", "PAINT"),
+INSTANTIATE_TEST_SUITE_P(Examples, PrlGoldenTest,
+                         ::testing::Values("AGE", "GARDEN", "LOAN", "PAINT"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -12,10 +12,8 @@ inline constexpr std::string_view kVersion = " Version 1.32";
 
 // Written for --help, in the form of the other translators' usage texts.
 inline constexpr std::string_view kUsage[] = {
-    "",
-    "usage  =  fendwyn kbname",
-    "",
-    "kbname =  name of .KBM and .RUL file to translate into kbname.PRL",
+    "", "usage  =  fendwyn kbname",
+    "", "kbname =  name of .KBM and .RUL file to translate into kbname.PRL",
     "",
 };
 

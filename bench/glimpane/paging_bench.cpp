@@ -134,7 +134,8 @@ void page_up(benchmark::State& state) {
       },
       [](Viewer& v) {
         helpview::HelpWindow& w = v.window;
-        w.page_start = w.page_start - w.first_line > v.page() ? w.page_start - v.page() : w.first_line;
+        w.page_start =
+            w.page_start - w.first_line > v.page() ? w.page_start - v.page() : w.first_line;
         v.show(w.page_start);
       });
 }
