@@ -27,7 +27,7 @@ struct ProgramCase {
 };
 
 const ProgramCase kPrograms[] = {
-    {"fendlo", "toc/fendlo",
+    {"fendlo", "bin/fendlo",
      "\n"
      "useage  =  \"fendlo kbname q q\"  where q is y or n\n"
      "\n"
@@ -38,7 +38,7 @@ const ProgramCase kPrograms[] = {
      "2nd y/n =  include or exclude function calls.\n"
      "\n",
      " Translate utility -- .RUL to C\n"},
-    {"fendmir", "topascal/fendmir",
+    {"fendmir", "bin/fendmir",
      "\n"
      "useage =  fendmir kbname y     or     fendmir kbname n\n"
      "\n"
@@ -47,14 +47,14 @@ const ProgramCase kPrograms[] = {
      "y or n =  include or exclude text as comments in code.\n"
      "\n",
      " Translate utility -- .RUL to Pascal\n"},
-    {"fendwyn", "toprl/fendwyn",
+    {"fendwyn", "bin/fendwyn",
      "\n"
      "usage  =  fendwyn kbname\n"
      "\n"
      "kbname =  name of .KBM and .RUL file to translate into kbname.PRL\n"
      "\n",
      " Translate utility -- .RUL to Production rules\n"},
-    {"dbload", "dbconvert/dbload",
+    {"dbload", "bin/dbload",
      "usage: dbload [ascii file [descriptor file [dBASE file]]] [/c | /f]\n"
      "\n"
      "  /c  comma-delimited ascii file\n"
@@ -64,7 +64,7 @@ const ProgramCase kPrograms[] = {
      "Names not given are asked for; a dBASE file name without a full stop\n"
      "gets .DBF added.\n",
      "Ovalith ASCII to dBASE file convertion, version 1.00\n"},
-    {"glimpane", "helpview/glimpane",
+    {"glimpane", "bin/glimpane",
      "usage: glimpane [help file [label [x1 y1 x2 y2 [prompt]]]]\n"
      "       command | glimpane\n"
      "\n"

@@ -23,7 +23,7 @@ class DbfPeers : public testing::Test {
     testkit::write_file(dir.path() / "FIELDS.TXT", kFields);
     testkit::write_file(dir.path() / "DATA.TXT", kData);
     testkit::ProgramRun run;
-    run.program = testkit::built_program("dbconvert/dbload");
+    run.program = testkit::built_program("bin/dbload");
     run.args = {"DATA.TXT", "FIELDS.TXT", "STOCK", "/c"};
     run.directory = dir.path();
     ASSERT_EQ(testkit::run_program(run).exit_code, 0);

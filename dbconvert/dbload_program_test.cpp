@@ -29,7 +29,7 @@ class DbloadProgram : public testing::Test {
   testkit::ProgramResult dbload(std::vector<std::string> args,
                                 std::optional<std::string> input = std::nullopt) {
     testkit::ProgramRun run;
-    run.program = testkit::built_program("dbconvert/dbload");
+    run.program = testkit::built_program("bin/dbload");
     run.args = std::move(args);
     run.input = std::move(input);
     run.directory = dir.path();
@@ -219,7 +219,7 @@ TEST_F(DbloadProgram, ADiskThatFillsUpDuringTheConversion) {
     run.args = {"-c",
                 "trap '' XFSZ; ulimit -f " + std::to_string(c.limit_kib) +
                     "; exec \"$0\" BIG.TXT STOCK_FIELDS.TXT OUT /c",
-                testkit::built_program("dbconvert/dbload")};
+                testkit::built_program("bin/dbload")};
     run.directory = dir.path();
     const testkit::ProgramResult r = testkit::run_program(run);
     EXPECT_EQ(r.exit_code, 99) << r.err;

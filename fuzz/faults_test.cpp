@@ -61,11 +61,11 @@ struct Fault {
   std::vector<Left> left{};
 };
 
-const std::string kFendlo = "toc/fendlo";
-const std::string kFendmir = "topascal/fendmir";
-const std::string kFendwyn = "toprl/fendwyn";
-const std::string kDbload = "dbconvert/dbload";
-const std::string kGlimpane = "helpview/glimpane";
+const std::string kFendlo = "bin/fendlo";
+const std::string kFendmir = "bin/fendmir";
+const std::string kFendwyn = "bin/fendwyn";
+const std::string kDbload = "bin/dbload";
+const std::string kGlimpane = "bin/glimpane";
 
 const std::string kFactorSpelling =
     "ERROR: Check .KBM and .RUL files for factor spelling.\npress any key...";

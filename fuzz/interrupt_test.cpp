@@ -118,15 +118,15 @@ TEST_P(Interrupted, TerminalBackInItsNormalMode) {
 }
 
 const Interruption kInterruptions[] = {
-    {"FendloAtThePromptSigint", "toc/fendlo", "", "Enter the file to translate:", false, SIGINT},
-    {"FendloAtThePromptSigterm", "toc/fendlo", "", "Enter the file to translate:", false, SIGTERM},
-    {"FendloAtTheErrorStopSigint", "toc/fendlo", "NONE n n", "press any key...", true, SIGINT},
-    {"FendloAtTheErrorStopSigterm", "toc/fendlo", "NONE n n", "press any key...", true, SIGTERM},
-    {"FendmirAtTheErrorStopSigint", "topascal/fendmir", "NONE n", "press any key...", true, SIGINT},
-    {"FendwynAtTheErrorStopSigterm", "toprl/fendwyn", "NONE", "press any key...", true, SIGTERM},
-    {"DbloadAtThePromptSigint", "dbconvert/dbload", "", "Enter the ascii file name:", false,
+    {"FendloAtThePromptSigint", "bin/fendlo", "", "Enter the file to translate:", false, SIGINT},
+    {"FendloAtThePromptSigterm", "bin/fendlo", "", "Enter the file to translate:", false, SIGTERM},
+    {"FendloAtTheErrorStopSigint", "bin/fendlo", "NONE n n", "press any key...", true, SIGINT},
+    {"FendloAtTheErrorStopSigterm", "bin/fendlo", "NONE n n", "press any key...", true, SIGTERM},
+    {"FendmirAtTheErrorStopSigint", "bin/fendmir", "NONE n", "press any key...", true, SIGINT},
+    {"FendwynAtTheErrorStopSigterm", "bin/fendwyn", "NONE", "press any key...", true, SIGTERM},
+    {"DbloadAtThePromptSigint", "bin/dbload", "", "Enter the ascii file name:", false,
      SIGINT},
-    {"DbloadAtThePromptSigterm", "dbconvert/dbload", "", "Enter the ascii file name:", false,
+    {"DbloadAtThePromptSigterm", "bin/dbload", "", "Enter the ascii file name:", false,
      SIGTERM},
 };
 

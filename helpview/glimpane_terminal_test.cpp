@@ -219,7 +219,7 @@ void expect_picture(const Picture& seen, const Picture& expected, bool colours,
 }
 
 std::string glimpane() {
-  return shell_quoted(testkit::built_program("helpview/glimpane"));
+  return shell_quoted(testkit::built_program("bin/glimpane"));
 }
 
 // Home and End as tmux types them (CSI 1 ~ and CSI 4 ~) do not reach a

@@ -9,7 +9,7 @@ cp "$top"/examples/kb/*.KBM "$top"/examples/kb/*.RUL "$work"/
 cd "$work"
 found=()
 for prog in fendlo fendmir fendwyn dbload glimpane; do
-  exe=$(find "$build" -maxdepth 2 -type f -name "$prog" -perm -u+x | head -n 1)
+  exe=$(find "$build/bin" -maxdepth 1 -type f -name "$prog" -perm -u+x 2>/dev/null | head -n 1)
   [ -n "$exe" ] && found+=("$prog")
 done
 echo "Programs built: ${found[*]:-none yet}"

@@ -41,7 +41,7 @@ started=$(date +%s)
 wineboot -i </dev/null >/dev/null 2>&1
 wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
-wine build/windows/toc/fendlo.exe --version </dev/null >/dev/null 2>&1
+wine build/windows/bin/fendlo.exe --version </dev/null >/dev/null 2>&1
 echo "Wine prefix ready in $(($(date +%s) - started)) s"
 
 # The tests that start the programs: whole-program runs, peers, tmux.

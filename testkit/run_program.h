@@ -33,7 +33,7 @@ ProgramResult run_program(const ProgramRun& run);
 // shell redirection); the text as it stands for this build's own programs.
 std::string console_text(const std::string& text);
 
-// Path of a program built by this build tree (for example "toc/fendlo"), or
+// Path of a program built by this build tree (for example "bin/fendlo"), or
 // of the script that starts its Windows .exe through Wine.
 std::string built_program(const std::string& relative_path);
 // True when built_program names the Windows programs run through Wine (the

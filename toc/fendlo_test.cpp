@@ -298,7 +298,7 @@ TEST(Fendlo, AnExistingOutputFileIsReplaced) {
 testkit::ProgramResult run_fendlo_binary(const fs::path& dir, std::vector<std::string> args,
                                          std::optional<std::string> input = std::nullopt) {
   return testkit::run_program(
-      {testkit::built_program("toc/fendlo"), std::move(args), std::move(input), dir, 30});
+      {testkit::built_program("bin/fendlo"), std::move(args), std::move(input), dir, 30});
 }
 
 TEST(FendloProgram, TranslatesTheLoanExample) {
@@ -388,7 +388,7 @@ TEST_P(FailureTest, OneLineOnStandardErrorAndExitCode1) {
       c.shell == nullptr
           ? run_fendlo_binary(dir.path(), c.args)
           : testkit::run_program({"/bin/sh",
-                                  {"-c", c.shell, testkit::built_program("toc/fendlo")},
+                                  {"-c", c.shell, testkit::built_program("bin/fendlo")},
                                   std::nullopt,
                                   dir.path(),
                                   30});

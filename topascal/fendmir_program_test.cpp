@@ -41,7 +41,7 @@ class FendmirProgramTest : public ::testing::Test {
 
   testkit::ProgramResult fendmir(std::vector<std::string> args,
                                  std::optional<std::string> input = std::nullopt) {
-    return testkit::run_program({testkit::built_program("topascal/fendmir"), std::move(args),
+    return testkit::run_program({testkit::built_program("bin/fendmir"), std::move(args),
                                  std::move(input), dir_.path(), 30});
   }
 

@@ -237,7 +237,7 @@ TEST(PascalPeer, GeneratedFunctionAnswersAsTheTreeDoes) {
                       dir.path() / (std::string(example.kbname) + extension));
       }
       const auto translated = testkit::run_program(
-          {testkit::built_program("topascal/fendmir"), {example.kbname, answer}, {}, dir.path()});
+          {testkit::built_program("bin/fendmir"), {example.kbname, answer}, {}, dir.path()});
       ASSERT_EQ(translated.exit_code, 0) << translated.out << translated.err;
 
       testkit::write_file(dir.path() / "host.pas", host_program(kb, example.kbname));
@@ -269,7 +269,7 @@ TEST(PascalPeer, ExampleHostProgramConsultsGarden) {
                   dir.path() / (std::string("GARDEN") + extension));
   }
   const auto translated = testkit::run_program(
-      {testkit::built_program("topascal/fendmir"), {"GARDEN", "y"}, {}, dir.path()});
+      {testkit::built_program("bin/fendmir"), {"GARDEN", "y"}, {}, dir.path()});
   ASSERT_EQ(translated.exit_code, 0) << translated.out << translated.err;
   const auto built =
       testkit::run_program({fpc,

@@ -383,7 +383,7 @@ TEST_P(ConsistencyTest, ExactlyTheRuleOfTheLeafFires) {
 // The C translator's output, built with the consultation runtime and given
 // the same answers, shows the rule's first conclusion first.
 TEST_P(ConsistencyTest, CompiledCReachesTheSameFirstResult) {
-  const std::string fendlo = testkit::built_program("toc/fendlo");
+  const std::string fendlo = testkit::built_program("bin/fendlo");
   const std::string runtime = testkit::source_file("examples/runtime/consult.c");
   ASSERT_TRUE(fs::exists(fendlo)) << "the C translator is not built: " << fendlo;
   ASSERT_TRUE(fs::exists(runtime)) << "no consultation runtime: " << runtime;

@@ -296,7 +296,7 @@ TEST_F(FendwynTest, ProgramReportsAConsoleWriteFailure) {
   copy_paint();
   testkit::ProgramRun run;
   run.program = "/bin/sh";
-  run.args = {"-c", "exec \"$0\" PAINT >/dev/full", testkit::built_program("toprl/fendwyn")};
+  run.args = {"-c", "exec \"$0\" PAINT >/dev/full", testkit::built_program("bin/fendwyn")};
   run.directory = dir_.path();
   const testkit::ProgramResult result = testkit::run_program(run);
   EXPECT_EQ(result.exit_code, 1);

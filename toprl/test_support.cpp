@@ -76,7 +76,7 @@ testkit::ProgramResult run_binary(const std::filesystem::path& directory,
                                   const std::vector<std::string>& args,
                                   std::optional<std::string> input) {
   testkit::ProgramRun run;
-  run.program = testkit::built_program("toprl/fendwyn");
+  run.program = testkit::built_program("bin/fendwyn");
   run.args = args;
   run.input = std::move(input);
   run.directory = directory;

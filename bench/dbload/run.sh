@@ -10,7 +10,7 @@ set -euo pipefail
 records=${RECORDS:-1000000}
 runs=${RUNS:-7}
 ogr_runs=${OGR_RUNS:-3}
-dbload="$BUILD/dbconvert/dbload"
+dbload="$BUILD/bin/dbload"
 [ -x "$dbload" ] || { echo "dbload is not built in $BUILD" >&2; exit 1; }
 command -v ogr2ogr >/dev/null || { echo "ogr2ogr is missing: apt-get install gdal-bin" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing: apt-get install time" >&2; exit 1; }

@@ -9,8 +9,8 @@ set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"
 : "${TOP:?TOP must name the repository}"
 runs=${RUNS:-11}
-fendlo="$BUILD/toc/fendlo"
-fendmir="$BUILD/topascal/fendmir"
+fendlo="$BUILD/bin/fendlo"
+fendmir="$BUILD/bin/fendmir"
 kbbuild="$BUILD/testkit/kbbuild"
 for program in "$fendlo" "$fendmir" "$kbbuild"; do
   [ -x "$program" ] || { echo "${program##*/} is not built in $BUILD" >&2; exit 1; }

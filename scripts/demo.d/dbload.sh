@@ -3,7 +3,7 @@
 # file, compared with the file kept beside it; then its records as a dBASE
 # reader sees them, when one is installed.
 set -euo pipefail
-dbload="$BUILD/dbconvert/dbload"
+dbload="$BUILD/bin/dbload"
 if [ ! -x "$dbload" ]; then
   echo "dbload is not built; skipping its demo"
   exit 0

@@ -3,7 +3,7 @@
 # and the consultation runtime, and consulted with scripted answers. Runs in
 # a scratch directory that holds copies of the example .KBM and .RUL files.
 set -euo pipefail
-fendlo="$BUILD/toc/fendlo"
+fendlo="$BUILD/bin/fendlo"
 if [ ! -x "$fendlo" ]; then
   echo "fendlo is not built; skipping its demo"
   exit 0

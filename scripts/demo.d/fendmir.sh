@@ -3,7 +3,7 @@
 # inside the example host program and consulted with scripted answers. Runs
 # in a scratch directory that holds copies of the example .KBM and .RUL files.
 set -euo pipefail
-fendmir="$BUILD/topascal/fendmir"
+fendmir="$BUILD/bin/fendmir"
 if [ ! -x "$fendmir" ]; then
   echo "fendmir is not built; skipping its demo"
   exit 0

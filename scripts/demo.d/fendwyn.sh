@@ -2,7 +2,7 @@
 # fendwyn: the example knowledge bases as production rules. Runs in a scratch
 # directory that holds copies of the example .KBM and .RUL files.
 set -euo pipefail
-fendwyn="$BUILD/toprl/fendwyn"
+fendwyn="$BUILD/bin/fendwyn"
 if [ ! -x "$fendwyn" ]; then
   echo "fendwyn is not built; skipping its demo"
   exit 0

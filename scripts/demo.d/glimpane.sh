@@ -2,7 +2,7 @@
 # glimpane: the viewer needs a terminal to be seen, so the demo names the
 # paragraphs of the example help file and the command that shows one.
 set -euo pipefail
-glimpane="$BUILD/helpview/glimpane"
+glimpane="$BUILD/bin/glimpane"
 if [ ! -x "$glimpane" ]; then
   echo "glimpane is not built; skipping its demo"
   exit 0
