@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,10 +53,17 @@ class Console {
   virtual std::optional<int> read_key() = 0;
   // Drops every key press already waiting, without blocking.
   virtual void discard_keys() = 0;
+
+  // Sets what a wait for a key calls, between key presses, when the
+  // terminal must be drawn again: the program was stopped and continued
+  // (Ctrl+Z, then fg) or the terminal's size changed. A console that sees
+  // no such thing never calls it.
+  virtual void set_redraw(std::function<void()> redraw) { static_cast<void>(redraw); }
 };
 
-// Reads a line for a prompt; the end of input there is a console read
-// failure (IoFailure), so that no question can be asked for ever.
+// Reads a line for a prompt; the end of input there ends the prompt's line
+// and is a console read failure (IoFailure), so that no question can be
+// asked for ever.
 std::string read_answer(Console& console, std::size_t max_length);
 
 }  // namespace console

@@ -73,16 +73,46 @@ std::string cp437_to_utf8(std::string_view text) {
   return out;
 }
 
-std::string cp437_to_raw(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code == 0) {
-      c = ' ';
-    } else if (code < 32 || code == 127 || (code >= 128 && code < 160)) {
-      c = '?';
-    }
+char cp437_to_ascii(unsigned char code) {
+  // Each run of 16 characters from 128 on, as plain letters and signs (a
+  // "??" is split where it would read as a trigraph).
+  static constexpr std::string_view kUpperHalf =
+      "CueaaaaceeeiiiAA"  // 128
+      "EaAooouuyOUcLYPf"  // 144
+      "aiounNao?--?"
+      "?!<>"              // 160
+      "###|++++++|+++++"  // 176
+      "++++-++++++++=++"  // 192
+      "+++++++++++#####"  // 208
+      "aBGpSsmtFTOd8fe^"  // 224
+      "=+><?"
+      "?/~o..Vn2# ";  // 240
+  switch (code) {
+    case 0:
+      return ' ';
+    case 16:
+    case 26:
+      return '>';
+    case 17:
+    case 27:
+      return '<';
+    case 24:
+    case 30:
+      return '^';
+    case 25:
+    case 31:
+      return 'v';
+    default:
+      break;
   }
+  if (code < 32 || code == 127) return '?';
+  if (code < 128) return static_cast<char>(code);
+  return kUpperHalf[code - 128];
+}
+
+std::string cp437_to_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = cp437_to_ascii(static_cast<unsigned char>(c));
   return out;
 }
 

@@ -14,10 +14,15 @@ char32_t cp437_to_unicode(unsigned char code);
 // The code-page-437 text as UTF-8.
 std::string cp437_to_utf8(std::string_view text);
 
-// The code-page-437 text as bytes for a terminal that is not UTF-8: each
-// byte as it stands, except that the control bytes a terminal would act on
-// (0 to 31, 127 and 128 to 159) become a blank (0) or "?".
-std::string cp437_to_raw(std::string_view text);
+// The code-page-437 text for a terminal that is not UTF-8, whose character
+// set beyond ASCII is unknown: ASCII as it stands, and an ASCII stand-in
+// for every other character, so that a drawing stays a drawing. Lines and
+// corners: "|" for the vertical lines, "-" for the single and "=" for the
+// double horizontal ones, "+" for every corner, tee and cross; shades and
+// blocks "#"; arrows and triangles "<", ">", "^", "v"; a letter with a mark
+// its plain letter; 0 and 255 a blank; anything else "?".
+char cp437_to_ascii(unsigned char code);
+std::string cp437_to_ascii(std::string_view text);
 
 // True when a locale name (the value of LC_ALL, LC_CTYPE or LANG) names the
 // UTF-8 character set, as "C.UTF-8" or "en_US.utf8" do.

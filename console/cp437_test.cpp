@@ -58,16 +58,24 @@ TEST(Cp437, EveryCodeHasItsOwnCharacter) {
   }
 }
 
-TEST(Cp437, RawBytesWithoutControls) {
+TEST(Cp437, AsciiStandIns) {
   std::string all;
   for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
-  const std::string raw = cp437_to_raw(all);
-  ASSERT_EQ(raw.size(), 256u);
-  EXPECT_EQ(raw[0], ' ');
-  for (int code = 1; code < 256; ++code) {
-    const bool control = code < 32 || code == 127 || (code >= 128 && code < 160);
-    EXPECT_EQ(static_cast<unsigned char>(raw[code]), control ? '?' : code) << "code " << code;
+  const std::string ascii = cp437_to_ascii(all);
+  ASSERT_EQ(ascii.size(), 256u);
+  for (int code = 32; code < 127; ++code) EXPECT_EQ(ascii[code], code) << "code " << code;
+  for (const char c : ascii) {
+    EXPECT_TRUE(c >= 32 && c < 127) << "not printable ASCII: " << static_cast<int>(c);
   }
+  const struct {
+    unsigned char code;
+    char stand_in;
+  } cases[] = {
+      {201, '+'}, {187, '+'}, {200, '+'}, {188, '+'}, {205, '='}, {186, '|'}, {196, '-'},
+      {179, '|'}, {218, '+'}, {217, '+'}, {197, '+'}, {17, '<'},  {16, '>'},  {219, '#'},
+      {130, 'e'}, {165, 'N'}, {0, ' '},   {255, ' '}, {250, '.'}, {7, '?'},   {127, '?'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ascii[c.code], c.stand_in) << "code " << int{c.code};
 }
 
 TEST(Cp437, LocaleNames) {

@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <algorithm>
+
 namespace console {
 
 void Screen::set_colors(int foreground, int background) {
@@ -84,6 +86,18 @@ void Screen::store(int column, int row, unsigned char character) {
   Cell& cell = at(column, row);
   cell.character = character;
   cell.known = true;
+}
+
+ScreenExtent Screen::known_extent() const {
+  ScreenExtent extent;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (!cell(column, row).known) continue;
+      extent.rows = row;
+      extent.columns = std::max(extent.columns, column);
+    }
+  }
+  return extent;
 }
 
 }  // namespace console

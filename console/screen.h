@@ -42,6 +42,13 @@ struct Region {
   bool operator==(const Region&) const = default;
 };
 
+// How far the known cells reach: the rightmost column and the lowest row
+// that hold one (0 and 0 when none does).
+struct ScreenExtent {
+  int columns = 0;
+  int rows = 0;
+};
+
 class Screen {
  public:
   // Colours for what is written and cleared from now on; the foreground is
@@ -82,6 +89,7 @@ class Screen {
 
   // The cell at screen column and row (1-based; must be on the screen).
   const Cell& cell(int column, int row) const { return cells_[index(column, row)]; }
+  ScreenExtent known_extent() const;
 
   // Counts the calls that may have changed the cells, the region or the
   // cursor: a console can tell whether there is anything new to show.

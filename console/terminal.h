@@ -27,7 +27,8 @@ std::optional<TerminalSize> terminal_size(int fd);
 
 class TerminalRenderer {
  public:
-  // `utf8`: characters go out as UTF-8, else as raw bytes (see cp437.h).
+  // `utf8`: characters go out as UTF-8, else as ASCII stand-ins (see
+  // cp437.h).
   TerminalRenderer(bool utf8, TerminalSize size) : utf8_(utf8), size_(size) {}
 
   // The bytes that bring the terminal from what it was last sent to the
@@ -45,6 +46,11 @@ class TerminalRenderer {
   // to the start of the last row and nothing is erased (nothing scrolls).
   // Empty when nothing was ever drawn.
   std::string leave() const;
+
+  // The same after a message that ends at the screen's cursor: the cursor
+  // at the start of the row below the cursor's row, that row erased; when
+  // the cursor is on the terminal's last row, the terminal scrolls once.
+  std::string leave_below_cursor() const;
 
   // The lowest terminal row that holds a drawn cell; 0 when none does.
   int lowest_drawn_row() const;
@@ -67,10 +73,11 @@ class TerminalRenderer {
 // cursor (before anything is drawn) and the screen through a renderer.
 // Destroying it leaves the terminal in order: after drawing, as
 // TerminalRenderer::leave says; after text that did not end its line, with
-// a line end. The same is done when SIGINT, SIGTERM or SIGHUP end the run
-// (on Windows: Ctrl+C, Ctrl+Break and the console's closing). On Windows a
-// real console is drawn through the console's own calls instead of the
-// renderer; a file or pipe there gets the renderer's bytes.
+// a line end. The same is done when a signal ends or stops the run (see
+// terminal_signals.h; on Windows: Ctrl+C, Ctrl+Break and the console's
+// closing). On Windows a real console is drawn through the console's own
+// calls instead of the renderer; a file or pipe there gets the renderer's
+// bytes.
 class Terminal {
  public:
   // The terminal on `fd`: its size (80 by 25 when it is no terminal) and
@@ -85,13 +92,34 @@ class Terminal {
   // The terminal's size; nullopt when `fd` is no terminal.
   const std::optional<TerminalSize>& size() const { return size_; }
   bool utf8() const { return utf8_; }
+  // True when characters beyond ASCII cannot be shown: a terminal whose
+  // locale is not UTF-8 gets ASCII stand-ins (see cp437.h), and a program
+  // may choose stand-ins of its own for its pictures.
+  bool ascii_only() const;
 
   // Writes code-page-437 text at the terminal's cursor, mapped for it.
   void write_text(std::string_view text);
+  // Ends the line. On a terminal, a line whose last character fell in the
+  // terminal's last column ends as on the PC: that character moved the
+  // cursor to the next row, and the line end moves it once more.
   void end_line();
 
-  // Sends the screen's changes.
+  // Sends the screen's changes (nothing while the terminal is too small:
+  // see redraw).
   void show(const Screen& screen);
+
+  // Draws the screen anew after the terminal may have lost its picture (the
+  // program was stopped and continued, the terminal's size changed). The
+  // size is read again and the terminal cleared; when the screen's known
+  // cells fit, all of them are sent; when not, the terminal shows the line
+  // `too_small` alone, and nothing more is drawn until a later redraw
+  // finds that they fit. Nothing happens before anything is drawn.
+  void redraw(const Screen& screen, std::string_view too_small);
+
+  // Leaves the terminal as after a message that ends at the screen's
+  // cursor (see TerminalRenderer::leave_below_cursor); destroying it does
+  // nothing more.
+  void leave_below_message();
 
  private:
   Terminal(int fd, std::optional<TerminalSize> size, bool utf8);
@@ -100,6 +128,7 @@ class Terminal {
   void leave();
   // The real console's own drawing, used while native_ is set.
   void leave_native();
+  void leave_below_message_native();
   void write_text_native(std::string_view text);
   void end_line_native();
   void show_native(const Screen& screen);
@@ -108,20 +137,22 @@ class Terminal {
   std::optional<TerminalSize> size_;
   bool utf8_;
   TerminalRenderer renderer_;
-  bool mid_line_ = false;  // text was written and its line not ended
+  bool is_tty_ = false;
+  bool mid_line_ = false;   // text was written and its line not ended
+  bool too_small_ = false;  // the terminal shows the line of redraw, not the screen
+  bool left_ = false;       // leave_below_message has put the terminal in order
   // The platform's own drawing of a real console, where there is one
   // (Windows); null where the renderer's bytes do the work.
   struct Native;
   std::unique_ptr<Native> native_;
 };
 
-// Sets the bytes that a fatal signal (SIGINT, SIGTERM, SIGHUP) writes to
-// `fd` before the terminal's mode is restored and the signal ends the run;
-// the handlers are installed on the first call. At most 255 bytes are kept.
+// Sets the bytes that a signal which ends or stops the run writes to `fd`
+// before the terminal's mode is restored (see terminal_signals.h); the
+// handlers are installed on the first call. At most 255 bytes are kept.
 void set_leave_on_signal(int fd, std::string_view bytes);
 
-// Installs the handlers of those signals and of the faults that end a run
-// (SIGQUIT, SIGXFSZ, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL), if they are
+// Installs the handlers of the signals that end or stop a run, if they are
 // not installed yet: they also cut the files being written (see
 // text_file.h). Nothing on Windows, whose files are emptied on opening.
 void watch_fatal_signals();

@@ -31,7 +31,9 @@ Terminal::Terminal(int fd, TerminalSize size, bool utf8)
     : Terminal(fd, std::optional<TerminalSize>(size), utf8) {}
 
 Terminal::Terminal(int fd, std::optional<TerminalSize> size, bool utf8)
-    : fd_(fd), size_(size), utf8_(utf8), renderer_(utf8, size.value_or(TerminalSize{})) {}
+    : fd_(fd), size_(size), utf8_(utf8), renderer_(utf8, size.value_or(TerminalSize{})) {
+  is_tty_ = isatty(fd) == 1;
+}
 
 Terminal::~Terminal() {
   leave();
@@ -39,6 +41,7 @@ Terminal::~Terminal() {
 
 // There is no native drawing: native_ is never set.
 void Terminal::leave_native() {}
+void Terminal::leave_below_message_native() {}
 void Terminal::write_text_native(std::string_view) {}
 void Terminal::end_line_native() {}
 void Terminal::show_native(const Screen&) {}

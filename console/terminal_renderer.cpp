@@ -65,7 +65,7 @@ std::string TerminalRenderer::update(const Screen& screen) {
           colors = std::move(cell_colors);
         }
         const std::string_view character(reinterpret_cast<const char*>(&want.character), 1);
-        out += utf8_ ? cp437_to_utf8(character) : cp437_to_raw(character);
+        out += utf8_ ? cp437_to_utf8(character) : cp437_to_ascii(character);
         shown.cell = want;
       } else {
         // A cell that the screen no longer knows (scrolled in from outside
@@ -116,6 +116,20 @@ std::string TerminalRenderer::leave() const {
   } else {
     out += move_to(1, size_.rows);
   }
+  return out;
+}
+
+std::string TerminalRenderer::leave_below_cursor() const {
+  if (lowest_drawn_row() == 0 || cursor_row_ == 0) return leave();
+  std::string out(kDefaultColors);
+  out += kAutowrapOn;
+  if (cursor_row_ < size_.rows) {
+    out += move_to(1, cursor_row_ + 1);
+  } else {
+    out += move_to(1, size_.rows);
+    out += '\n';  // on the last row: the terminal scrolls
+  }
+  out += kEraseRow;
   return out;
 }
 

@@ -192,8 +192,8 @@ TEST(TerminalRenderer, ColoursAndCharacters) {
       {1, 4, 'x', true, "\x1b[0;34;41mx"},  {6, 3, 'x', true, "\x1b[0;33;46mx"},
       {8, 1, 'x', true, "\x1b[0;90;44mx"},  {9, 2, 'x', true, "\x1b[0;94;42mx"},
       {12, 5, 'x', true, "\x1b[0;91;45mx"}, {14, 6, 'x', true, "\x1b[0;93;43mx"},
-      {15, 0, 'x', true, "\x1b[0;97;40mx"}, {0, 7, 201, false, "\x1b[0;30;47m\xC9"},
-      {0, 7, 27, false, "\x1b[0;30;47m?"},  {0, 7, 0, false, "\x1b[0;30;47m "},
+      {15, 0, 'x', true, "\x1b[0;97;40mx"}, {0, 7, 201, false, "\x1b[0;30;47m+"},
+      {0, 7, 27, false, "\x1b[0;30;47m<"},  {0, 7, 0, false, "\x1b[0;30;47m "},
   };
   for (const auto& c : cases) {
     Screen screen;
@@ -354,7 +354,7 @@ TEST(Terminal, TextLinesAndTheScreenGoToTheFileAndLeaveItInOrder) {
   }
   close(fd);
   EXPECT_EQ(testkit::read_file(path),
-            "\x1b[?7l\x1b[3;1H\x1b[0;37;40m\xC9\x1b[0m\x1b[?7h\x1b[3;2H"
+            "\x1b[?7l\x1b[3;1H\x1b[0;37;40m+\x1b[0m\x1b[?7h\x1b[3;2H"
             "\x1b[0m\x1b[?7h\x1b[4;1H\x1b[K");
 }
 

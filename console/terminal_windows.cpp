@@ -151,6 +151,29 @@ struct Terminal::Native {
     }
   }
 
+  // Leaves the console as after a message that ends at its cursor: its own
+  // colours, the cursor at the start of the row below, that row cleared;
+  // on the window's last row a line end scrolls it first.
+  void leave_below_cursor() {
+    SetConsoleTextAttribute(out, attributes);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (lowest_drawn_row() == 0 || !GetConsoleScreenBufferInfo(out, &info)) return leave();
+    const int row = info.dwCursorPosition.Y - top + 1;
+    if (row >= rows) {
+      SetConsoleCursorPosition(out, position(1, rows));
+      windows::write_console(out, L"\r\n");
+      if (GetConsoleScreenBufferInfo(out, &info)) {
+        left = info.srWindow.Left;
+        top = info.srWindow.Top;
+      }
+    }
+    const COORD from = position(1, std::min(row + 1, rows));
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(out, L' ', static_cast<DWORD>(columns), from, &done);
+    FillConsoleOutputAttribute(out, attributes, static_cast<DWORD>(columns), from, &done);
+    SetConsoleCursorPosition(out, from);
+  }
+
   static void leave_from_handler(void* self) { static_cast<Native*>(self)->leave(); }
 };
 
@@ -185,6 +208,12 @@ Terminal::~Terminal() {
 void Terminal::leave_native() {
   windows::OutputLock lock;
   native_->leave();
+  windows::set_leave_action(nullptr, nullptr);
+}
+
+void Terminal::leave_below_message_native() {
+  windows::OutputLock lock;
+  native_->leave_below_cursor();
   windows::set_leave_action(nullptr, nullptr);
 }
 

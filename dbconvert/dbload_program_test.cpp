@@ -237,7 +237,7 @@ TEST_F(DbloadProgram, ADiskThatFillsUpDuringTheConversion) {
 TEST_F(DbloadProgram, TheEndOfInputAtAPromptEndsTheRunWithCode1) {
   const testkit::ProgramResult r = dbload({"STOCK_COMMA.TXT"}, "");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.out, kBanner + "Enter the descriptor file name: ");
+  EXPECT_EQ(r.out, kBanner + "Enter the descriptor file name: \n");
   EXPECT_EQ(r.err, "dbload: standard input: end of input while waiting for an answer\n");
 }
 

@@ -68,7 +68,7 @@ const std::string kDbload = "bin/dbload";
 const std::string kGlimpane = "bin/glimpane";
 
 const std::string kFactorSpelling =
-    "ERROR: Check .KBM and .RUL files for factor spelling.\npress any key...";
+    "ERROR: Check .KBM and .RUL files for factor spelling.\npress any key...\n";
 
 std::string age_kbm() {
   return example("kb/AGE.KBM");
@@ -300,33 +300,33 @@ std::vector<Fault> faults() {
        .args = {"LOAN", "n", "n"},
        .files = {{"LOAN.KBM", testkit::master_bytes(numeric_kb())}, {"LOAN.RUL", ends_in_test()}},
        .exit_code = 99,
-       .says = {"ERROR: error in files - can't read a number\npress any key..."},
+       .says = {"ERROR: error in files - can't read a number\npress any key...\n"},
        .left = {non_empty("LOAN.C")}},  // what the first pass had written
       {.name = "RuleFileEndsInsideATestInFendwyn",
        .program = kFendwyn,
        .args = {"LOAN"},
        .files = {{"LOAN.KBM", testkit::master_bytes(numeric_kb())}, {"LOAN.RUL", ends_in_test()}},
        .exit_code = 99,
-       .says = {"ERROR: error in files - can't read a number\npress any key..."},
+       .says = {"ERROR: error in files - can't read a number\npress any key...\n"},
        .left = {non_empty("LOAN.PRL")}},
       {.name = "RulesNested5000Deep",
        .program = kFendlo,
        .args = {"AGE", "n", "n"},
        .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", nested_rules(5000)}},
        .exit_code = 99,
-       .says = {"ERROR: rule tree nested too deeply\npress any key..."}},
+       .says = {"ERROR: rule tree nested too deeply\npress any key...\n"}},
       {.name = "RulesNested5000DeepInFendmir",
        .program = kFendmir,
        .args = {"AGE", "n"},
        .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", nested_rules(5000)}},
        .exit_code = 99,
-       .says = {"ERROR: rule tree nested too deeply\npress any key..."}},
+       .says = {"ERROR: rule tree nested too deeply\npress any key...\n"}},
       {.name = "RulesNested5000DeepInFendwyn",
        .program = kFendwyn,
        .args = {"AGE"},
        .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", nested_rules(5000)}},
        .exit_code = 99,
-       .says = {"ERROR: rule tree nested too deeply\npress any key..."}},
+       .says = {"ERROR: rule tree nested too deeply\npress any key...\n"}},
 
       // Where the output goes.
       {.name = "OutputNameTakenByADirectory",
@@ -335,7 +335,7 @@ std::vector<Fault> faults() {
        .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
        .directories = {"AGE.C"},
        .exit_code = 99,
-       .says = {"ERROR:  disk error\npress any key..."},
+       .says = {"ERROR:  disk error\npress any key...\n"},
        .left = {directory("AGE.C")}},
       {.name = "OutputToAFullDisk",
        .program = kFendlo,
@@ -379,14 +379,14 @@ std::vector<Fault> faults() {
        .args = {"NONE", "n"},
        .close_stdin = true,
        .exit_code = 1,
-       .says = {"ERROR: NONE.KBM FILE NOT FOUND\npress any key..."},
+       .says = {"ERROR: NONE.KBM FILE NOT FOUND\npress any key...\n"},
        .error = "standard input: Bad file descriptor",
        .left = {absent("NONE.PAS")}},
       {.name = "EndOfInputAtTheErrorStop",
        .program = kFendlo,
        .args = {"NONE", "n", "n"},
        .exit_code = 99,
-       .says = {"ERROR: NONE.KBM file not found\npress any key..."},
+       .says = {"ERROR: NONE.KBM file not found\npress any key...\n"},
        .left = {absent("NONE.C")}},
 
       // dbload.

@@ -61,9 +61,9 @@ std::optional<Command> read_command(console::Console& keys) {
   }
 }
 
-void error_wait(console::Console& console, std::string_view message) {
+void error_wait(console::Console& console, std::string_view message, bool ascii) {
   console.write_line(std::string(kErrorPrefix) + console::cut(message, kMaxMessageLength));
-  console.write(std::string(kPressPrefix) + std::string(kEnterKeyPicture) +
+  console.write(std::string(kPressPrefix) + std::string(enter_key_picture(ascii)) +
                 std::string(kPressSuffix));
   read_command(console);  // any command key goes on, and so does the end of the keys
   throw console::ProgramExit{99};

@@ -17,9 +17,11 @@ enum class Command { kEnter, kEscape, kPrint, kPageUp, kPageDown, kHome, kEnd };
 std::optional<Command> read_command(console::Console& keys);
 
 // Writes "ERROR: " and the message (cut to 200 characters), ends the line,
-// writes "Press ", the Enter key's picture and " to continue:", waits for a
-// command key (or the end of the keys) and stops the program with exit
-// code 99. It writes wherever the console's cursor is and restores nothing.
-[[noreturn]] void error_wait(console::Console& console, std::string_view message);
+// writes "Press ", the Enter key's picture (in ASCII when `ascii`) and " to
+// continue:", waits for a command key (or the end of the keys) and stops
+// the program with exit code 99. It writes wherever the console's cursor is
+// and restores nothing.
+[[noreturn]] void error_wait(console::Console& console, std::string_view message,
+                             bool ascii = false);
 
 }  // namespace helpview

@@ -33,6 +33,8 @@ struct ViewerIo {
   std::function<void()> show;
   // The terminal's size, when known: a frame must fit it.
   std::optional<console::TerminalSize> terminal_size;
+  // The terminal shows only ASCII: the Enter key's picture is drawn so.
+  bool ascii_pictures = false;
 };
 
 // Runs the viewer on the arguments after the program's name. Returns 0

@@ -65,6 +65,13 @@ struct Picture {
   }
 };
 
+// The picture after the terminal scrolled up by one row.
+Picture scrolled_up(Picture picture) {
+  picture.rows.erase(picture.rows.begin());
+  picture.rows.emplace_back(kColumns);
+  return picture;
+}
+
 std::string repeat(const std::string& text, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += text;
@@ -384,8 +391,10 @@ TEST_F(GlimpaneInTmux, AFailedPrint) {
   EXPECT_EQ(run.cursor(), std::make_pair(30, 25));
   run.keys("Enter");
   EXPECT_EQ(run.exit_code(), 99);
-  EXPECT_EQ(run.cursor(), std::make_pair(1, 25)) << "the last row: nothing scrolls";
-  expect_picture(run.capture(), expected, false, "the message stays");
+  // The message ends on the last row: the terminal scrolls once, and the
+  // shell's prompt comes on a cleared row below it.
+  EXPECT_EQ(run.cursor(), std::make_pair(1, 25));
+  expect_picture(run.capture(), scrolled_up(expected), false, "the message stays");
   EXPECT_FALSE(std::filesystem::exists("/dev/lp0")) << "the printer device was created";
   expect_cooked_mode(run.mode_after());
 }

@@ -76,7 +76,7 @@ void draw_frame(HelpWindow& w) {
   if (w.key_prompt && w.text_width() >= kKeyPromptMinWidth) {
     s.move_cursor((w.text_width() - kKeyPromptMinWidth) / 2 + 1, w.page_height() + 2);
     prompt_colors(s);
-    s.write(kKeyPrompt);
+    s.write(helpview::key_prompt(w.ascii_pictures));
     frame_colors(s);
   }
 }
@@ -106,7 +106,7 @@ void show_page(HelpWindow& w, std::uint64_t number) {
 
 void print_paragraph(HelpWindow& w, std::uint64_t first_line) {
   if (!w.printer.print_line("") && !w.printer.print_line("")) {
-    error_wait(w.console, kPrinterNotReady);
+    error_wait(w.console, kPrinterNotReady, w.ascii_pictures);
   }
   std::string line;
   w.file.read_through(first_line - 1, line);
@@ -114,9 +114,11 @@ void print_paragraph(HelpWindow& w, std::uint64_t first_line) {
   do {
     line = w.file.read_line();
     label_read = is_label_line(line, w.marker);
-    if (!label_read && !w.printer.print_line(line)) error_wait(w.console, kPrinterNotReady);
+    if (!label_read && !w.printer.print_line(line)) {
+      error_wait(w.console, kPrinterNotReady, w.ascii_pictures);
+    }
   } while (!label_read && !w.file.at_end());
-  if (!w.printer.print_line("")) error_wait(w.console, kPrinterNotReady);
+  if (!w.printer.print_line("")) error_wait(w.console, kPrinterNotReady, w.ascii_pictures);
   // The file has moved on: the next page is read afresh.
   w.held_line = 0;
 }

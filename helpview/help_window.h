@@ -22,6 +22,7 @@ struct HelpWindow {
 
   int x1, y1, x2, y2;  // the frame, from the checked corners
   bool key_prompt = false;
+  bool ascii_pictures = false;  // the Enter key's picture in ASCII (see messages.h)
   char marker = kLabelMarker;
 
   std::uint64_t first_line = 1;  // the paragraph's first line

@@ -8,8 +8,9 @@
 namespace helpview {
 
 // Left-pointing triangle and lower-right corner: together they draw the
-// Enter key.
+// Enter key. A terminal that shows only ASCII gets an arrow and a hook.
 inline constexpr std::string_view kEnterKeyPicture = "\x11\xD9";
+inline constexpr std::string_view kEnterKeyAscii = "<-'";
 
 inline constexpr std::string_view kErrorPrefix = "ERROR: ";
 inline constexpr std::string_view kPressPrefix = "Press ";
@@ -21,8 +22,20 @@ inline constexpr std::string_view kBadWindow = "bad window size to glimpane";
 inline constexpr std::string_view kNoParagraph = "no paragraph with specified label";
 inline constexpr std::string_view kPrinterNotReady = "Printer not ready";
 
-// The key prompt in the frame's bottom row: 28 characters.
+// The key prompt in the frame's bottom row: 28 characters (29 in ASCII).
 inline constexpr std::string_view kKeyPrompt = "[PgUp, PgDn, \x11\xD9, or [P]rint]";
+inline constexpr std::string_view kKeyPromptAscii = "[PgUp, PgDn, <-', or [P]rint]";
+
+// Shown alone while the terminal is smaller than the window.
+inline constexpr std::string_view kTerminalTooSmall =
+    "The terminal is too small for the window: make it larger.";
+
+inline constexpr std::string_view enter_key_picture(bool ascii) {
+  return ascii ? kEnterKeyAscii : kEnterKeyPicture;
+}
+inline constexpr std::string_view key_prompt(bool ascii) {
+  return ascii ? kKeyPromptAscii : kKeyPrompt;
+}
 
 // Written for --help.
 inline constexpr std::string_view kUsage[] = {

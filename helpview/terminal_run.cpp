@@ -9,6 +9,7 @@
 #include "console/screen_console.h"
 #include "console/std_console.h"
 #include "helpview/glimpane.h"
+#include "helpview/messages.h"
 
 namespace helpview {
 namespace {
@@ -69,8 +70,17 @@ int run_on_terminal(const std::vector<std::string>& args) {
                 return open_help_file(name);
               },
               [&] { terminal.show(screen); },
-              terminal.size()};
-  return run_glimpane(args, io);
+              terminal.size(),
+              terminal.ascii_only()};
+  // After Ctrl+Z and fg, or when the terminal's size changes.
+  keys->set_redraw([&] { terminal.redraw(screen, kTerminalTooSmall); });
+  try {
+    return run_glimpane(args, io);
+  } catch (const console::ProgramExit&) {
+    // An error wait: the shell's prompt goes below its message.
+    terminal.leave_below_message();
+    throw;
+  }
 }
 
 }  // namespace helpview

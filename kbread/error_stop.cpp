@@ -18,7 +18,15 @@ int with_error_stop(console::Console& console, const std::function<int()>& run) 
   try {
     return run();
   } catch (const ErrorStopped& stop) {
-    console.read_key();
+    // The shell's prompt, or the one line of a console failure, starts on
+    // a line of its own.
+    try {
+      console.read_key();
+    } catch (const console::IoFailure&) {
+      console.end_line();
+      throw;
+    }
+    console.end_line();
     throw console::ProgramExit{stop.code};
   }
 }

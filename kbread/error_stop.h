@@ -21,8 +21,9 @@ struct ErrorStopped : console::ProgramExit {};
 // Runs `run` and returns what it returns. After an error stop in it, once
 // the run has unwound (so that its output files hold all that it had
 // written, even if the program is interrupted during the wait), waits for
-// one key press and ends the run with exit code 99 (ProgramExit). At the end
-// of input the wait ends at once; the exit code is the same.
+// one key press, ends the console line and ends the run with exit code 99
+// (ProgramExit). At the end of input the wait ends at once; the rest is the
+// same.
 int with_error_stop(console::Console& console, const std::function<int()>& run);
 
 }  // namespace kbread

@@ -21,7 +21,7 @@ TEST(ErrorStop, WritesTheMessageAndWaitsForAFreshKey) {
   testkit::ScriptedConsole console("k");
   console.type_ahead("abc");
   EXPECT_EQ(stop_code(console, "something failed"), 99);
-  EXPECT_EQ(console.output(), "ERROR: something failed\npress any key...");
+  EXPECT_EQ(console.output(), "ERROR: something failed\npress any key...\n");
   EXPECT_EQ(console.keys_read(), 1);  // the waiting keys were dropped, a new one read
   EXPECT_EQ(console.unread(), "");
 }
@@ -68,7 +68,7 @@ TEST(ErrorStop, ARunWithoutAStopReturnsItsCode) {
 TEST(ErrorStop, CutsTheMessageTo200) {
   testkit::ScriptedConsole console;
   stop_code(console, std::string(250, 'm'));
-  EXPECT_EQ(console.output(), "ERROR: " + std::string(200, 'm') + "\npress any key...");
+  EXPECT_EQ(console.output(), "ERROR: " + std::string(200, 'm') + "\npress any key...\n");
 }
 
 }  // namespace

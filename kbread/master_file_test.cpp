@@ -55,7 +55,7 @@ TEST(MasterFileLoad, MissingFileStopsWithItsName) {
     testkit::ScriptedConsole console("x");
     const std::string out =
         stopped_output(console, [&] { MasterFile::load(console, "NOPE.KBM", suffix); });
-    EXPECT_EQ(out, "ERROR: NOPE.KBM" + std::string(suffix) + "\npress any key...");
+    EXPECT_EQ(out, "ERROR: NOPE.KBM" + std::string(suffix) + "\npress any key...\n");
     EXPECT_EQ(console.keys_read(), 1);
   }
 }
@@ -64,7 +64,7 @@ TEST(MasterFileLoad, UnreadableFileStopsWithReading) {
   testkit::TempDir dir;
   testkit::ScriptedConsole console;
   const std::string out = stopped_output(console, [&] { MasterFile::load(console, dir.file("")); });
-  EXPECT_EQ(out, "ERROR: reading " + dir.file("") + "\npress any key...");
+  EXPECT_EQ(out, "ERROR: reading " + dir.file("") + "\npress any key...\n");
 }
 
 TEST(MasterFileLoad, ReadsNoMoreThanTheImage) {
@@ -134,7 +134,7 @@ TEST(FindFactor, LetterCaseCountsAndUnknownNamesStop) {
   EXPECT_EQ(out,
             "error processing factor Income\n"
             "ERROR: Check .KBM and .RUL files for factor spelling.\n"
-            "press any key...");
+            "press any key...\n");
 }
 
 TEST(FindFactor, MemoNotFoundGivesTheEntriesPassed) {
@@ -188,7 +188,7 @@ TEST(FindValue, UnknownValueStops) {
   EXPECT_EQ(out,
             "error processing value boat\n"
             "ERROR: Check .KBM and .RUL files for value spelling.\n"
-            "press any key...");
+            "press any key...\n");
 }
 
 }  // namespace

@@ -180,35 +180,35 @@ void write_loan_kb(const fs::path& dir, const char* description) {
 
 const MessageCase kMessages[] = {
     {"MissingMasterFile", [](const fs::path&) {},
-     "ERROR: LOAN.KBM file not found\npress any key...", nullptr},
+     "ERROR: LOAN.KBM file not found\npress any key...\n", nullptr},
     {"UnreadableMasterFile", [](const fs::path& d) { fs::create_directory(d / "LOAN.KBM"); },
-     "ERROR: reading LOAN.KBM\npress any key...", nullptr},
+     "ERROR: reading LOAN.KBM\npress any key...\n", nullptr},
     {"MissingRuleFile",
      [](const fs::path& d) {
        write_loan_kb(d, kSmallKb);
        fs::remove(d / "LOAN.RUL");
      },
-     "ERROR: LOAN.RUL file not found\npress any key...", nullptr},
+     "ERROR: LOAN.RUL file not found\npress any key...\n", nullptr},
     {"OutputCannotBeCreated",
      [](const fs::path& d) {
        write_loan_kb(d, kSmallKb);
        fs::create_directory(d / "LOAN.C");
      },
-     "ERROR:  disk error\npress any key...", nullptr},
+     "ERROR:  disk error\npress any key...\n", nullptr},
     {"MisspeltFactor",
      [](const fs::path& d) {
        write_loan_kb(
            d, "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  ? Aa\n    r1\n    r2\n  r1\n");
      },
      "error processing factor Aa\nERROR: Check .KBM and .RUL files for factor spelling.\n"
-     "press any key...",
+     "press any key...\n",
      " A =  _A();\r\n if (A == A_a1)\r\n"},
     {"MisspeltValueWithTextIncluded",
      [](const fs::path& d) {
        write_loan_kb(d, "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  r1\n  r3\n");
      },
      "error processing value r3\nERROR: Check .KBM and .RUL files for value spelling.\n"
-     "press any key...",
+     "press any key...\n",
      "LOAN ()\r\n{\r\n A =  _A();\r\n if (A == A_a1)\r\n   {\r\n     _R(r1);\r\n     "
      "return(r1);\r\n"
      "   }\r\n else if (A == A_a2)\r\n   {\r\n"},
@@ -219,7 +219,7 @@ const MessageCase kMessages[] = {
            "factor N\nresult R = ra, rb\nrules\nh\n\nh\nQUESTION: N ??\n\xC3\xC4\xC4\xC4 low: ra\n"
            "\xC0\xC4\xC4\xC4 high: rb\n");
      },
-     "ERROR: error in files - can't read a number\npress any key...", " N =  _N();\r\n if (N"},
+     "ERROR: error in files - can't read a number\npress any key...\n", " N =  _N();\r\n if (N"},
 };
 
 // Test listings show a case by its name.
@@ -325,7 +325,7 @@ TEST(FendloProgram, AReportedFaultExitsWith99AfterTheWait) {
   testkit::TempDir dir;
   const auto result = run_fendlo_binary(dir.path(), {"LOAN", "y", "y"});
   EXPECT_EQ(result.exit_code, 99);
-  EXPECT_EQ(result.out, banner() + "ERROR: LOAN.KBM file not found\npress any key...");
+  EXPECT_EQ(result.out, banner() + "ERROR: LOAN.KBM file not found\npress any key...\n");
   EXPECT_EQ(result.err, "");
 }
 

@@ -70,7 +70,7 @@ TEST_F(FendmirProgramTest, AsksWhatTheCommandLineLeavesOut) {
 TEST_F(FendmirProgramTest, ReportedFaultEndsWithCode99AfterTheKeyWait) {
   const auto result = fendmir({"LOAN", "n"});  // no LOAN here; the wait meets /dev/null
   EXPECT_EQ(result.exit_code, 99);
-  EXPECT_EQ(result.out, kBanner + "ERROR: LOAN.KBM FILE NOT FOUND\npress any key...");
+  EXPECT_EQ(result.out, kBanner + "ERROR: LOAN.KBM FILE NOT FOUND\npress any key...\n");
   EXPECT_EQ(result.err, "");
   EXPECT_FALSE(fs::exists(dir_.path() / "LOAN.PAS"));
 }
@@ -97,7 +97,7 @@ TEST_F(FendmirProgramTest, UnreadableRuleFileEndsWithCode1AndOneLine) {
 TEST_F(FendmirProgramTest, EndOfInputAtAPromptEndsWithCode1) {
   const auto result = fendmir({"GARDEN"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, kBanner + "Do you want text included [y/n]: ");
+  EXPECT_EQ(result.out, kBanner + "Do you want text included [y/n]: \n");
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   EXPECT_EQ(result.err.substr(0, 9), "fendmir: ");
   EXPECT_FALSE(fs::exists(dir_.path() / "GARDEN.PAS"));

@@ -32,7 +32,7 @@ const std::string kUsage =
     "y or n =  include or exclude text as comments in code.\n"
     "\n";
 const std::string kComplete = " translation complete.\n";
-const std::string kPressAnyKey = "press any key...";
+const std::string kPressAnyKey = "press any key...\n";
 
 constexpr std::string_view kKb = R"(
 factor a = x, y

@@ -71,7 +71,7 @@ TEST_F(FendwynTest, AnEmptyAnswerNamesTheFilesByTheirExtensions) {
   copy_paint();
   const RunResult run = run_in(dir_.path(), {}, "\nk");
   EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + kPrompt + "ERROR: .KBM FILE NOT FOUND\npress any key...");
+  EXPECT_EQ(run.screen, kBanner + kPrompt + "ERROR: .KBM FILE NOT FOUND\npress any key...\n");
   EXPECT_FALSE(exists(".PRL"));
 }
 
@@ -89,7 +89,7 @@ TEST_F(FendwynTest, EndOfInputAtThePromptIsAReadFailure) {
   copy_paint();
   const RunResult run = run_in(dir_.path(), {});
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.screen, kBanner + kPrompt);
+  EXPECT_EQ(run.screen, kBanner + kPrompt + "\n");
   EXPECT_NE(run.failure, "");
 }
 
@@ -137,7 +137,7 @@ TEST_F(FendwynTest, NormalisationCanLeaveADifferentName) {
     const RunResult run = run_in(dir_.path(), c.args, c.typed);
     EXPECT_EQ(run.code, 99);
     EXPECT_EQ(run.screen,
-              kBanner + (c.args.empty() ? kPrompt : "") + c.message + "press any key...");
+              kBanner + (c.args.empty() ? kPrompt : "") + c.message + "press any key...\n");
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(FendwynTest, MasterFileMissing) {
   fs::remove(dir_.path() / "PAINT.KBM");
   const RunResult run = run_in(dir_.path(), {"PAINT"}, "k");
   EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: PAINT.KBM FILE NOT FOUND\npress any key...");
+  EXPECT_EQ(run.screen, kBanner + "ERROR: PAINT.KBM FILE NOT FOUND\npress any key...\n");
   EXPECT_FALSE(exists("PAINT.PRL"));
 }
 
@@ -156,7 +156,7 @@ TEST_F(FendwynTest, MasterFileUnreadable) {
   fs::create_directory(dir_.path() / "PAINT.KBM");  // opens, but reading fails
   const RunResult run = run_in(dir_.path(), {"PAINT"});
   EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: reading PAINT.KBM\npress any key...");
+  EXPECT_EQ(run.screen, kBanner + "ERROR: reading PAINT.KBM\npress any key...\n");
   EXPECT_FALSE(exists("PAINT.PRL"));
 }
 
@@ -165,7 +165,7 @@ TEST_F(FendwynTest, RuleFileMissing) {
   fs::remove(dir_.path() / "PAINT.RUL");
   const RunResult run = run_in(dir_.path(), {"PAINT"});
   EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: PAINT.RUL file not found\npress any key...");
+  EXPECT_EQ(run.screen, kBanner + "ERROR: PAINT.RUL file not found\npress any key...\n");
   EXPECT_FALSE(exists("PAINT.PRL"));
 }
 
@@ -174,7 +174,7 @@ TEST_F(FendwynTest, OutputFileCannotBeCreated) {
   fs::create_directory(dir_.path() / "PAINT.PRL");
   const RunResult run = run_in(dir_.path(), {"PAINT"});
   EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR:  disk error\npress any key...");
+  EXPECT_EQ(run.screen, kBanner + "ERROR:  disk error\npress any key...\n");
 }
 
 TEST_F(FendwynTest, AnExistingOutputFileIsReplaced) {
@@ -202,7 +202,7 @@ QUESTION: COLOR ??
   EXPECT_EQ(run.screen, kBanner +
                             "error processing factor COLOUR\n"
                             "ERROR: Check .KBM and .RUL files for factor spelling.\n"
-                            "press any key...");
+                            "press any key...\n");
   EXPECT_EQ(file("PAINT.PRL"), kHeading +
                                    "\r\nRULE   FINISH1\r\nIF     COLOR       IS RED \r\n"
                                    "THEN   FINISH IS GLOSS\r\n");
@@ -215,7 +215,8 @@ TEST_F(FendwynTest, UnreadableThresholdLeavesTheHeading) {
                     "PAINT");
   const RunResult run = run_in(dir_.path(), {"PAINT"});
   EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: error in files - can't read a number\npress any key...");
+  EXPECT_EQ(run.screen,
+            kBanner + "ERROR: error in files - can't read a number\npress any key...\n");
   EXPECT_EQ(file("PAINT.PRL"), kHeading);
 }
 
@@ -271,7 +272,7 @@ TEST_F(FendwynTest, ProgramAsksForTheNameOnItsInput) {
 TEST_F(FendwynTest, ProgramStopsWithCode99AndDoesNotHangWithoutAKey) {
   const testkit::ProgramResult result = run_binary(dir_.path(), {"PAINT"});
   EXPECT_EQ(result.exit_code, 99);
-  EXPECT_EQ(result.out, kBanner + "ERROR: PAINT.KBM FILE NOT FOUND\npress any key...");
+  EXPECT_EQ(result.out, kBanner + "ERROR: PAINT.KBM FILE NOT FOUND\npress any key...\n");
   EXPECT_EQ(result.err, "");
 }
 
@@ -287,7 +288,7 @@ TEST_F(FendwynTest, ProgramReportsAFullDiskOnStandardError) {
 TEST_F(FendwynTest, ProgramReportsTheEndOfInputAtThePrompt) {
   const testkit::ProgramResult result = run_binary(dir_.path(), {});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, kBanner + kPrompt);
+  EXPECT_EQ(result.out, kBanner + kPrompt + "\n");
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   EXPECT_EQ(result.err.rfind("fendwyn: ", 0), 0u) << result.err;
 }

@@ -450,7 +450,7 @@ TEST(Threshold, FirstCharacterIsSearchedUpToPosition119) {
   const Translated missed = translate(numeric_test(std::string(114, '<') + "7"));
   EXPECT_EQ(missed.run.code, 99);
   EXPECT_EQ(missed.run.screen.substr(missed.run.screen.find("ERROR")),
-            "ERROR: error in files - can't read a number\npress any key...");
+            "ERROR: error in files - can't read a number\npress any key...\n");
 }
 
 TEST(Threshold, CharactersAreCollectedUpToPosition120) {
@@ -476,7 +476,7 @@ TEST(Threshold, TextThatIsNoNumberStopsTheRunWithTheHeadingWritten) {
   const Translated translated = translate(numeric_test("< 5000.00x"));
   EXPECT_EQ(translated.run.code, 99);
   EXPECT_EQ(translated.run.screen.substr(translated.run.screen.find("ERROR")),
-            "ERROR: error in files - can't read a number\npress any key...");
+            "ERROR: error in files - can't read a number\npress any key...\n");
   EXPECT_EQ(translated.prl, crlf_lines({"RULES FOR K;", "", ""}));
 }
 
@@ -525,7 +525,7 @@ TEST(Nesting, ThousandQuestionsOnOnePathAreTheLimit) {
     const Translated beyond = translate(nested(1001, single_branch));
     EXPECT_EQ(beyond.run.code, 99);
     EXPECT_EQ(beyond.run.screen.substr(beyond.run.screen.find("ERROR")),
-              "ERROR: rule tree nested too deeply\npress any key...");
+              "ERROR: rule tree nested too deeply\npress any key...\n");
   }
 }
 
@@ -559,7 +559,7 @@ TEST(FactorLookup, MemoIsLookedUpLikeEveryOtherName) {
   EXPECT_EQ(root.run.code, 99);
   EXPECT_EQ(root.run.screen.substr(root.run.screen.find("error")),
             "error processing factor MEMO\nERROR: Check .KBM and .RUL files for factor spelling.\n"
-            "press any key...");
+            "press any key...\n");
   EXPECT_EQ(root.prl, crlf_lines({"RULES FOR K;", "", ""}));
 
   const Translated nested_memo = translate(
@@ -586,7 +586,7 @@ QUESTION: A ??
   EXPECT_EQ(
       translated.run.screen.substr(translated.run.screen.find("error")),
       "error processing factor Colour\nERROR: Check .KBM and .RUL files for factor spelling.\n"
-      "press any key...");
+      "press any key...\n");
   EXPECT_EQ(translated.prl,
             crlf_lines({"RULES FOR K;", "", "", "", "RULE   R1", "IF     A           IS a1 ",
                         "THEN   R IS x", "AND    R IS x"}));
