@@ -326,6 +326,104 @@ TEST(TerminalRenderer, LeavingPutsTheCursorBelowTheDrawingWithoutScrolling) {
   }
 }
 
+TEST(TerminalRenderer, LeavingBelowAMessageScrollsOnTheLastRow) {
+  const struct {
+    int row;  // where the message ends
+    TerminalSize size;
+    std::string expected;
+  } cases[] = {
+      {24, {80, 25}, "\x1b[0m\x1b[?7h\x1b[25;1H\x1b[K"},
+      {25, {80, 25}, "\x1b[0m\x1b[?7h\x1b[25;1H\n\x1b[K"},
+      {25, {100, 40}, "\x1b[0m\x1b[?7h\x1b[26;1H\x1b[K"},
+  };
+  for (const auto& c : cases) {
+    Screen screen;
+    TerminalRenderer renderer(true, c.size);
+    screen.move_cursor(20, c.row);
+    screen.write("x");
+    renderer.update(screen);
+    EXPECT_EQ(renderer.leave_below_cursor(), c.expected) << c.row;
+  }
+}
+
+// What a Terminal over a file sends for `act`.
+template <typename Act>
+std::string sent_by(TerminalSize size, bool utf8, Act act) {
+  testkit::TempDir dir;
+  const std::string path = dir.file("out");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  EXPECT_GE(fd, 0);
+  {
+    Terminal terminal(fd, size, utf8);
+    act(terminal);
+  }
+  close(fd);
+  return testkit::read_file(path);
+}
+
+TEST(Terminal, ARedrawClearsAndSendsEveryKnownCell) {
+  Screen screen;
+  screen.move_cursor(3, 2);
+  screen.write("ab");
+  const std::string cells = TerminalRenderer(true, {}).update(screen);
+  const std::string leave = "\x1b[0m\x1b[?7h\x1b[3;1H\x1b[K";
+  EXPECT_EQ(sent_by({80, 25}, true,
+                    [&](Terminal& t) {
+                      t.show(screen);
+                      t.redraw(screen, "too small");
+                    }),
+            cells + "\x1b[0m\x1b[H\x1b[2J" + cells + leave);
+  EXPECT_EQ(sent_by({80, 25}, true, [&](Terminal& t) { t.redraw(screen, "too small"); }), "")
+      << "nothing drawn yet: nothing to draw again";
+}
+
+TEST(Terminal, TooSmallForTheScreenItShowsOneLineUntilItFits) {
+  Screen screen;
+  screen.store(72, 24, 'x');
+  screen.store(1, 1, 'y');
+  const std::string sent = sent_by({40, 20}, false, [&](Terminal& t) {
+    t.show(screen);
+    t.redraw(screen, "The terminal is too small for the window, by far.");
+    screen.store(2, 1, 'z');
+    t.show(screen);  // nothing while it is too small
+  });
+  const std::string first = "\x1b[?7l\x1b[1;1H\x1b[0;37;40my\x1b[0m\x1b[?7h\x1b[1;1H";
+  EXPECT_EQ(sent,
+            first + "\x1b[0m\x1b[H\x1b[2J" + "The terminal is too small for the windo" + "\r\n")
+      << "cut short of the last column; the run ends below it";
+}
+
+TEST(Terminal, ALineEndAfterTextOnAFile) {
+  EXPECT_EQ(sent_by({80, 25}, true,
+                    [](Terminal& t) {
+                      t.write_text(std::string(80, 'x'));
+                      t.end_line();
+                      t.end_line();
+                    }),
+            std::string(80, 'x') + "\r\n\r\n")
+      << "a file has no held last column";
+}
+
+TEST(Terminal, LeavingBelowAMessage) {
+  Screen screen;
+  screen.move_cursor(1, 25);
+  screen.write("Press");
+  EXPECT_EQ(sent_by({80, 25}, true,
+                    [&](Terminal& t) {
+                      t.show(screen);
+                      t.leave_below_message();
+                    }),
+            TerminalRenderer(true, {}).update(screen) + "\x1b[0m\x1b[?7h\x1b[25;1H\n\x1b[K")
+      << "once only: the destructor adds nothing";
+  EXPECT_EQ(sent_by({80, 25}, true,
+                    [](Terminal& t) {
+                      t.write_text("Press");
+                      t.leave_below_message();
+                    }),
+            "Press\r\n")
+      << "text at the terminal's cursor ends its line";
+}
+
 TEST(Terminal, TextLinesAndTheScreenGoToTheFileAndLeaveItInOrder) {
   testkit::TempDir dir;
   const std::string path = dir.file("out");

@@ -1,6 +1,8 @@
-// A program interrupted by SIGINT or SIGTERM while it waits for a key or a
-// line in a real terminal (a tmux pane) leaves the terminal as it found it,
-// and ends by the signal.
+// A program ended by a signal (SIGINT, SIGTERM, SIGUSR1 and the others whose
+// default ends it) while it waits for a key or a line in a real terminal (a
+// tmux pane) leaves the terminal as it found it, and ends by the signal; one
+// stopped by Ctrl+Z at a key wait gives the terminal back, and after fg
+// reads keys again.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -64,6 +66,9 @@ class Interrupted : public testing::TestWithParam<Interruption> {};
 
 TEST_P(Interrupted, TerminalBackInItsNormalMode) {
   const Interruption& c = GetParam();
+  if (testkit::windows_programs() && c.signal != SIGINT && c.signal != SIGTERM) {
+    GTEST_SKIP() << "Wine takes such signals for itself";
+  }
   testkit::TempDir dir;
   const std::string tmux = "env -u TMUX tmux -u -S " + shell_quoted(dir.file("tmux.sock")) + " ";
   {
@@ -124,15 +129,78 @@ const Interruption kInterruptions[] = {
     {"FendloAtTheErrorStopSigterm", "bin/fendlo", "NONE n n", "press any key...", true, SIGTERM},
     {"FendmirAtTheErrorStopSigint", "bin/fendmir", "NONE n", "press any key...", true, SIGINT},
     {"FendwynAtTheErrorStopSigterm", "bin/fendwyn", "NONE", "press any key...", true, SIGTERM},
-    {"DbloadAtThePromptSigint", "bin/dbload", "", "Enter the ascii file name:", false,
-     SIGINT},
-    {"DbloadAtThePromptSigterm", "bin/dbload", "", "Enter the ascii file name:", false,
-     SIGTERM},
+    {"DbloadAtThePromptSigint", "bin/dbload", "", "Enter the ascii file name:", false, SIGINT},
+    {"DbloadAtThePromptSigterm", "bin/dbload", "", "Enter the ascii file name:", false, SIGTERM},
+    {"FendloAtTheErrorStopSigusr1", "bin/fendlo", "NONE n n", "press any key...", true, SIGUSR1},
+    {"FendmirAtTheErrorStopSigusr2", "bin/fendmir", "NONE n", "press any key...", true, SIGUSR2},
+    {"FendwynAtTheErrorStopSigalrm", "bin/fendwyn", "NONE", "press any key...", true, SIGALRM},
+    {"FendloAtTheErrorStopSigpipe", "bin/fendlo", "NONE n n", "press any key...", true, SIGPIPE},
+    {"GlimpaneAtTheErrorWaitSigusr1", "bin/glimpane", "NONE.HLP", "to continue:", true, SIGUSR1},
+    {"GlimpaneAtTheErrorWaitSigvtalrm", "bin/glimpane", "NONE.HLP", "to continue:", true,
+     SIGVTALRM},
+    {"GlimpaneAtTheErrorWaitSigprof", "bin/glimpane", "NONE.HLP", "to continue:", true, SIGPROF},
+    {"DbloadAtThePromptSigusr1", "bin/dbload", "", "Enter the ascii file name:", false, SIGUSR1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, Interrupted, testing::ValuesIn(kInterruptions),
                          [](const testing::TestParamInfo<Interruption>& info) {
                            return info.param.name;
                          });
+
+TEST(StoppedAtAKeyWait, TheShellHasTheUsersModesAndFgReadsAKeyAgain) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "a Windows program has no job control";
+  testkit::TempDir dir;
+  const std::string tmux = "env -u TMUX tmux -u -S " + shell_quoted(dir.file("tmux.sock")) + " ";
+  {
+    std::ofstream script(dir.file("run.sh"));
+    script << "cd " << shell_quoted(dir.path().string()) << "\n"
+           << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
+           << "set -m\n"
+           << shell_quoted(testkit::built_program("bin/fendlo")) << " NONE n n\n"
+           << "stty -a > stopped.txt 2>&1\n"
+           << "read answer\n"
+           << "fg\n"
+           << "code=$?\n"
+           << "stty -a > stty.txt 2>&1\n"
+           << "echo $code > exit.txt\n"
+           << "exec sleep 120\n";
+  }
+  shell(tmux + "-f /dev/null new-session -d -x 80 -y 25 -s run " +
+        shell_quoted("sh " + dir.file("run.sh")) + " >/dev/null 2>&1");
+  const auto pane_mode = [&] {
+    const std::string tty = shell(tmux + "display -p -t run '#{pane_tty}'");
+    return shell("stty -a < " + shell_quoted(tty.substr(0, tty.find('\n'))));
+  };
+  ASSERT_TRUE(eventually([&] {
+    return shell(tmux + "capture-pane -p -t run").find("press any key...") != std::string::npos &&
+           has_setting(pane_mode(), "-icanon");
+  })) << shell(tmux + "capture-pane -p -t run");
+
+  shell(tmux + "send-keys -t run C-z");
+  std::string stopped;
+  EXPECT_TRUE(eventually([&] {
+    stopped = testkit::read_file(dir.path() / "stopped.txt");
+    return stopped.find("icanon") != std::string::npos;
+  }));
+  for (const char* setting : {"icanon", "echo", "icrnl", "ixon"}) {
+    EXPECT_TRUE(has_setting(stopped, setting)) << setting << " while stopped:\n" << stopped;
+  }
+
+  shell(tmux + "send-keys -t run Enter");  // fg
+  EXPECT_TRUE(eventually([&] { return has_setting(pane_mode(), "-icanon"); }))
+      << "raw mode again for the wait";
+  shell(tmux + "send-keys -t run x");  // one key, no Enter, ends the wait
+  std::string code;
+  EXPECT_TRUE(eventually([&] {
+    code = testkit::read_file(dir.path() / "exit.txt");
+    return !code.empty() && code.back() == '\n';
+  }));
+  EXPECT_EQ(code, "99\n");
+  const std::string stty = testkit::read_file(dir.path() / "stty.txt");
+  for (const char* setting : {"icanon", "echo", "icrnl", "isig", "ixon", "opost"}) {
+    EXPECT_TRUE(has_setting(stty, setting)) << setting << " in:\n" << stty;
+  }
+  shell(tmux + "kill-server >/dev/null 2>&1");
+}
 
 }  // namespace

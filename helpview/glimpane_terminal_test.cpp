@@ -155,6 +155,11 @@ class TmuxRun {
 
   Picture capture() const { return parse_capture(shell(tmux_ + "capture-pane -p -e -t view")); }
 
+  void resize(int columns, int rows) const {
+    shell(tmux_ + "resize-window -t view -x " + std::to_string(columns) + " -y " +
+          std::to_string(rows) + " >/dev/null 2>&1");
+  }
+
   void keys(const std::string& keys) const {
     shell(tmux_ + "send-keys -t view " + keys + " >/dev/null 2>&1");
   }
@@ -256,8 +261,9 @@ constexpr int kAnsiBlack = 0;
 constexpr int kAnsiLightGrey = 7;
 
 // The default window (columns 8 to 72, rows 18 to 24) with lines `from` to
-// `to` of the twelve, in black on light grey.
-Picture default_window(int from, int to, bool key_prompt) {
+// `to` of the twelve, in black on light grey; in `ascii`, as a terminal that
+// is not UTF-8 shows it.
+Picture default_window(int from, int to, bool key_prompt, bool ascii = false) {
   Picture p;
   for (int row = 18; row <= 24; ++row) {
     for (int column = 8; column <= 72; ++column) {
@@ -266,16 +272,20 @@ Picture default_window(int from, int to, bool key_prompt) {
       cell.bg = kAnsiLightGrey;
     }
   }
-  p.put(8, 18, "╔" + repeat("═", 63) + "╗");
+  const std::string rule = repeat(ascii ? "=" : "═", 63);
+  const std::string side = ascii ? "|" : "║";
+  p.put(8, 18, (ascii ? "+" : "╔") + rule + (ascii ? "+" : "╗"));
   for (int row = 19; row <= 23; ++row) {
-    p.put(8, row, "║");
-    p.put(72, row, "║");
+    p.put(8, row, side);
+    p.put(72, row, side);
   }
   for (int n = from; n <= to; ++n) p.put(9, 19 + n - from, line_of_twelve(n));
-  p.put(8, 24, "╚" + repeat("═", 63) + "╝");
+  p.put(8, 24, (ascii ? "+" : "╚") + rule + (ascii ? "+" : "╝"));
   if (key_prompt) {
-    p.put(25, 24, "[PgUp, PgDn, ◄┘, or [P]rint]");
-    for (int column = 25; column <= 52; ++column) {
+    const std::string prompt =
+        ascii ? "[PgUp, PgDn, <-', or [P]rint]" : "[PgUp, PgDn, ◄┘, or [P]rint]";
+    p.put(25, 24, prompt);
+    for (int column = 25; column <= (ascii ? 53 : 52); ++column) {
       p.rows[23][static_cast<std::size_t>(column - 1)].fg = kAnsiLightGrey;
       p.rows[23][static_cast<std::size_t>(column - 1)].bg = kAnsiBlack;
     }
@@ -480,6 +490,92 @@ TEST_F(GlimpaneInTmux, InterruptedTheTerminalIsRestored) {
   EXPECT_EQ(run.exit_code(), testkit::windows_programs() ? 0x3A : 128 + SIGINT);
   expect_cooked_mode(run.mode_after());
   EXPECT_EQ(run.cursor(), std::make_pair(1, 25));
+}
+
+TEST_F(GlimpaneInTmux, StoppedByCtrlZAndContinuedByFg) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "a Windows program has no job control";
+  TmuxRun run(dir_, "set -m\n" + glimpane() +
+                        " HELP.HLP twelve\n"
+                        "stty -a > stopped.txt 2>&1\n"
+                        "read answer\n"
+                        "fg");
+  run.wait_for_text(default_window(1, 5, false));
+  run.keys("C-z");
+  std::string stopped;
+  for (int tries = 0; tries < 400 && stopped.find("icanon") == std::string::npos; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    stopped = testkit::read_file(dir_.file("stopped.txt"));
+  }
+  expect_cooked_mode(stopped);  // the shell has the user's modes while it is stopped
+  run.keys("Enter");            // fg
+  expect_picture(run.wait_for_text(default_window(1, 5, false)), default_window(1, 5, false), true,
+                 "drawn again");
+  run.keys("NPage");  // read as a key again, not as a line
+  expect_picture(run.wait_for_text(default_window(6, 10, false)), default_window(6, 10, false),
+                 true, "the next page, whole");
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0);
+  expect_cooked_mode(run.mode_after());
+}
+
+TEST_F(GlimpaneInTmux, AResizeBelowTheFrameAndBack) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "Wine's console keeps its own size";
+  TmuxRun run(dir_, glimpane() + " HELP.HLP twelve");
+  run.wait_for_text(default_window(1, 5, false));
+  run.resize(60, 20);
+  const std::string too_small = "The terminal is too small for the window: make it larger.";
+  Picture seen;
+  for (int tries = 0; tries < 400; ++tries) {
+    seen = run.capture();
+    if (seen.row_text(1).substr(0, too_small.size()) == too_small) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_EQ(seen.row_text(1).substr(0, too_small.size()), too_small);
+  for (int row = 2; row <= 20; ++row) {
+    EXPECT_EQ(seen.row_text(row).substr(0, 60), std::string(60, ' ')) << "row " << row;
+  }
+  run.keys("NPage");  // the keys still work while nothing can be shown
+  run.resize(kColumns, kRows);
+  expect_picture(run.wait_for_text(default_window(6, 10, false)), default_window(6, 10, false),
+                 true, "the window again, on its second page");
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0);
+  EXPECT_EQ(run.cursor(), std::make_pair(1, 25));
+  expect_cooked_mode(run.mode_after());
+}
+
+TEST_F(GlimpaneInTmux, ATerminalThatIsNotUtf8GetsAsciiStandIns) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "Wine's console draws Unicode in any locale";
+  TmuxRun run(dir_, "unset LANG LC_ALL LC_CTYPE; " + glimpane() + " HELP.HLP twelve 8 18 72 24 k");
+  const Picture expected = default_window(1, 5, true, true);
+  expect_picture(run.wait_for_text(expected), expected, true, "a frame of ASCII characters");
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0);
+
+  testkit::TempDir other;
+  TmuxRun message(other, "unset LANG LC_ALL LC_CTYPE; " + glimpane() + " NOPE.HLP");
+  Picture says;
+  says.put(1, 1, "can't find file NOPE.HLP");
+  says.put(1, 2, "ERROR: File is missing from disk.");
+  says.put(1, 3, "Press <-' to continue:");
+  expect_picture(message.wait_for_text(says), says, false, "the Enter key in ASCII");
+  message.keys("Enter");
+  EXPECT_EQ(message.exit_code(), 99);
+}
+
+TEST_F(GlimpaneInTmux, AStartUpMessageThatFillsItsRow) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "Wine's console wraps as it likes";
+  // The message's last character lands in column 80: it moves the cursor
+  // to the next row, and the line end moves it once more.
+  TmuxRun run(dir_, "printf '%46s' ''; " + glimpane() + " HELP.HLP twelve 8 24 72 25");
+  Picture expected;
+  expected.put(47, 1, "ERROR: bad window size to glimpane");
+  expected.put(1, 3, "Press ◄┘ to continue:");
+  expect_picture(run.wait_for_text(expected), expected, false, "Press two rows down");
+  EXPECT_EQ(run.cursor(), std::make_pair(22, 3));
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 99);
+  EXPECT_EQ(run.cursor(), std::make_pair(1, 4));
 }
 
 }  // namespace
