@@ -48,6 +48,47 @@ bool has_setting(const std::string& stty, const std::string& setting) {
   return false;
 }
 
+// Starts `run.sh` in `dir` in a tmux server of its own (80 by 25, a UTF-8
+// locale): `program` runs, then the terminal's mode after it goes to
+// stty.txt and its exit code to exit.txt. `before` and `after` are more
+// lines of the script around it. Returns the tmux command prefix.
+std::string start_in_tmux(const testkit::TempDir& dir, const std::string& before,
+                          const std::string& program, const std::string& after) {
+  const std::string tmux = "env -u TMUX tmux -u -S " + shell_quoted(dir.file("tmux.sock")) + " ";
+  {
+    std::ofstream script(dir.file("run.sh"));
+    script << "cd " << shell_quoted(dir.path().string()) << "\n"
+           << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
+           << before << program << "\n"
+           << after << "code=$?\n"
+           << "stty -a > stty.txt 2>&1\n"
+           << "echo $code > exit.txt\n"
+           << "exec sleep 120\n";
+  }
+  shell(tmux + "-f /dev/null new-session -d -x 80 -y 25 -s run " +
+        shell_quoted("sh " + dir.file("run.sh")) + " >/dev/null 2>&1");
+  return tmux;
+}
+
+// The exit code that the script recorded, once it has ("" if never).
+std::string recorded_exit_code(const testkit::TempDir& dir) {
+  std::string code;
+  eventually([&] {
+    code = testkit::read_file(dir.path() / "exit.txt");
+    return !code.empty() && code.back() == '\n';
+  });
+  return code;
+}
+
+// The terminal's mode after the program: line editing, echo, signals and
+// output processing as a shell wants them.
+void expect_sane_mode(const testkit::TempDir& dir) {
+  const std::string stty = testkit::read_file(dir.path() / "stty.txt");
+  for (const char* setting : {"icanon", "echo", "icrnl", "isig", "ixon", "opost"}) {
+    EXPECT_TRUE(has_setting(stty, setting)) << setting << " in:\n" << stty;
+  }
+}
+
 struct Interruption {
   std::string name;
   std::string program;     // in the build tree
@@ -70,23 +111,13 @@ TEST_P(Interrupted, TerminalBackInItsNormalMode) {
     GTEST_SKIP() << "Wine takes such signals for itself";
   }
   testkit::TempDir dir;
-  const std::string tmux = "env -u TMUX tmux -u -S " + shell_quoted(dir.file("tmux.sock")) + " ";
-  {
-    std::ofstream script(dir.file("run.sh"));
-    script << "cd " << shell_quoted(dir.path().string()) << "\n"
-           << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
-           // The shell outlives the program to record how it ended; the
-           // program itself gets the signals' default actions.
-           << "trap true INT TERM\n"
-           << "sh -c 'echo $$ > pid.txt; exec \"$0\" \"$@\"' "
-           << shell_quoted(testkit::built_program(c.program)) << " " << c.args << "\n"
-           << "code=$?\n"
-           << "stty -a > stty.txt 2>&1\n"
-           << "echo $code > exit.txt\n"
-           << "exec sleep 120\n";
-  }
-  shell(tmux + "-f /dev/null new-session -d -x 80 -y 25 -s run " +
-        shell_quoted("sh " + dir.file("run.sh")) + " >/dev/null 2>&1");
+  // The shell outlives the program to record how it ended; the program
+  // itself gets the signals' default actions.
+  const std::string tmux =
+      start_in_tmux(dir, "trap true INT TERM\n",
+                    "sh -c 'echo $$ > pid.txt; exec \"$0\" \"$@\"' " +
+                        shell_quoted(testkit::built_program(c.program)) + " " + c.args,
+                    "");
 
   const bool waiting = eventually([&] {
     return shell(tmux + "capture-pane -p -t run").find(c.waits_with) != std::string::npos;
@@ -105,20 +136,13 @@ TEST_P(Interrupted, TerminalBackInItsNormalMode) {
   ASSERT_FALSE(pid.empty());
   shell("kill -" + std::to_string(c.signal) + " " + pid);
 
-  std::string code;
-  EXPECT_TRUE(eventually([&] {
-    code = testkit::read_file(dir.path() / "exit.txt");
-    return !code.empty() && code.back() == '\n';
-  }));
+  const std::string code = recorded_exit_code(dir);
   // Under Wine, SIGINT reaches a Windows program as Ctrl+C, which ends it
   // with STATUS_CONTROL_C_EXIT (0xC000013A), of which Wine passes on the
   // low byte; other signals end the process itself.
   const int expected = testkit::windows_programs() && c.signal == SIGINT ? 0x3A : 128 + c.signal;
   EXPECT_EQ(code, std::to_string(expected) + "\n");
-  const std::string stty = testkit::read_file(dir.path() / "stty.txt");
-  for (const char* setting : {"icanon", "echo", "icrnl", "isig", "ixon", "opost"}) {
-    EXPECT_TRUE(has_setting(stty, setting)) << setting << " in:\n" << stty;
-  }
+  expect_sane_mode(dir);
   shell(tmux + "kill-server >/dev/null 2>&1");
 }
 
@@ -150,23 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, Interrupted, testing::ValuesIn(kInterruptions
 TEST(StoppedAtAKeyWait, TheShellHasTheUsersModesAndFgReadsAKeyAgain) {
   if (testkit::windows_programs()) GTEST_SKIP() << "a Windows program has no job control";
   testkit::TempDir dir;
-  const std::string tmux = "env -u TMUX tmux -u -S " + shell_quoted(dir.file("tmux.sock")) + " ";
-  {
-    std::ofstream script(dir.file("run.sh"));
-    script << "cd " << shell_quoted(dir.path().string()) << "\n"
-           << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
-           << "set -m\n"
-           << shell_quoted(testkit::built_program("bin/fendlo")) << " NONE n n\n"
-           << "stty -a > stopped.txt 2>&1\n"
-           << "read answer\n"
-           << "fg\n"
-           << "code=$?\n"
-           << "stty -a > stty.txt 2>&1\n"
-           << "echo $code > exit.txt\n"
-           << "exec sleep 120\n";
-  }
-  shell(tmux + "-f /dev/null new-session -d -x 80 -y 25 -s run " +
-        shell_quoted("sh " + dir.file("run.sh")) + " >/dev/null 2>&1");
+  const std::string tmux = start_in_tmux(
+      dir, "set -m\n", shell_quoted(testkit::built_program("bin/fendlo")) + " NONE n n",
+      "stty -a > stopped.txt 2>&1\nread answer\nfg\n");
   const auto pane_mode = [&] {
     const std::string tty = shell(tmux + "display -p -t run '#{pane_tty}'");
     return shell("stty -a < " + shell_quoted(tty.substr(0, tty.find('\n'))));
@@ -190,16 +200,8 @@ TEST(StoppedAtAKeyWait, TheShellHasTheUsersModesAndFgReadsAKeyAgain) {
   EXPECT_TRUE(eventually([&] { return has_setting(pane_mode(), "-icanon"); }))
       << "raw mode again for the wait";
   shell(tmux + "send-keys -t run x");  // one key, no Enter, ends the wait
-  std::string code;
-  EXPECT_TRUE(eventually([&] {
-    code = testkit::read_file(dir.path() / "exit.txt");
-    return !code.empty() && code.back() == '\n';
-  }));
-  EXPECT_EQ(code, "99\n");
-  const std::string stty = testkit::read_file(dir.path() / "stty.txt");
-  for (const char* setting : {"icanon", "echo", "icrnl", "isig", "ixon", "opost"}) {
-    EXPECT_TRUE(has_setting(stty, setting)) << setting << " in:\n" << stty;
-  }
+  EXPECT_EQ(recorded_exit_code(dir), "99\n");
+  expect_sane_mode(dir);
   shell(tmux + "kill-server >/dev/null 2>&1");
 }
 

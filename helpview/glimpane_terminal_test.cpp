@@ -230,6 +230,11 @@ void expect_picture(const Picture& seen, const Picture& expected, bool colours,
   }
 }
 
+// Waits until the pane shows `expected` and compares it, colours too.
+void expect_shown(const TmuxRun& run, const Picture& expected, const std::string& what) {
+  expect_picture(run.wait_for_text(expected), expected, true, what);
+}
+
 std::string glimpane() {
   return shell_quoted(testkit::built_program("bin/glimpane"));
 }
@@ -508,11 +513,9 @@ TEST_F(GlimpaneInTmux, StoppedByCtrlZAndContinuedByFg) {
   }
   expect_cooked_mode(stopped);  // the shell has the user's modes while it is stopped
   run.keys("Enter");            // fg
-  expect_picture(run.wait_for_text(default_window(1, 5, false)), default_window(1, 5, false), true,
-                 "drawn again");
+  expect_shown(run, default_window(1, 5, false), "drawn again");
   run.keys("NPage");  // read as a key again, not as a line
-  expect_picture(run.wait_for_text(default_window(6, 10, false)), default_window(6, 10, false),
-                 true, "the next page, whole");
+  expect_shown(run, default_window(6, 10, false), "the next page, whole");
   run.keys("Escape");
   EXPECT_EQ(run.exit_code(), 0);
   expect_cooked_mode(run.mode_after());
@@ -536,8 +539,7 @@ TEST_F(GlimpaneInTmux, AResizeBelowTheFrameAndBack) {
   }
   run.keys("NPage");  // the keys still work while nothing can be shown
   run.resize(kColumns, kRows);
-  expect_picture(run.wait_for_text(default_window(6, 10, false)), default_window(6, 10, false),
-                 true, "the window again, on its second page");
+  expect_shown(run, default_window(6, 10, false), "the window again, on its second page");
   run.keys("Escape");
   EXPECT_EQ(run.exit_code(), 0);
   EXPECT_EQ(run.cursor(), std::make_pair(1, 25));
@@ -547,8 +549,7 @@ TEST_F(GlimpaneInTmux, AResizeBelowTheFrameAndBack) {
 TEST_F(GlimpaneInTmux, ATerminalThatIsNotUtf8GetsAsciiStandIns) {
   if (testkit::windows_programs()) GTEST_SKIP() << "Wine's console draws Unicode in any locale";
   TmuxRun run(dir_, "unset LANG LC_ALL LC_CTYPE; " + glimpane() + " HELP.HLP twelve 8 18 72 24 k");
-  const Picture expected = default_window(1, 5, true, true);
-  expect_picture(run.wait_for_text(expected), expected, true, "a frame of ASCII characters");
+  expect_shown(run, default_window(1, 5, true, true), "a frame of ASCII characters");
   run.keys("Escape");
   EXPECT_EQ(run.exit_code(), 0);
 
@@ -558,7 +559,7 @@ TEST_F(GlimpaneInTmux, ATerminalThatIsNotUtf8GetsAsciiStandIns) {
   says.put(1, 1, "can't find file NOPE.HLP");
   says.put(1, 2, "ERROR: File is missing from disk.");
   says.put(1, 3, "Press <-' to continue:");
-  expect_picture(message.wait_for_text(says), says, false, "the Enter key in ASCII");
+  expect_shown(message, says, "the Enter key in ASCII");
   message.keys("Enter");
   EXPECT_EQ(message.exit_code(), 99);
 }
@@ -571,7 +572,7 @@ TEST_F(GlimpaneInTmux, AStartUpMessageThatFillsItsRow) {
   Picture expected;
   expected.put(47, 1, "ERROR: bad window size to glimpane");
   expected.put(1, 3, "Press ◄┘ to continue:");
-  expect_picture(run.wait_for_text(expected), expected, false, "Press two rows down");
+  expect_shown(run, expected, "Press two rows down");
   EXPECT_EQ(run.cursor(), std::make_pair(22, 3));
   run.keys("Escape");
   EXPECT_EQ(run.exit_code(), 99);
