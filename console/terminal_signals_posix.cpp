@@ -21,8 +21,6 @@ namespace {
 // handled signals blocked (SignalsHeld), or before any handler is
 // installed; the flags are read and written by both sides.
 struct SignalState {
-  bool installed = false;                // the ending, stop and continue handlers
-  bool resize_watched = false;           // the SIGWINCH handler
   int tty_fd = -1;                       // the terminal of the key waits
   struct termios user_mode {};           // the user's mode, given back on every way out
   struct termios raw_mode {};            // the mode of a key wait, made from user_mode
@@ -175,9 +173,10 @@ Handler disposition(int sig) {
   return sigaction(sig, nullptr, &action) == 0 ? action.sa_handler : SIG_DFL;
 }
 
+// Installs the handlers once: the continue handler in place tells that
+// they are.
 void install_handlers() {
-  if (g_state.installed) return;
-  g_state.installed = true;
+  if (disposition(SIGCONT) == on_continue_signal) return;
   for (int sig : kEndingUnlessIgnored) {
     if (disposition(sig) != SIG_IGN) handle_with(sig, on_ending_signal);
   }
@@ -253,9 +252,7 @@ TerminalNews take_terminal_news() {
 }
 
 void watch_terminal_size() {
-  if (g_state.resize_watched) return;
-  g_state.resize_watched = true;
-  handle_with(SIGWINCH, on_resize_signal);
+  if (disposition(SIGWINCH) != on_resize_signal) handle_with(SIGWINCH, on_resize_signal);
 }
 
 void set_leave_on_signal(int fd, std::string_view bytes) {
