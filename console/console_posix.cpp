@@ -14,6 +14,7 @@
 #include "console/key_decoder.h"
 #include "console/program_exit.h"
 #include "console/std_console.h"
+#include "console/terminal.h"
 #include "console/terminal_signals.h"
 
 namespace console {
@@ -28,6 +29,7 @@ class PosixConsole final : public Console {
     struct termios user_mode {};
     in_tty_ = isatty(in_fd_) == 1 && tcgetattr(in_fd_, &user_mode) == 0;
     if (in_tty_) take_terminal(in_fd_, user_mode);
+    out_tty_ = isatty(STDOUT_FILENO) == 1;
   }
 
   ~PosixConsole() override {
@@ -36,14 +38,16 @@ class PosixConsole final : public Console {
   }
 
   void write(std::string_view text) override {
-    while (!text.empty()) {
-      const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw_io_failure("standard output", errno);
-      }
-      text.remove_prefix(static_cast<std::size_t>(n));
+    send(text);
+    if (!out_tty_) return;
+    const std::size_t end = text.rfind('\n');
+    if (end == std::string_view::npos) {
+      open_line_ += text;
+    } else {
+      open_line_ = text.substr(end + 1);
     }
+    // A signal that ends or stops the run leaves the shell a line of its own.
+    set_leave_on_signal(STDOUT_FILENO, open_line_.empty() ? "" : "\n");
   }
 
   void end_line() override { write("\n"); }
@@ -124,7 +128,13 @@ class PosixConsole final : public Console {
       if (r < 0) throw_io_failure("standard input", errno);
       if (r == 0) return false;
       if (p[1].fd >= 0 && (p[1].revents & POLLIN) != 0) {
-        if (take_terminal_news().any() && redraw_) redraw_();
+        const TerminalNews news = take_terminal_news();
+        if (news.any() && redraw_) {
+          redraw_();
+        } else if (news.resumed) {
+          // The stop ended the line (see write): the prompt comes again.
+          send(open_line_);
+        }
         continue;
       }
       return read_some();
@@ -152,9 +162,22 @@ class PosixConsole final : public Console {
     }
   }
 
+  void send(std::string_view text) {
+    while (!text.empty()) {
+      const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw_io_failure("standard output", errno);
+      }
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
   int in_fd_;
   bool owns_fd_;
   bool in_tty_ = false;
+  bool out_tty_ = false;
+  std::string open_line_;  // written to a terminal since its last line end
   bool ended_ = false;
   std::string buffer_;
   std::size_t pos_ = 0;

@@ -5,14 +5,17 @@
 // reads keys again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testkit/run_program.h"
 #include "testkit/shell.h"
@@ -195,10 +198,27 @@ TEST(StoppedAtAKeyWait, TheShellHasTheUsersModesAndFgReadsAKeyAgain) {
   for (const char* setting : {"icanon", "echo", "icrnl", "ixon"}) {
     EXPECT_TRUE(has_setting(stopped, setting)) << setting << " while stopped:\n" << stopped;
   }
+  // The pane's lines, without blank ones and trailing blanks.
+  const auto pane_lines = [&] {
+    std::vector<std::string> lines;
+    std::istringstream pane(shell(tmux + "capture-pane -p -t run"));
+    for (std::string line; std::getline(pane, line);) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+  };
+  const std::vector<std::string> at_stop = pane_lines();
+  EXPECT_NE(std::find(at_stop.begin(), at_stop.end(), "press any key..."), at_stop.end())
+      << "the shell's report of the stop on a line of its own";
 
   shell(tmux + "send-keys -t run Enter");  // fg
   EXPECT_TRUE(eventually([&] { return has_setting(pane_mode(), "-icanon"); }))
       << "raw mode again for the wait";
+  EXPECT_TRUE(eventually([&] {
+    const std::vector<std::string> lines = pane_lines();
+    return !lines.empty() && lines.back() == "press any key...";
+  })) << "the prompt shown again";
   shell(tmux + "send-keys -t run x");  // one key, no Enter, ends the wait
   EXPECT_EQ(recorded_exit_code(dir), "99\n");
   expect_sane_mode(dir);
