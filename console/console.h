@@ -27,6 +27,12 @@ inline constexpr std::string_view kConsoleLineEnd = "\r\n";
 inline constexpr std::string_view kConsoleLineEnd = "\n";
 #endif
 
+// Why a terminal must be drawn again (see Console::set_redraw).
+enum class TerminalChange {
+  kResumed,  // the program was stopped and continued (Ctrl+Z, then fg)
+  kResized,  // the terminal's size changed
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -55,10 +61,10 @@ class Console {
   virtual void discard_keys() = 0;
 
   // Sets what a wait for a key calls, between key presses, when the
-  // terminal must be drawn again: the program was stopped and continued
-  // (Ctrl+Z, then fg) or the terminal's size changed. A console that sees
-  // no such thing never calls it.
-  virtual void set_redraw(std::function<void()> redraw) { static_cast<void>(redraw); }
+  // terminal must be drawn again, and why (a stop and a resize together
+  // count as a stop). A console that sees no such thing never calls it.
+  using Redraw = std::function<void(TerminalChange)>;
+  virtual void set_redraw(Redraw redraw) { static_cast<void>(redraw); }
 };
 
 // Reads a line for a prompt; the end of input there ends the prompt's line

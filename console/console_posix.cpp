@@ -101,7 +101,7 @@ class PosixConsole final : public Console {
     }
   }
 
-  void set_redraw(std::function<void()> redraw) override {
+  void set_redraw(Redraw redraw) override {
     redraw_ = std::move(redraw);
     if (in_tty_ && redraw_) watch_terminal_size();
   }
@@ -130,7 +130,7 @@ class PosixConsole final : public Console {
       if (p[1].fd >= 0 && (p[1].revents & POLLIN) != 0) {
         const TerminalNews news = take_terminal_news();
         if (news.any() && redraw_) {
-          redraw_();
+          redraw_(news.resumed ? TerminalChange::kResumed : TerminalChange::kResized);
         } else if (news.resumed) {
           // The stop ended the line (see write): the prompt comes again.
           send(open_line_);
@@ -182,7 +182,7 @@ class PosixConsole final : public Console {
   std::string buffer_;
   std::size_t pos_ = 0;
   std::optional<int> pending_second_;
-  std::function<void()> redraw_;
+  Redraw redraw_;
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ class ScreenConsole final : public Console {
   bool key_waiting() override;
   std::optional<int> read_key() override;
   void discard_keys() override { input_.discard_keys(); }
-  void set_redraw(std::function<void()> redraw) override { input_.set_redraw(std::move(redraw)); }
+  void set_redraw(Redraw redraw) override { input_.set_redraw(std::move(redraw)); }
 
  private:
   void show() {
@@ -59,7 +59,7 @@ class TerminalConsole final : public Console {
   bool key_waiting() override { return input_.key_waiting(); }
   std::optional<int> read_key() override { return input_.read_key(); }
   void discard_keys() override { input_.discard_keys(); }
-  void set_redraw(std::function<void()> redraw) override { input_.set_redraw(std::move(redraw)); }
+  void set_redraw(Redraw redraw) override { input_.set_redraw(std::move(redraw)); }
 
  private:
   Terminal& terminal_;

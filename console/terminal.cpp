@@ -45,8 +45,10 @@ void Terminal::leave() {
 void Terminal::write_text(std::string_view text) {
   if (text.empty()) return;
   if (native_) return write_text_native(text);
-  send(utf8_ ? cp437_to_utf8(text) : cp437_to_ascii(text));
+  const std::string shown = utf8_ ? cp437_to_utf8(text) : cp437_to_ascii(text);
+  send(shown);
   mid_line_ = true;
+  open_line_ += shown;
   set_leave_on_signal(fd_, "\r\n");
 }
 
@@ -59,6 +61,7 @@ void Terminal::end_line() {
   // leaves the rows that the PC's console leaves.
   send(is_tty_ && mid_line_ ? " \r\n" : "\r\n");
   mid_line_ = false;
+  open_line_.clear();
   set_leave_on_signal(fd_, {});
 }
 
@@ -70,8 +73,12 @@ void Terminal::show(const Screen& screen) {
   set_leave_on_signal(fd_, renderer_.leave());
 }
 
-void Terminal::redraw(const Screen& screen, std::string_view too_small) {
-  if (native_ || (renderer_.lowest_drawn_row() == 0 && !too_small_)) return;
+void Terminal::redraw(const Screen& screen, std::string_view too_small, bool after_stop) {
+  if (native_) return;
+  if (renderer_.lowest_drawn_row() == 0 && !too_small_) {
+    if (after_stop && !open_line_.empty()) send(open_line_);
+    return;
+  }
   if (is_tty_) size_ = terminal_size(fd_);
   const TerminalSize size = size_.value_or(TerminalSize{});
   const ScreenExtent needed = screen.known_extent();
@@ -85,10 +92,12 @@ void Terminal::redraw(const Screen& screen, std::string_view too_small) {
     out += utf8_ ? cp437_to_utf8(line) : cp437_to_ascii(line);
     send(out);
     mid_line_ = true;
+    open_line_.clear();
     set_leave_on_signal(fd_, "\r\n");
     return;
   }
   mid_line_ = false;
+  open_line_.clear();
   out += renderer_.update(screen);
   send(out);
   set_leave_on_signal(fd_, renderer_.leave());

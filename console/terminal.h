@@ -109,12 +109,14 @@ class Terminal {
   void show(const Screen& screen);
 
   // Draws the screen anew after the terminal may have lost its picture (the
-  // program was stopped and continued, the terminal's size changed). The
+  // program was stopped and continued, or the terminal's size changed). The
   // size is read again and the terminal cleared; when the screen's known
   // cells fit, all of them are sent; when not, the terminal shows the line
   // `too_small` alone, and nothing more is drawn until a later redraw
-  // finds that they fit. Nothing happens before anything is drawn.
-  void redraw(const Screen& screen, std::string_view too_small);
+  // finds that they fit. Before anything is drawn, the text of a line not
+  // yet ended is written again after a stop (whose signal ended the line),
+  // and nothing else happens.
+  void redraw(const Screen& screen, std::string_view too_small, bool after_stop);
 
   // Leaves the terminal as after a message that ends at the screen's
   // cursor (see TerminalRenderer::leave_below_cursor); destroying it does
@@ -139,6 +141,7 @@ class Terminal {
   TerminalRenderer renderer_;
   bool is_tty_ = false;
   bool mid_line_ = false;   // text was written and its line not ended
+  std::string open_line_;   // that text, as sent
   bool too_small_ = false;  // the terminal shows the line of redraw, not the screen
   bool left_ = false;       // leave_below_message has put the terminal in order
   // The platform's own drawing of a real console, where there is one

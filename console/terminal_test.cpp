@@ -370,10 +370,10 @@ TEST(Terminal, ARedrawClearsAndSendsEveryKnownCell) {
   EXPECT_EQ(sent_by({80, 25}, true,
                     [&](Terminal& t) {
                       t.show(screen);
-                      t.redraw(screen, "too small");
+                      t.redraw(screen, "too small", true);
                     }),
             cells + "\x1b[0m\x1b[H\x1b[2J" + cells + leave);
-  EXPECT_EQ(sent_by({80, 25}, true, [&](Terminal& t) { t.redraw(screen, "too small"); }), "")
+  EXPECT_EQ(sent_by({80, 25}, true, [&](Terminal& t) { t.redraw(screen, "too small", true); }), "")
       << "nothing drawn yet: nothing to draw again";
 }
 
@@ -383,7 +383,7 @@ TEST(Terminal, TooSmallForTheScreenItShowsOneLineUntilItFits) {
   screen.store(1, 1, 'y');
   const std::string sent = sent_by({40, 20}, false, [&](Terminal& t) {
     t.show(screen);
-    t.redraw(screen, "The terminal is too small for the window, by far.");
+    t.redraw(screen, "The terminal is too small for the window, by far.", false);
     screen.store(2, 1, 'z');
     t.show(screen);  // nothing while it is too small
   });
@@ -391,6 +391,19 @@ TEST(Terminal, TooSmallForTheScreenItShowsOneLineUntilItFits) {
   EXPECT_EQ(sent,
             first + "\x1b[0m\x1b[H\x1b[2J" + "The terminal is too small for the windo" + "\r\n")
       << "cut short of the last column; the run ends below it";
+}
+
+TEST(Terminal, AfterAStopTheLineNotYetEndedComesAgain) {
+  const Screen screen;
+  EXPECT_EQ(sent_by({80, 25}, true,
+                    [&](Terminal& t) {
+                      t.write_text("done");
+                      t.end_line();
+                      t.write_text("Press \x11\xD9");
+                      t.redraw(screen, "too small", false);  // a resize: the terminal keeps text
+                      t.redraw(screen, "too small", true);
+                    }),
+            "done\r\nPress ◄┘Press ◄┘\r\n");
 }
 
 TEST(Terminal, ALineEndAfterTextOnAFile) {

@@ -521,6 +521,44 @@ TEST_F(GlimpaneInTmux, StoppedByCtrlZAndContinuedByFg) {
   expect_cooked_mode(run.mode_after());
 }
 
+TEST_F(GlimpaneInTmux, StoppedAtAStartUpMessageTheMessageComesAgain) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "a Windows program has no job control";
+  TmuxRun run(dir_, "set -m\n" + glimpane() + " NOPE.HLP\nread answer\nfg");
+  const std::string press = "Press ◄┘ to continue:";
+  // The last row that shows anything, without its trailing blanks.
+  const auto last_row = [&] {
+    const Picture seen = run.capture();
+    for (int row = kRows; row >= 1; --row) {
+      std::string text = seen.row_text(row);
+      text.erase(text.find_last_not_of(' ') + 1);
+      if (!text.empty()) return text;
+    }
+    return std::string();
+  };
+  const auto shows_last = [&](const std::string& text) {
+    for (int tries = 0; tries < 400; ++tries) {
+      if (last_row() == text) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  };
+  EXPECT_TRUE(shows_last(press)) << run.capture().text();
+  run.keys("C-z");
+  bool stopped = false;
+  for (int tries = 0; tries < 400 && !stopped; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    stopped = run.capture().text().find("Stopped") != std::string::npos;
+  }
+  EXPECT_TRUE(stopped) << run.capture().text();
+  EXPECT_EQ(run.capture().row_text(3).substr(0, press.size()), press)
+      << "the shell's report below the message";
+  run.keys("Enter");  // fg
+  EXPECT_TRUE(shows_last(press)) << "the message's last line again:\n" << run.capture().text();
+  run.keys("Enter");
+  EXPECT_EQ(run.exit_code(), 99);
+  expect_cooked_mode(run.mode_after());
+}
+
 TEST_F(GlimpaneInTmux, AResizeBelowTheFrameAndBack) {
   if (testkit::windows_programs()) GTEST_SKIP() << "Wine's console keeps its own size";
   TmuxRun run(dir_, glimpane() + " HELP.HLP twelve");

@@ -73,7 +73,9 @@ int run_on_terminal(const std::vector<std::string>& args) {
               terminal.size(),
               terminal.ascii_only()};
   // After Ctrl+Z and fg, or when the terminal's size changes.
-  keys->set_redraw([&] { terminal.redraw(screen, kTerminalTooSmall); });
+  keys->set_redraw([&](console::TerminalChange change) {
+    terminal.redraw(screen, kTerminalTooSmall, change == console::TerminalChange::kResumed);
+  });
   try {
     return run_glimpane(args, io);
   } catch (const console::ProgramExit&) {
