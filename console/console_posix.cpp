@@ -40,7 +40,8 @@ class PosixConsole final : public Console {
   void write(std::string_view text) override {
     send(text);
     if (!out_tty_) return;
-    const std::size_t end = text.rfind('\n');
+    // A carriage return starts the row again (a progress line).
+    const std::size_t end = text.find_last_of("\r\n");
     if (end == std::string_view::npos) {
       open_line_ += text;
     } else {
@@ -177,7 +178,7 @@ class PosixConsole final : public Console {
   bool owns_fd_;
   bool in_tty_ = false;
   bool out_tty_ = false;
-  std::string open_line_;  // written to a terminal since its last line end
+  std::string open_line_;  // written to a terminal since its row began
   bool ended_ = false;
   std::string buffer_;
   std::size_t pos_ = 0;
