@@ -31,8 +31,10 @@ OpenedHelp piped_lines(int fd, bool owns_fd, const std::string& name) {
 
 #ifdef _WIN32
 constexpr int kReadFlags = O_RDONLY | O_BINARY;
+constexpr int kNoWait = 0;
 #else
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
+constexpr int kNoWait = O_NONBLOCK;
 #endif
 
 }  // namespace
@@ -41,7 +43,9 @@ OpenedHelp open_help_file(const std::string& name) {
   struct stat info {};
   if (name.empty() || ::stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
   if (S_ISREG(info.st_mode)) return console::TextFileReader::open(name);
-  const int fd = ::open(name.c_str(), kReadFlags);
+  // Opened without waiting for a named pipe's writer: the window and raw
+  // mode come first, and the wait is the text's like any other.
+  const int fd = ::open(name.c_str(), kReadFlags | (S_ISFIFO(info.st_mode) ? kNoWait : 0));
   if (fd < 0) return nullptr;
   return piped_lines(fd, true, name);
 }

@@ -114,15 +114,19 @@ void PipedText::open_spill_file() {
 
 bool PipedText::receive() {
   if (ended_) return false;
-  for (bool first = true; !readable(fd_, first ? 0 : kWaitingMs); first = false) {
-    if (waiting_) waiting_();
-  }
   const bool to_memory = memory_.size() < memory_bound_;
   const std::size_t room =
       to_memory ? std::min(kReadBlock, memory_bound_ - memory_.size()) : kReadBlock;
   long long n;
-  do n = ::read(fd_, block_.data(), static_cast<unsigned>(room));
-  while (n < 0 && errno == EINTR);
+  for (bool first = true;; first = false) {
+    if (!readable(fd_, first ? 0 : kWaitingMs)) {
+      if (waiting_) waiting_();
+      continue;
+    }
+    n = ::read(fd_, block_.data(), static_cast<unsigned>(room));
+    // A descriptor that does not block (a named pipe) may have nothing yet.
+    if (n >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+  }
   if (n < 0) console::throw_io_failure(name_, errno);
   if (n == 0) {
     ended_ = true;

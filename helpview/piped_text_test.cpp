@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -123,6 +124,37 @@ TEST(PipedLines, LineEndsAndTheEndOfTheText) {
   EXPECT_EQ(lines.read_line(kMaxLineLength), std::string(200, 'w')) << "its line feed skipped";
   lines.seek(after_b);
   EXPECT_EQ(lines.read_line(kMaxLineLength), "c");
+}
+
+TEST(OpenHelpFile, WhatEachKindOfNameGives) {
+  testkit::TempDir dir;
+  testkit::write_file(dir.file("HELP.HLP"), "a\r\nb\r\n");
+  EXPECT_FALSE(open_help_file("").lines);
+  EXPECT_FALSE(open_help_file(dir.file("NONE.HLP")).lines);
+  EXPECT_FALSE(open_help_file(dir.path().string()).lines) << "a directory";
+  OpenedHelp file = open_help_file(dir.file("HELP.HLP"));
+  ASSERT_TRUE(file.lines);
+  EXPECT_EQ(file.lines->read_line(kMaxLineLength), "a");
+}
+
+TEST(OpenHelpFile, ANamedPipeOpensBeforeItsWriterAndIsReadAsItComes) {
+  testkit::TempDir dir;
+  const std::string fifo = dir.file("HELP.FIFO");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  OpenedHelp help = open_help_file(fifo);  // no writer yet: must not wait here
+  ASSERT_TRUE(help.lines);
+  int waits = 0;
+  help.lines->set_waiting([&] {
+    if (++waits != 2) return;
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "a\r\nb\r\n", 6), 6);
+    ::close(writer);
+  });
+  EXPECT_EQ(help.lines->read_line(kMaxLineLength), "a");
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(help.lines->read_line(kMaxLineLength), "b");
+  EXPECT_TRUE(help.lines->at_end());
 }
 
 // The viewer on a help text that comes through a pipe, the writer still
