@@ -488,6 +488,12 @@ std::vector<Fault> faults() {
        .exit_code = 1,
        .says = {"text"},
        .error = "end of input"},
+      {.name = "GlimpaneHelpTextOnStandardInputWithoutATerminal",
+       .program = kGlimpane,
+       .input = "one\r\ntwo \x1b\r\n",  // its Esc is text, not a key
+       .exit_code = 1,
+       .says = {"one", "two "},
+       .error = "end of input"},
   };
   return cases;
 }
