@@ -37,7 +37,7 @@ class ReaderLines final : public LineSource {
   std::string read_line(std::size_t max_length) override { return reader_->read_line(max_length); }
   bool at_end() override { return reader_->at_end(); }
   std::uint64_t position() const override { return reader_->position(); }
-  void seek(std::uint64_t offset) override { reader_->seek(offset); }
+  void seek(std::uint64_t place) override { reader_->seek(place); }
 
  private:
   std::unique_ptr<console::TextFileReader> reader_;

@@ -46,7 +46,8 @@ std::string label_of(std::string_view label_line);
 
 // Where a help file's lines come from: a file read as it goes, or a pipe
 // (see piped_text.h). Lines are cut to `max_length` characters, empty past
-// the end; an offset from position() can be sought again.
+// the end; a place that position() gives (before a line) can be sought
+// again.
 class LineSource {
  public:
   virtual ~LineSource() = default;
@@ -54,7 +55,7 @@ class LineSource {
   // True when no line is left.
   virtual bool at_end() = 0;
   virtual std::uint64_t position() const = 0;
-  virtual void seek(std::uint64_t offset) = 0;
+  virtual void seek(std::uint64_t place) = 0;
   // For a source that can make its reader wait: called while it does
   // (see PipedText::set_waiting).
   virtual void set_waiting(std::function<void()> /*waiting*/) {}
@@ -64,8 +65,9 @@ class LineSource {
 std::unique_ptr<LineSource> lines_of(std::unique_ptr<console::TextFileReader> reader);
 
 // A help file read line by line, which remembers where lines start, so
-// that going back to a line costs about as much as reading a page, however
-// long the file: past a bound, fewer starts are kept, further apart.
+// that going back to a line costs about as much as reading a page. Past a
+// bound, fewer starts are kept, further apart, so that memory stays small
+// for any file; going back then reads up to that many lines apart.
 class HelpFile {
  public:
   // At most this many line starts are kept (8 bytes each).

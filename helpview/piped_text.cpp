@@ -1,7 +1,6 @@
 #include "helpview/piped_text.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 #ifdef _WIN32
 #include <io.h>
@@ -11,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/program_exit.h"
 
@@ -62,7 +63,8 @@ int nameless_file() {
 #endif
 }
 
-// Writes or reads `size` bytes at `offset` of a file of the viewer's own.
+// Writes `size` bytes at `offset` of the viewer's own file; false when
+// that fails (errno says why).
 bool write_at(int fd, const char* from, std::size_t size, std::uint64_t offset) {
 #ifdef _WIN32
   if (_lseeki64(fd, static_cast<long long>(offset), SEEK_SET) < 0) return false;
@@ -80,6 +82,8 @@ bool write_at(int fd, const char* from, std::size_t size, std::uint64_t offset) 
   return true;
 }
 
+// Reads up to `size` bytes at `offset` of the viewer's own file: how many,
+// or -1 (errno says why).
 long long read_at_offset(int fd, char* to, std::size_t size, std::uint64_t offset) {
 #ifdef _WIN32
   if (_lseeki64(fd, static_cast<long long>(offset), SEEK_SET) < 0) return -1;
