@@ -469,6 +469,12 @@ std::vector<Fault> faults() {
        .input = kEsc,
        .exit_code = 99,  // The message wraps at the frame's corner.
        .says = {"ERROR: n", "o paragraph with specified label"}},
+      {.name = "GlimpaneHelpTextOnStandardInputWithoutATerminal",
+       .program = kGlimpane,
+       .input = "one\r\ntwo \x1b\r\n",  // its Esc is text, not a key
+       .exit_code = 1,
+       .says = {"one", "two "},
+       .error = "end of input"},
       {.name = "GlimpaneClosedInputAtTheErrorWait",
        .program = kGlimpane,
        .args = {"NONE.HLP"},

@@ -1,5 +1,6 @@
 #include "helpview/glimpane.h"
 
+#include <cstdint>
 #include <string>
 
 #include "console/screen_console.h"
@@ -7,25 +8,39 @@
 #include "helpview/commands.h"
 #include "helpview/help_file.h"
 #include "helpview/help_window.h"
+#include "helpview/keys_aside.h"
 #include "helpview/messages.h"
 
 namespace helpview {
+namespace {
 
-int run_glimpane(const std::vector<std::string>& args, ViewerIo& io) {
+// The user left while the help text was awaited.
+struct LeftWhileWaiting {};
+
+int run_viewer(const std::vector<std::string>& args, ViewerIo& io) {
   const ViewerArguments arguments = take_arguments(args);
 
-  std::unique_ptr<console::TextFileReader> reader = io.open_help(arguments.help_file);
-  if (!reader) {
+  OpenedHelp opened = io.open_help(arguments.help_file);
+  if (!opened.lines) {
     io.console.write_line(std::string(kCantFindFile) + arguments.help_file);
     error_wait(io.console, kFileMissing, io.ascii_pictures);
   }
-  HelpFile file(std::move(reader));
+  HelpFile file(std::move(opened.lines));
 
   if (!window_is_usable(arguments.corners, io.terminal_size)) {
     error_wait(io.console, kBadWindow, io.ascii_pictures);
   }
 
-  console::ScreenConsole window_console(io.screen, io.console, io.show);
+  KeysAside keys(io.console);
+  std::uint64_t shown_changes = ~std::uint64_t{0};
+  file.set_waiting([&] {
+    if (io.show && io.screen.changes() != shown_changes) {
+      shown_changes = io.screen.changes();
+      io.show();
+    }
+    if (keys.put_aside_waiting_keys()) throw LeftWhileWaiting{};
+  });
+  console::ScreenConsole window_console(io.screen, keys, io.show);
   HelpWindow window(io.screen, window_console, io.printer, file, arguments.corners);
   window.key_prompt = arguments.key_prompt;
   window.ascii_pictures = io.ascii_pictures;
@@ -40,6 +55,16 @@ int run_glimpane(const std::vector<std::string>& args, ViewerIo& io) {
     window.first_line = *first_line;
   }
   return page_through(window);
+}
+
+}  // namespace
+
+int run_glimpane(const std::vector<std::string>& args, ViewerIo& io) {
+  try {
+    return run_viewer(args, io);
+  } catch (const LeftWhileWaiting&) {
+    return 0;
+  }
 }
 
 }  // namespace helpview

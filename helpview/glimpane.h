@@ -11,12 +11,12 @@
 #include "console/printer.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "console/text_file.h"
+#include "helpview/help_source.h"
 
 namespace helpview {
 
-// Opens the help file of a name; nullptr when it cannot be opened.
-using HelpOpener = std::function<std::unique_ptr<console::TextFileReader>(const std::string&)>;
+// Opens the help file of a name; none when it cannot be opened.
+using HelpOpener = std::function<OpenedHelp(const std::string&)>;
 
 // What a run works with.
 struct ViewerIo {
@@ -29,7 +29,7 @@ struct ViewerIo {
   console::Printer& printer;
   HelpOpener open_help;
   // Brings the real terminal up to date with the screen; called before each
-  // wait for a key. May be empty.
+  // wait for a key, and while the help text is awaited. May be empty.
   std::function<void()> show;
   // The terminal's size, when known: a frame must fit it.
   std::optional<console::TerminalSize> terminal_size;
@@ -39,13 +39,10 @@ struct ViewerIo {
 
 // Runs the viewer on the arguments after the program's name. Returns 0
 // when the user leaves; a reported fault stops it with ProgramExit{99}, the
-// end of the keys in the paging loop with IoFailure.
+// end of the keys in the paging loop with IoFailure. While the help text is
+// awaited (a pipe), what has arrived is shown, keys are put aside for later,
+// and Esc, End or Ctrl+PgDn leaves at once.
 int run_glimpane(const std::vector<std::string>& args, ViewerIo& io);
-
-// Opens a help file by its name: a regular file is read as it goes, a pipe
-// is read whole into memory (it cannot be rewound); a directory, or a name
-// that cannot be opened, gives nullptr.
-std::unique_ptr<console::TextFileReader> open_help_file(const std::string& name);
 
 // The run on the real terminal: the help text on standard input when there
 // are no arguments and standard input is no terminal (keys then come from

@@ -462,6 +462,110 @@ TEST_F(GlimpaneInTmux, AHelpTextOnStandardInputAndKeysFromTheTerminal) {
   expect_cooked_mode(run.mode_after());
 }
 
+// The default window with `lines` in its text area, colours not set.
+Picture window_with(const std::vector<std::string>& lines) {
+  Picture p;
+  p.put(8, 18, "╔" + repeat("═", 63) + "╗");
+  for (int row = 19; row <= 23; ++row) {
+    p.put(8, row, "║");
+    p.put(72, row, "║");
+  }
+  for (std::size_t n = 0; n < lines.size(); ++n) p.put(9, 19 + static_cast<int>(n), lines[n]);
+  p.put(8, 24, "╚" + repeat("═", 63) + "╝");
+  return p;
+}
+
+// What `file` holds once it ends in a line end; empty if it does not.
+std::string when_written(const std::string& file) {
+  for (int tries = 0; tries < 400; ++tries) {
+    const std::string text = testkit::read_file(file);
+    if (!text.empty() && text.back() == '\n') return text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return {};
+}
+
+// A kilobyte count from /proc/<pid>/status ("VmHWM", the peak resident
+// memory); -1 if there is none.
+long status_kb(const std::string& pid, const std::string& field) {
+  std::ifstream status("/proc/" + pid + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// The viewer at the end of a pipe that goes on after it: the shell waits
+// for the whole pipe, so the viewer's exit code and the terminal's mode
+// after it are recorded apart, in viewer.txt and viewer_stty.txt.
+std::string viewer_apart() {
+  return "sh -c " +
+         shell_quoted(glimpane() + "; echo $? > viewer.txt; stty -a < /dev/tty > viewer_stty.txt");
+}
+
+TEST_F(GlimpaneInTmux, AnEndlessPipeShowsItsFirstPageAtOnceInLittleMemory) {
+  if (testkit::windows_programs()) {
+    GTEST_SKIP() << "Wine takes its console's keys from its own standard input: with a pipe "
+                    "there, no key typed in the terminal reaches the program";
+  }
+  // The viewer runs in place of a shell that has written its process id.
+  TmuxRun run(dir_, "yes | sh -c " + shell_quoted("echo $$ > pid.txt; exec " + glimpane()));
+  const Picture first = window_with(std::vector<std::string>(5, "y"));
+  expect_picture(run.wait_for_text(first), first, false, "the first page");
+  const std::string pid = when_written(dir_.file("pid.txt"));
+  ASSERT_FALSE(pid.empty());
+  // Were the pipe read on, a second would make hundreds of megabytes.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const long peak = status_kb(pid.substr(0, pid.size() - 1), "VmHWM");
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 64 * 1024) << "kB at most";
+  run.keys("NPage");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  expect_picture(run.capture(), first, false, "the next page, of the same lines");
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0);
+  expect_cooked_mode(run.mode_after());
+}
+
+TEST_F(GlimpaneInTmux, APipeThatGoesOnShowsThePageBeforeItEnds) {
+  if (testkit::windows_programs()) {
+    GTEST_SKIP() << "Wine takes its console's keys from its own standard input: with a pipe "
+                    "there, no key typed in the terminal reaches the program";
+  }
+  TmuxRun run(dir_, "(cat HELP.HLP; sleep 60) | " + viewer_apart());
+  Picture first = window_with(
+      {"#intro", "an intro", "#Twelve  # twelve lines", line_of_twelve(1), line_of_twelve(2)});
+  expect_picture(run.wait_for_text(first), first, false, "the first page");
+  run.keys("NPage");
+  const Picture second = default_window(3, 7, false);
+  expect_picture(run.wait_for_text(second), second, false, "the next page");
+  run.keys(home_key());
+  expect_picture(run.wait_for_text(first), first, false, "the first page again");
+  run.keys(end_key());
+  EXPECT_EQ(when_written(dir_.file("viewer.txt")), "0\n") << "the viewer ends, the pipe goes on";
+  expect_cooked_mode(when_written(dir_.file("viewer_stty.txt")));
+}
+
+TEST_F(GlimpaneInTmux, WhileThePipeIsAwaitedKeysDoNotShowAndEscapeLeaves) {
+  if (testkit::windows_programs()) {
+    GTEST_SKIP() << "Wine takes its console's keys from its own standard input: with a pipe "
+                    "there, no key typed in the terminal reaches the program";
+  }
+  TmuxRun run(dir_, "(sleep 1; printf 'one\\r\\ntwo\\r\\n'; sleep 60) | " + viewer_apart());
+  const Picture empty = window_with({});
+  expect_picture(run.wait_for_text(empty), empty, false, "the window before any line");
+  run.keys("x y z Enter");  // typed before the first lines: kept, never echoed
+  const Picture two = window_with({"one", "two"});
+  expect_picture(run.wait_for_text(two), two, false, "the lines that have arrived");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  expect_picture(run.capture(), two, false, "still waiting for the rest");
+  run.keys("Escape");
+  EXPECT_EQ(when_written(dir_.file("viewer.txt")), "0\n");
+  expect_cooked_mode(when_written(dir_.file("viewer_stty.txt")));
+  expect_picture(run.capture(), two, false, "the window stays");
+}
+
 TEST_F(GlimpaneInTmux, WhatTheTerminalShowedBelowTheWindowStays) {
   if (testkit::windows_programs()) {
     GTEST_SKIP() << "Wine's console starts on a screen of its own and does not keep what the "

@@ -1,5 +1,7 @@
 #include "helpview/help_file.h"
 
+#include <algorithm>
+
 namespace helpview {
 
 std::string trim_upper(std::string_view text) {
@@ -25,22 +27,56 @@ std::string label_of(std::string_view label_line) {
   return trim_upper(rest);
 }
 
-HelpFile::HelpFile(std::unique_ptr<console::TextFileReader> reader)
-    : reader_(std::move(reader)), starts_{0} {}
+namespace {
+
+class ReaderLines final : public LineSource {
+ public:
+  explicit ReaderLines(std::unique_ptr<console::TextFileReader> reader)
+      : reader_(std::move(reader)) {}
+
+  std::string read_line(std::size_t max_length) override { return reader_->read_line(max_length); }
+  bool at_end() override { return reader_->at_end(); }
+  std::uint64_t position() const override { return reader_->position(); }
+  void seek(std::uint64_t place) override { reader_->seek(place); }
+
+ private:
+  std::unique_ptr<console::TextFileReader> reader_;
+};
+
+}  // namespace
+
+std::unique_ptr<LineSource> lines_of(std::unique_ptr<console::TextFileReader> reader) {
+  if (!reader) return nullptr;
+  return std::make_unique<ReaderLines>(std::move(reader));
+}
+
+HelpFile::HelpFile(std::unique_ptr<LineSource> source, std::size_t max_starts)
+    : source_(std::move(source)), max_starts_(std::max<std::size_t>(max_starts, 2)), starts_{0} {}
 
 void HelpFile::rewind() {
-  reader_->rewind();
+  source_->seek(0);
   lines_read_ = 0;
 }
 
+void HelpFile::thin_starts() {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < starts_.size(); k += 2) starts_[kept++] = starts_[k];
+  starts_.resize(kept);
+  stride_ *= 2;
+}
+
 std::string HelpFile::read_line() {
-  if (!reader_->at_end()) {
-    if (lines_read_ % kStride == 0 && lines_read_ / kStride == starts_.size()) {
-      starts_.push_back(reader_->position());
+  if (!source_->at_end()) {
+    if (lines_read_ % stride_ == 0 && lines_read_ / stride_ == starts_.size()) {
+      if (starts_.size() == max_starts_) thin_starts();
+      // Thinned, the table may already reach this far.
+      if (lines_read_ % stride_ == 0 && lines_read_ / stride_ == starts_.size()) {
+        starts_.push_back(source_->position());
+      }
     }
     ++lines_read_;
   }
-  return reader_->read_line(kMaxLineLength);
+  return source_->read_line(kMaxLineLength);
 }
 
 std::uint64_t HelpFile::read_through(std::uint64_t number, std::string& line) {
@@ -51,10 +87,10 @@ std::uint64_t HelpFile::read_through(std::uint64_t number, std::string& line) {
   // Start from the last remembered line start at or before the line wanted.
   // Every remembered start is that of a line that exists, so reading from
   // there gives what reading from the top would.
-  const std::uint64_t start = std::min<std::uint64_t>((number - 1) / kStride, starts_.size() - 1);
-  reader_->seek(starts_[start]);
-  lines_read_ = start * kStride;
-  while (lines_read_ < number && !reader_->at_end()) line = read_line();
+  const std::uint64_t start = std::min<std::uint64_t>((number - 1) / stride_, starts_.size() - 1);
+  source_->seek(starts_[start]);
+  lines_read_ = start * stride_;
+  while (lines_read_ < number && !source_->at_end()) line = read_line();
   return lines_read_;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,18 +44,46 @@ bool is_label_line(std::string_view line, char marker);
 // trim_upper. "##X" carries "#X".
 std::string label_of(std::string_view label_line);
 
+// Where a help file's lines come from: a file read as it goes, or a pipe
+// (see piped_text.h). Lines are cut to `max_length` characters, empty past
+// the end; a place that position() gives (before a line) can be sought
+// again.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual std::string read_line(std::size_t max_length) = 0;
+  // True when no line is left.
+  virtual bool at_end() = 0;
+  virtual std::uint64_t position() const = 0;
+  virtual void seek(std::uint64_t place) = 0;
+  // For a source that can make its reader wait: called while it does
+  // (see PipedText::set_waiting).
+  virtual void set_waiting(std::function<void()> /*waiting*/) {}
+};
+
+// The lines of a text file reader (a regular file, or text in memory).
+std::unique_ptr<LineSource> lines_of(std::unique_ptr<console::TextFileReader> reader);
+
 // A help file read line by line, which remembers where lines start, so
-// that going back to a line costs about as much as reading a page.
+// that going back to a line costs about as much as reading a page. Past a
+// bound, fewer starts are kept, further apart, so that memory stays small
+// for any file; going back then reads up to that many lines apart.
 class HelpFile {
  public:
-  explicit HelpFile(std::unique_ptr<console::TextFileReader> reader);
+  // At most this many line starts are kept (8 bytes each).
+  static constexpr std::size_t kMaxStarts = std::size_t{1} << 19;
+
+  // `max_starts` is kMaxStarts but for tests.
+  explicit HelpFile(std::unique_ptr<LineSource> source, std::size_t max_starts = kMaxStarts);
+  explicit HelpFile(std::unique_ptr<console::TextFileReader> reader)
+      : HelpFile(lines_of(std::move(reader))) {}
 
   // Back to the first line.
   void rewind();
   // The next line, cut to kMaxLineLength characters; empty past the end.
   std::string read_line();
   // True when no line is left.
-  bool at_end() { return reader_->at_end(); }
+  bool at_end() { return source_->at_end(); }
 
   // Reads lines 1 to `number` as rewinding and reading them one after the
   // other would, stopping early at the end of the file; `line` is the last
@@ -62,13 +91,19 @@ class HelpFile {
   // `number`, or fewer when the file has fewer.
   std::uint64_t read_through(std::uint64_t number, std::string& line);
 
- private:
-  // One remembered start for every this many lines.
-  static constexpr std::uint64_t kStride = 32;
+  // See LineSource::set_waiting.
+  void set_waiting(std::function<void()> waiting) { source_->set_waiting(std::move(waiting)); }
 
-  std::unique_ptr<console::TextFileReader> reader_;
+ private:
+  // Keeps every other start, twice as far apart.
+  void thin_starts();
+
+  std::unique_ptr<LineSource> source_;
+  std::size_t max_starts_;
   std::uint64_t lines_read_ = 0;  // since the start of the file
-  // starts_[k]: the offset of line k * kStride + 1, for the lines reached.
+  // One remembered start for every this many lines.
+  std::uint64_t stride_ = 32;
+  // starts_[k]: the offset of line k * stride_ + 1, for the lines reached.
   std::vector<std::uint64_t> starts_;
 };
 

@@ -1,10 +1,15 @@
 #include "helpview/help_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "helpview/piped_text.h"
+#include "testkit/temp_dir.h"
 
 namespace helpview {
 namespace {
@@ -119,44 +124,77 @@ std::vector<std::string> all_lines(const std::string& text) {
   return lines;
 }
 
+// The ways a help file is read: from memory, and from a pipe whose text
+// goes to a file past a small bound; with the default table of line starts
+// and with tables small enough to be thinned again and again.
+struct Reading {
+  const char* name;
+  bool piped;
+  std::size_t max_starts;
+};
+constexpr Reading kReadings[] = {
+    {"memory", false, HelpFile::kMaxStarts},
+    {"pipe", true, HelpFile::kMaxStarts},
+    {"memory, 2 starts", false, 2},
+    {"pipe, 5 starts", true, 5},
+};
+
+// The help file of `text` read as `reading` says. A pipe's text is taken
+// from a file, which reads as a pipe does: once, from its start.
+HelpFile help_file(const std::string& text, const Reading& reading, const testkit::TempDir& dir) {
+  if (!reading.piped) {
+    return HelpFile(lines_of(console::TextFileReader::from_memory(text, "HELP.HLP")),
+                    reading.max_starts);
+  }
+  testkit::write_file(dir.file("piped.txt"), text);
+  const int fd = ::open(dir.file("piped.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  return HelpFile(std::make_unique<PipedLines>(std::make_unique<PipedText>(fd, true, "p", 1000)),
+                  reading.max_starts);
+}
+
 TEST(HelpFile, GoingBackGivesWhatRewindingAndSkippingGives) {
-  std::mt19937 random(11);
-  const auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
-  for (int round = 0; round < 20; ++round) {
-    std::string text;
-    const int lines = pick(0, 300);
-    for (int n = 1; n <= lines; ++n) {
-      text += "line " + std::to_string(n);
-      if (pick(0, 20) == 0) text += std::string(static_cast<std::size_t>(pick(150, 450)), 'w');
-      const char* ends[] = {"\r\n", "\r", "\n"};
-      if (n < lines || pick(0, 1) == 0) text += ends[pick(0, 2)];
-    }
-    if (pick(0, 4) == 0)
-      text +=
-          "\x1A"
-          "after the end\r\n";
-    const std::vector<std::string> expected = all_lines(text);
-    const std::uint64_t total = expected.size();
-    HelpFile help = help_file(text);
-    for (int move = 0; move < 60; ++move) {
-      const auto number = static_cast<std::uint64_t>(pick(0, lines + 40));
-      std::string line = "untouched";
-      std::uint64_t current = help.read_through(number, line);
-      ASSERT_EQ(current, std::min(number, total)) << "round " << round << " line " << number;
-      ASSERT_EQ(line, current == 0 ? "untouched" : expected[current - 1]) << "round " << round;
-      // Reading on from there agrees too.
-      for (int more = pick(0, 40); more > 0; --more) {
-        const bool end = help.at_end();
-        ASSERT_EQ(end, current == total);
-        const std::string next = help.read_line();
-        if (end) {
-          ASSERT_EQ(next, "");
-          continue;
+  for (const Reading& reading : kReadings) {
+    SCOPED_TRACE(reading.name);
+    testkit::TempDir dir;
+    std::mt19937 random(11);
+    const auto pick = [&](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int round = 0; round < 20; ++round) {
+      std::string text;
+      const int lines = pick(0, 300);
+      for (int n = 1; n <= lines; ++n) {
+        text += "line " + std::to_string(n);
+        if (pick(0, 20) == 0) text += std::string(static_cast<std::size_t>(pick(150, 450)), 'w');
+        const char* ends[] = {"\r\n", "\r", "\n"};
+        if (n < lines || pick(0, 1) == 0) text += ends[pick(0, 2)];
+      }
+      if (pick(0, 4) == 0)
+        text +=
+            "\x1A"
+            "after the end\r\n";
+      const std::vector<std::string> expected = all_lines(text);
+      const std::uint64_t total = expected.size();
+      HelpFile help = help_file(text, reading, dir);
+      for (int move = 0; move < 60; ++move) {
+        const auto number = static_cast<std::uint64_t>(pick(0, lines + 40));
+        std::string line = "untouched";
+        std::uint64_t current = help.read_through(number, line);
+        ASSERT_EQ(current, std::min(number, total)) << "round " << round << " line " << number;
+        ASSERT_EQ(line, current == 0 ? "untouched" : expected[current - 1]) << "round " << round;
+        // Reading on from there agrees too.
+        for (int more = pick(0, 40); more > 0; --more) {
+          const bool end = help.at_end();
+          ASSERT_EQ(end, current == total);
+          const std::string next = help.read_line();
+          if (end) {
+            ASSERT_EQ(next, "");
+            continue;
+          }
+          ASSERT_EQ(next, expected[current]) << "round " << round << " after " << current;
+          ++current;
         }
-        ASSERT_EQ(next, expected[current]) << "round " << round << " after " << current;
-        ++current;
       }
     }
   }
