@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -599,6 +600,20 @@ TEST_F(GlimpaneInTmux, InterruptedTheTerminalIsRestored) {
   EXPECT_EQ(run.exit_code(), testkit::windows_programs() ? 0x3A : 128 + SIGINT);
   expect_cooked_mode(run.mode_after());
   EXPECT_EQ(run.cursor(), std::make_pair(1, 25));
+}
+
+TEST_F(GlimpaneInTmux, EndedBySigusr1TheTerminalIsRestored) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "Wine takes such signals for itself";
+  TmuxRun run(dir_,
+              "sh -c 'echo $$ > pid.txt; exec \"$0\" \"$@\"' " + glimpane() + " HELP.HLP twelve");
+  expect_shown(run, default_window(1, 5, false), "the window");
+  shell("kill -USR1 " + testkit::read_file(dir_.file("pid.txt")));
+  EXPECT_EQ(run.exit_code(), 128 + SIGUSR1);
+  expect_cooked_mode(run.mode_after());
+  // The shell's report of the signal starts below the frame, and scrolls.
+  Picture expected = scrolled_up(default_window(1, 5, false));
+  expected.put(1, 24, "User defined signal 1");
+  expect_picture(run.capture(), expected, false, "the window stays");
 }
 
 TEST_F(GlimpaneInTmux, StoppedByCtrlZAndContinuedByFg) {
