@@ -183,8 +183,8 @@ void install_handlers() {
   for (int sig : kEndingFromDefault) {
     if (disposition(sig) == SIG_DFL) handle_with(sig, on_ending_signal);
   }
-  // A shell without job control starts its programs with SIGTSTP ignored:
-  // there is no one to continue them.
+  // A program started with SIGTSTP ignored is one that its parent does not
+  // want stopped; it stays so.
   if (disposition(SIGTSTP) != SIG_IGN) handle_with(SIGTSTP, on_stop_signal);
   handle_with(SIGCONT, on_continue_signal);
 }
