@@ -33,7 +33,7 @@ class PosixConsole final : public Console {
   }
 
   ~PosixConsole() override {
-    if (in_tty_) leave_raw_mode();
+    if (in_tty_) release_terminal(in_fd_);
     if (owns_fd_) close(in_fd_);
   }
 

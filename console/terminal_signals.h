@@ -21,8 +21,11 @@
 namespace console {
 
 // Takes the terminal on `fd`, whose mode now is the user's, for key waits
-// and installs the handlers. Later calls (a second console) change nothing.
+// and installs the handlers; a terminal taken before is given back first.
 void take_terminal(int fd, const struct termios& user_mode);
+// Gives the terminal on `fd` back in the user's mode, if it is the one
+// taken, before `fd` is closed.
+void release_terminal(int fd);
 
 // Puts the terminal in raw mode for a wait (see terminal_signals_posix.cpp
 // for the flags), or gives the user's mode back. Both do nothing before

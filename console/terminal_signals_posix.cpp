@@ -192,15 +192,17 @@ void install_handlers() {
 }  // namespace
 
 void take_terminal(int fd, const struct termios& user_mode) {
-  if (g_state.tty_fd >= 0) return;
-  int news[2];
-  if (pipe(news) == 0) {
-    for (int end : news) {
-      fcntl(end, F_SETFD, FD_CLOEXEC);
-      fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+  leave_raw_mode();  // of a terminal taken before
+  int news[2] = {g_state.news_read, g_state.news_write};
+  if (news[0] < 0) {
+    if (pipe(news) == 0) {
+      for (int end : news) {
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+      }
+    } else {
+      news[0] = news[1] = -1;  // no news: a stop or a resize goes unseen until the next key
     }
-  } else {
-    news[0] = news[1] = -1;  // no news: a stop or a resize goes unseen until the next key
   }
   {
     SignalsHeld held;
@@ -211,6 +213,13 @@ void take_terminal(int fd, const struct termios& user_mode) {
     g_state.news_write = news[1];
   }
   install_handlers();
+}
+
+void release_terminal(int fd) {
+  if (g_state.tty_fd != fd) return;
+  leave_raw_mode();
+  SignalsHeld held;
+  g_state.tty_fd = -1;
 }
 
 void enter_raw_mode() {
