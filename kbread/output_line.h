@@ -3,10 +3,8 @@
 // such lines.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "console/text_file.h"
@@ -21,12 +19,10 @@ inline Blanks blanks(std::size_t count) {
   return Blanks{count};
 }
 
+// A piece of a line is a margin or a text. A string literal is a text
+// whose length the compiler knows; any other characters are taken up to
+// the view's end (a char array as a C string, up to its first zero byte).
 namespace detail {
-
-// Margins are copied in whole steps of blanks from here.
-inline constexpr std::size_t kBlankStep = 32;
-inline constexpr char kBlankRun[kBlankStep + 1] = "                                ";
-static_assert(std::string_view(kBlankRun).size() == kBlankStep);
 
 inline std::size_t piece_size(Blanks margin) {
   return margin.count;
@@ -34,58 +30,62 @@ inline std::size_t piece_size(Blanks margin) {
 inline std::size_t piece_size(std::string_view text) {
   return text.size();
 }
-template <std::size_t N>
-std::size_t piece_size(const char (&)[N]) {
-  return N - 1;
-}
 
-// A string literal's length is known without counting.
-template <std::size_t N>
-void put(char*& at, const char (&literal)[N]) {
-  std::memcpy(at, literal, N - 1);
-  at += N - 1;
-}
-// What a margin writes past its end is the writer's slack, written over
-// by what follows.
+// Each piece writes exactly its own bytes at `at` and moves past them.
+// Margins are mostly a few dozen blanks: stored in blocks of a constant
+// run, the last block overlapping the one before, so that no call is made
+// and nothing is written past the margin's end.
+inline constexpr std::size_t kBlankBlock = 16;
+inline constexpr char kBlankRun[kBlankBlock + 1] = "                ";
 inline void put(char*& at, Blanks margin) {
-  for (std::size_t i = 0; i < margin.count; i += kBlankStep)
-    std::memcpy(at + i, kBlankRun, kBlankStep);
-  at += margin.count;
+  const std::size_t n = margin.count;
+  if (n >= kBlankBlock) {
+    for (std::size_t i = 0; i + kBlankBlock <= n; i += kBlankBlock) {
+      std::memcpy(at + i, kBlankRun, kBlankBlock);
+    }
+    std::memcpy(at + n - kBlankBlock, kBlankRun, kBlankBlock);
+  } else if (n >= 8) {
+    std::memcpy(at, kBlankRun, 8);
+    std::memcpy(at + n - 8, kBlankRun, 8);
+  } else if (n >= 4) {
+    std::memcpy(at, kBlankRun, 4);
+    std::memcpy(at + n - 4, kBlankRun, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) at[i] = ' ';
+  }
+  at += n;
 }
 inline void put(char*& at, std::string_view text) {
   console::copy_bytes(at, text.data(), text.size());
   at += text.size();
 }
 
+// A margin wider than the writer's buffer goes in steps of this many.
+inline constexpr std::size_t kMarginStep = 4096;
+
 }  // namespace detail
 
-// Writes a piece of a line: a string literal, a margin, a string or a view.
+// Writes a piece of a line without ending it.
 inline void write_piece(console::LineWriter& out, std::string_view text) {
   out.write(text);
 }
 inline void write_piece(console::LineWriter& out, Blanks margin) {
   for (std::size_t left = margin.count; left > 0;) {
-    const std::size_t step = left < detail::kBlankStep ? left : detail::kBlankStep;
-    out.write(std::string_view(detail::kBlankRun, step));
+    const std::size_t step = left < detail::kMarginStep ? left : detail::kMarginStep;
+    char* at = out.room(step);
+    detail::put(at, Blanks{step});
+    out.commit(at);
     left -= step;
   }
-}
-
-// A threshold as C's "%.2f" writes it: 30 gives 30.00.
-inline std::string threshold_text(double threshold) {
-  char text[400];  // the largest double has 309 digits before the point
-  const auto written =
-      std::to_chars(text, text + sizeof text, threshold, std::chars_format::fixed, 2);
-  return std::string(text, written.ptr);
 }
 
 // Writes the pieces and ends the line.
 template <typename... Pieces>
 void write_line(console::LineWriter& out, const Pieces&... pieces) {
-  static_assert(detail::kBlankStep <= console::LineWriter::kSlack);
   const std::size_t size = (detail::piece_size(pieces) + ... + 2);
   char* at = out.room(size);
   if (at == nullptr) {
+    // Larger than the buffer can hold at once.
     (write_piece(out, pieces), ...);
     out.end_line();
     return;

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "kbread/limits.h"
+#include "kbread/names.h"
+#include "kbread/threshold.h"
 #include "toc/c_output.h"
 
 namespace toc {
@@ -14,11 +16,6 @@ namespace {
 constexpr int kIndentStep = 4;
 constexpr int kBraceIndent = 2;
 constexpr int kRootIndent = 1;
-
-std::string_view without_hash(std::string_view word) {
-  if (!word.empty() && word[0] == '#') word.remove_prefix(1);
-  return word;
-}
 
 // The text writer's write_factor_text for the factor of a question, whose
 // lookup the question already holds.
@@ -39,11 +36,11 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
     return;
   }
   const kbread::Blanks margin = blanks(indent);
-  const std::string_view result = without_hash(t.result_factor_name);
+  const std::string_view result = kbread::without_hash(t.result_factor_name);
   // The first result is written again after the lines that follow it.
   const std::string word(t.reader.last_word());
   const bool chained = !word.empty() && word[0] == '#';
-  const std::string_view value = without_hash(word);
+  const std::string_view value = kbread::without_hash(word);
   if (key2) write_question_text(t, question, *key2, indent);
   t.text.write_result_texts(word, indent, true);
   write_line(t, margin, "_", result, "(", value, ");");
@@ -52,7 +49,7 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
   while (t.reader.is_continuation_line()) {
     const std::string_view further = t.reader.last_word();
     t.text.write_result_texts(further, indent, false);
-    write_line(t, margin, "_", result, "(", without_hash(further), ");");
+    write_line(t, margin, "_", result, "(", kbread::without_hash(further), ");");
     t.reader.read_rule_line();
   }
   if (chained) {
@@ -82,18 +79,14 @@ void write_test_branch(Translation& t, int indent, const kbread::Question& quest
 }
 
 // The tests of the branches of choice node n, from 1.
+// (" == X_v)" for the first, "else if (X == X_v)" for the others).
 const std::vector<std::string>& choice_conditions(Translation& t, int n) {
   const kbread::NodeRecord& node = t.reader.node(n);
-  std::vector<std::string>& conditions = t.choice_conditions[node.entry_offset];
-  if (conditions.empty()) {
+  return t.choice_conditions.of(node.entry_offset, node.branch_count, [&](int v) {
     const std::string x = t.reader.factor_identifier(n);
-    conditions.emplace_back();  // branches count from 1
-    for (int v = 1; v <= node.branch_count; ++v) {
-      const std::string test = x + "_" + t.reader.value_identifier(n, v) + ")";
-      conditions.push_back(v == 1 ? " == " + test : "else if (" + x + " == " + test);
-    }
-  }
-  return conditions;
+    const std::string test = x + "_" + t.reader.value_identifier(n, v) + ")";
+    return v == 1 ? " == " + test : "else if (" + x + " == " + test;
+  });
 }
 
 // The test line and the branches of a test node. Each branch's test
@@ -113,14 +106,14 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
       choice || !t.writing ? std::string() : kbread::threshold_text(node.threshold);
   for (int k = 1; k <= branches; ++k) {
     const kbread::Blanks k_margin = k == 1 ? kbread::blanks(0) : margin;
-    if (!t.writing) {
-      // The first pass writes no code.
-    } else if (choice) {
-      write_line(t, k_margin, (*conditions)[static_cast<std::size_t>(k)]);
-    } else if (k == 1) {
-      write_line(t, " < ", threshold, ")");
-    } else {
-      write_line(t, margin, "else if (", x, " >= ", threshold, ")");
+    if (t.writing) {  // the first pass builds no code
+      if (choice) {
+        write_line(t, k_margin, (*conditions)[static_cast<std::size_t>(k)]);
+      } else if (k == 1) {
+        write_line(t, " < ", threshold, ")");
+      } else {
+        write_line(t, margin, "else if (", x, " >= ", threshold, ")");
+      }
     }
     write_test_branch(t, indent, question, k, asked, depth);
   }
@@ -130,14 +123,6 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
 
 kbread::Blanks blanks(int indent) {
   return kbread::blanks(static_cast<std::size_t>(indent));
-}
-
-std::string condition_text(Translation& t, int n, int k) {
-  const kbread::NodeRecord& node = t.reader.node(n);
-  if (node.is_choice) return choice_conditions(t, n)[static_cast<std::size_t>(k)];
-  const std::string threshold = kbread::threshold_text(node.threshold);
-  return k == 1 ? " < " + threshold + ")"
-                : "else if (" + t.reader.factor_identifier(n) + " >= " + threshold + ")";
 }
 
 void write_rule_tree(Translation& t) {

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "console/console.h"
 #include "console/text_file.h"
+#include "kbread/choice_conditions.h"
 #include "kbread/kbread.h"
 
 namespace toc {
@@ -47,10 +46,8 @@ struct Translation {
   // "extern float findnum();" has been written.
   bool findnum_declared = false;
 
-  // The tests of a choice factor's branches, by the offset of the factor's
-  // entry and by branch (" == X_v)" for the first, "else if (X == X_v)" for
-  // the others): they depend only on the factor's entry in the master file.
-  std::unordered_map<long, std::vector<std::string>> choice_conditions;
+  // The tests of the choice factors' branches.
+  kbread::ChoiceConditions choice_conditions;
 };
 
 // Both passes over the rule file, which must be at its first line: the

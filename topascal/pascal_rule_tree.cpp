@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "kbread/limits.h"
+#include "kbread/names.h"
 #include "kbread/output_line.h"
+#include "kbread/threshold.h"
 
 namespace topascal {
 namespace {
@@ -16,9 +18,6 @@ using kbread::RuleReader;
 kbread::Blanks blanks(int count) {
   return kbread::blanks(static_cast<std::size_t>(count));
 }
-
-// The output of a pass: nothing while the pass only fills the node table
-// (Translation::writing off).
 
 // Writes a piece of a line without ending it.
 template <typename Piece>
@@ -43,21 +42,16 @@ void put_question_text(Translation& t, const kbread::Question& question, int key
     t.text.write_text_block(question.factor, key2, indent);
 }
 
-// The conditions of choice record n's branches, from 1: they depend only
-// on the factor's entry in the master file, so they are made once.
+// The conditions of choice record n's branches, from 1 (" = X_v then" for
+// the first, "else if _X = X_v then" for the others).
 const std::vector<std::string>& choice_conditions(Translation& t, int n) {
   const RuleReader& r = t.reader;
-  std::vector<std::string>& conditions = t.choice_conditions[r.node(n).entry_offset];
-  if (conditions.empty()) {
+  return t.choice_conditions.of(r.node(n).entry_offset, r.node(n).branch_count, [&](int k) {
     const std::string id = r.factor_identifier(n);
-    conditions.emplace_back();  // branches count from 1
-    for (int k = 1; k <= r.node(n).branch_count; ++k) {
-      const std::string value = r.value_identifier(n, k);
-      conditions.push_back(k == 1 ? " = " + id + "_" + value + " then"
-                                  : "else if _" + id + " = " + id + "_" + value + " then");
-    }
-  }
-  return conditions;
+    const std::string value = r.value_identifier(n, k);
+    return k == 1 ? " = " + id + "_" + value + " then"
+                  : "else if _" + id + " = " + id + "_" + value + " then";
+  });
 }
 
 // Ends the line of record n's branch k with its condition: after "if _"
@@ -74,12 +68,6 @@ void write_condition(Translation& t, int n, int k, std::string_view id,
   put_line(t, "else if _", id, " >= ", threshold, " then");
 }
 
-// A result as the statements name it: without a leading "#".
-std::string_view result_constant(std::string_view word) {
-  if (!word.empty() && word[0] == '#') word.remove_prefix(1);
-  return word;
-}
-
 // leaf = result-line { continuation-line }
 // One procedure call per result; then the first result becomes the
 // function's value, or a chained first result calls its procedure.
@@ -94,7 +82,7 @@ void write_leaf(Translation& t, int level) {
   const kbread::Blanks margin = blanks(level);
   const std::string first_word(r.last_word());
   const bool chains = !first_word.empty() && first_word[0] == '#';
-  const std::string_view first = result_constant(first_word);
+  const std::string_view first = kbread::without_hash(first_word);
 
   t.text.write_result_texts(first_word, level, true);
   put_line(t, margin, t.result_factor_name, "(", first, "); {procedure call}");
@@ -102,7 +90,8 @@ void write_leaf(Translation& t, int level) {
   while (r.is_continuation_line()) {
     const std::string_view word = r.last_word();
     t.text.write_result_texts(word, level, false);
-    put_line(t, margin, t.result_factor_name, "(", result_constant(word), "); {procedure call}");
+    put_line(t, margin, t.result_factor_name, "(", kbread::without_hash(word),
+             "); {procedure call}");
     r.read_rule_line();
   }
   if (chains) {

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "console/console.h"
 #include "console/text_file.h"
+#include "kbread/choice_conditions.h"
 #include "kbread/master_file.h"
 #include "kbread/rule_file.h"
 #include "kbread/text_comment.h"
@@ -44,10 +43,8 @@ struct Translation {
   // Off while a pass only fills the node table: the emitters then make no
   // output at all.
   bool writing = true;
-  // The conditions of a choice factor's branches (" = X_v then" for the
-  // first, "else if _X = X_v then" for the others), by the offset of the
-  // factor's entry: they depend on nothing else.
-  std::unordered_map<long, std::vector<std::string>> choice_conditions;
+  // The conditions of the choice factors' branches.
+  kbread::ChoiceConditions choice_conditions;
 };
 
 // The two passes over the rule file: the first fills the node table and its

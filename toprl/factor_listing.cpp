@@ -19,7 +19,7 @@ bool is_used(const Translation& t, int factor) {
 
 // One factor's line (more than one for a factor with more than six values).
 void write_factor_line(Translation& t, int factor, long entry_offset) {
-  t.out.write(name_field(t.master, entry_offset));
+  t.out.write(t.master.name_at(entry_offset, ' '));
   if (factor != t.master.result_factor && !is_used(t, factor)) t.out.write("{not used} ");
   const int count = t.master.value_count(factor);
   if (count == 0) {
@@ -28,8 +28,8 @@ void write_factor_line(Translation& t, int factor, long entry_offset) {
   }
   t.out.write("(");
   for (int v = 1; v <= count; ++v) {
-    t.out.write(
-        kbread::trim_name(name_field(t.master, entry_offset + static_cast<long>(kNameLength) * v)));
+    t.out.write(kbread::trim_name(
+        t.master.name_at(entry_offset + static_cast<long>(kNameLength) * v, ' ')));
     if (v == count) break;
     t.out.write(", ");
     if (v % kValuesPerLine == 0) {
@@ -47,7 +47,7 @@ std::string result_factor_name(const kbread::MasterFile& master) {
   for (int i = 0; i < master.result_factor; ++i) {
     offset += static_cast<long>(kNameLength) * (master.value_count(i) + 1);
   }
-  return std::string(kbread::trim_name(name_field(master, offset)));
+  return std::string(kbread::trim_name(master.name_at(offset, ' ')));
 }
 
 void write_factor_listing(Translation& t) {

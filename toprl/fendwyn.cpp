@@ -24,8 +24,7 @@ int run_fendwyn(const std::vector<std::string>& args, console::Console& console)
     const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
     const auto out = kbread::create_output_file(console, kbname + ".PRL");
 
-    kbread::RuleReader reader(master, console, *rule_file);
-    Translation t(master, reader, *out, kbname);
+    Translation t(console, master, *rule_file, *out, kbname);
     translate(t);
     out->close();  // the output is buffered: a full disk shows here
     return 0;

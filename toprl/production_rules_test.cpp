@@ -417,23 +417,6 @@ TEST_P(RuleCaseTest, WritesTheRules) {
 INSTANTIATE_TEST_SUITE_P(Cases, RuleCaseTest, ::testing::ValuesIn(kRuleCases),
                          [](const auto& info) { return std::string(info.param.title); });
 
-TEST(FormatThreshold, TwoDecimalsRoundedWithoutLeadingBlanks) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {{2.5, "2.50"},
-               {-1, "-1.00"},
-               {1234.567, "1234.57"},
-               {0, "0.00"},
-               {0.004, "0.00"},
-               {0.006, "0.01"},
-               {-0.5, "-0.50"},
-               {1e6, "1000000.00"},
-               {123456789.125, "123456789.12"},
-               {1e20, "100000000000000000000.00"}};
-  for (const auto& c : cases) EXPECT_EQ(format_threshold(c.value), c.text) << c.value;
-}
-
 // A numeric test line whose characters from position 6 on are `middle`,
 // followed by ": x"; the second branch is at or above.
 testkit::KbDescription numeric_test(const std::string& middle) {
