@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "console/text_file.h"
@@ -19,79 +21,101 @@ inline Blanks blanks(std::size_t count) {
   return Blanks{count};
 }
 
-// A piece of a line is a margin or a text. A string literal is a text
-// whose length the compiler knows; any other characters are taken up to
-// the view's end (a char array as a C string, up to its first zero byte).
+// One piece of a generated line: a string literal (its length known when
+// the program is built; nothing else passes for one), a text, or a margin.
+class Piece {
+ public:
+  template <std::size_t N>
+  consteval Piece(const char (&literal)[N]) : text_(literal), size_(N - 1) {
+    if (literal[N - 1] != '\0') throw "a literal ends with its zero byte";
+  }
+  Piece(std::string_view text) : text_(text.data()), size_(text.size()) {}
+  Piece(const std::string& text) : text_(text.data()), size_(text.size()) {}
+  Piece(Blanks margin) : size_(margin.count) {}
+
+  // The piece's characters; nullptr for a margin.
+  const char* text() const { return text_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  const char* text_ = nullptr;
+  std::size_t size_;
+};
+
 namespace detail {
 
-inline std::size_t piece_size(Blanks margin) {
-  return margin.count;
-}
-inline std::size_t piece_size(std::string_view text) {
-  return text.size();
+// Most pieces are a few bytes to a few dozen: they are stored in blocks,
+// the last one overlapping the one before, so that no call is made for
+// them and nothing is written past a piece's end.
+inline constexpr std::size_t kBlock = 16;
+inline constexpr char kBlankRun[kBlock + 1] = "                ";
+
+inline void put_short(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    char head[8];
+    char tail[8];
+    std::memcpy(head, from, 8);
+    std::memcpy(tail, from + n - 8, 8);
+    std::memcpy(to, head, 8);
+    std::memcpy(to + n - 8, tail, 8);
+  } else if (n >= 4) {
+    char head[4];
+    char tail[4];
+    std::memcpy(head, from, 4);
+    std::memcpy(tail, from + n - 4, 4);
+    std::memcpy(to, head, 4);
+    std::memcpy(to + n - 4, tail, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
 }
 
-// Each piece writes exactly its own bytes at `at` and moves past them.
-// Margins are mostly a few dozen blanks: stored in blocks of a constant
-// run, the last block overlapping the one before, so that no call is made
-// and nothing is written past the margin's end.
-inline constexpr std::size_t kBlankBlock = 16;
-inline constexpr char kBlankRun[kBlankBlock + 1] = "                ";
-inline void put(char*& at, Blanks margin) {
-  const std::size_t n = margin.count;
-  if (n >= kBlankBlock) {
-    for (std::size_t i = 0; i + kBlankBlock <= n; i += kBlankBlock) {
-      std::memcpy(at + i, kBlankRun, kBlankBlock);
+inline void put(char*& at, const Piece& piece) {
+  const std::size_t n = piece.size();
+  if (piece.text() != nullptr) {
+    if (n > kBlock) {
+      std::memcpy(at, piece.text(), n);
+    } else {
+      put_short(at, piece.text(), n);
     }
-    std::memcpy(at + n - kBlankBlock, kBlankRun, kBlankBlock);
-  } else if (n >= 8) {
-    std::memcpy(at, kBlankRun, 8);
-    std::memcpy(at + n - 8, kBlankRun, 8);
-  } else if (n >= 4) {
-    std::memcpy(at, kBlankRun, 4);
-    std::memcpy(at + n - 4, kBlankRun, 4);
+  } else if (n >= kBlock) {
+    for (std::size_t i = 0; i + kBlock <= n; i += kBlock) std::memcpy(at + i, kBlankRun, kBlock);
+    std::memcpy(at + n - kBlock, kBlankRun, kBlock);
   } else {
-    for (std::size_t i = 0; i < n; ++i) at[i] = ' ';
+    put_short(at, kBlankRun, n);
   }
   at += n;
 }
-inline void put(char*& at, std::string_view text) {
-  console::copy_bytes(at, text.data(), text.size());
-  at += text.size();
-}
 
-// A margin wider than the writer's buffer goes in steps of this many.
-inline constexpr std::size_t kMarginStep = 4096;
+// Pieces larger than the buffer can hold at once, one by one.
+void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pieces);
+
+inline std::size_t size_of(std::initializer_list<Piece> pieces) {
+  std::size_t size = 0;
+  for (const Piece& piece : pieces) size += piece.size();
+  return size;
+}
 
 }  // namespace detail
 
-// Writes a piece of a line without ending it.
-inline void write_piece(console::LineWriter& out, std::string_view text) {
-  out.write(text);
-}
-inline void write_piece(console::LineWriter& out, Blanks margin) {
-  for (std::size_t left = margin.count; left > 0;) {
-    const std::size_t step = left < detail::kMarginStep ? left : detail::kMarginStep;
-    char* at = out.room(step);
-    detail::put(at, Blanks{step});
-    out.commit(at);
-    left -= step;
-  }
-}
-
 // Writes the pieces and ends the line.
-template <typename... Pieces>
-void write_line(console::LineWriter& out, const Pieces&... pieces) {
-  const std::size_t size = (detail::piece_size(pieces) + ... + 2);
-  char* at = out.room(size);
+inline void write_line(console::LineWriter& out, std::initializer_list<Piece> pieces = {}) {
+  char* at = out.room(detail::size_of(pieces) + 2);
   if (at == nullptr) {
-    // Larger than the buffer can hold at once.
-    (write_piece(out, pieces), ...);
+    detail::write_one_by_one(out, pieces);
     out.end_line();
     return;
   }
-  (detail::put(at, pieces), ...);
+  for (const Piece& piece : pieces) detail::put(at, piece);
   detail::put(at, "\r\n");
+  out.commit(at);
+}
+
+// Writes the pieces without ending the line.
+inline void write_pieces(console::LineWriter& out, std::initializer_list<Piece> pieces) {
+  char* at = out.room(detail::size_of(pieces));
+  if (at == nullptr) return detail::write_one_by_one(out, pieces);
+  for (const Piece& piece : pieces) detail::put(at, piece);
   out.commit(at);
 }
 

@@ -24,8 +24,8 @@ TEST(OutputLine, PiecesOfEverySizeInMemoryAndInAFile) {
   std::string expected;
   const auto both = [&](std::size_t margin, const std::string& name, std::size_t filler) {
     const std::string value(filler, 'v');
-    write_line(*memory, blanks(margin), "_", name, "(", value, ");");
-    write_line(*file, blanks(margin), "_", name, "(", value, ");");
+    write_line(*memory, {blanks(margin), "_", name, "(", value, ");"});
+    write_line(*file, {blanks(margin), "_", name, "(", value, ");"});
     expected += plain(margin, name, filler);
   };
   for (int round = 0; round < 300; ++round) {
@@ -42,8 +42,8 @@ TEST(OutputLine, PiecesOfEverySizeInMemoryAndInAFile) {
 TEST(OutputLine, MarginsOfAnyWidthOutsideLinesToo) {
   auto out = console::LineWriter::in_memory();
   for (const std::size_t width : {0, 1, 31, 32, 33, 4010, 9000}) {
-    write_piece(*out, blanks(width));
-    write_piece(*out, "|");
+    write_pieces(*out, {blanks(width)});
+    write_pieces(*out, {"|"});
   }
   const std::string text(out->contents());
   EXPECT_EQ(text, "|" + std::string(1, ' ') + "|" + std::string(31, ' ') + "|" +

@@ -43,19 +43,19 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
   const std::string_view value = kbread::without_hash(word);
   if (key2) write_question_text(t, question, *key2, indent);
   t.text.write_result_texts(word, indent, true);
-  write_line(t, margin, "_", result, "(", value, ");");
+  write_line(t, {margin, "_", result, "(", value, ");"});
 
   t.reader.read_rule_line();
   while (t.reader.is_continuation_line()) {
     const std::string_view further = t.reader.last_word();
     t.text.write_result_texts(further, indent, false);
-    write_line(t, margin, "_", result, "(", kbread::without_hash(further), ");");
+    write_line(t, {margin, "_", result, "(", kbread::without_hash(further), ");"});
     t.reader.read_rule_line();
   }
   if (chained) {
-    write_line(t, margin, "return(_", value, "());");
+    write_line(t, {margin, "return(_", value, "());"});
   } else {
-    write_line(t, margin, "return(", value, ");");
+    write_line(t, {margin, "return(", value, ");"});
   }
 }
 
@@ -68,14 +68,14 @@ void write_test_branch(Translation& t, int indent, const kbread::Question& quest
   if (t.reader.is_question_line()) {
     t.reader.parse_question(kbread::kQuestionStart);
     t.reader.open_node();
-    write_line(t, braces, "{");
+    write_line(t, {braces, "{"});
     write_question_text(t, question, k, inner);
     write_node(t, inner, asked, depth + 1);
   } else {
-    write_line(t, braces, "{");
+    write_line(t, {braces, "{"});
     write_result_branch(t, inner, question, k);
   }
-  write_line(t, braces, "}");
+  write_line(t, {braces, "}"});
 }
 
 // The tests of the branches of choice node n, from 1.
@@ -95,7 +95,7 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
                      const kbread::AskedSet& asked, int depth) {
   const kbread::Blanks margin = blanks(indent);
   const std::string x = t.reader.factor_identifier(record);
-  write_text(t, margin, "if (", x);
+  write_text(t, {margin, "if (", x});
   t.reader.read_threshold(record, kbread::kCThresholdLimits);
   const kbread::NodeRecord& node = t.reader.node(record);
   const int branches = node.branch_count;
@@ -108,11 +108,11 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
     const kbread::Blanks k_margin = k == 1 ? kbread::blanks(0) : margin;
     if (t.writing) {  // the first pass builds no code
       if (choice) {
-        write_line(t, k_margin, (*conditions)[static_cast<std::size_t>(k)]);
+        write_line(t, {k_margin, (*conditions)[static_cast<std::size_t>(k)]});
       } else if (k == 1) {
-        write_line(t, " < ", threshold, ")");
+        write_line(t, {" < ", threshold, ")"});
       } else {
-        write_line(t, margin, "else if (", x, " >= ", threshold, ")");
+        write_line(t, {margin, "else if (", x, " >= ", threshold, ")"});
       }
     }
     write_test_branch(t, indent, question, k, asked, depth);
@@ -132,7 +132,7 @@ void write_rule_tree(Translation& t) {
   t.reader.parse_question(kbread::kRootQuestionStart);
   t.reader.open_node();
   write_node(t, kRootIndent, asked, 1);
-  write_line(t, "}");
+  write_line(t, {"}"});
 }
 
 // node = branch-line (single branch: the line has a branch marker)
@@ -147,7 +147,7 @@ void write_node(Translation& t, int indent, kbread::AskedSet asked, int depth) {
     write_question_text(t, question, 0, indent);
     if (t.include_calls) {
       const std::string x = t.reader.factor_identifier(record);
-      write_line(t, margin, x, " =  _", x, "();");
+      write_line(t, {margin, x, " =  _", x, "();"});
     }
     asked.clear(question.factor);
   }

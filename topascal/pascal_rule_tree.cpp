@@ -19,16 +19,14 @@ kbread::Blanks blanks(int count) {
   return kbread::blanks(static_cast<std::size_t>(count));
 }
 
-// Writes a piece of a line without ending it.
-template <typename Piece>
-void put(Translation& t, const Piece& piece) {
-  if (t.writing) kbread::write_piece(t.out, piece);
+// Writes pieces of a line without ending it.
+void put(Translation& t, std::initializer_list<kbread::Piece> pieces) {
+  if (t.writing) kbread::write_pieces(t.out, pieces);
 }
 
 // Writes one output line made of the pieces, in order.
-template <typename... Pieces>
-void put_line(Translation& t, const Pieces&... pieces) {
-  if (t.writing) kbread::write_line(t.out, pieces...);
+void put_line(Translation& t, std::initializer_list<kbread::Piece> pieces) {
+  if (t.writing) kbread::write_line(t.out, pieces);
 }
 
 // A factor's text or its value's text (by number) as a comment.
@@ -62,10 +60,10 @@ void write_condition(Translation& t, int n, int k, std::string_view id,
                      const std::vector<std::string>* conditions) {
   if (!t.writing) return;
   const RuleReader& r = t.reader;
-  if (conditions != nullptr) return put_line(t, (*conditions)[static_cast<std::size_t>(k)]);
+  if (conditions != nullptr) return put_line(t, {(*conditions)[static_cast<std::size_t>(k)]});
   const std::string threshold = kbread::threshold_text(r.node(n).threshold);
-  if (k == 1) return put_line(t, " < ", threshold, " then");
-  put_line(t, "else if _", id, " >= ", threshold, " then");
+  if (k == 1) return put_line(t, {" < ", threshold, " then"});
+  put_line(t, {"else if _", id, " >= ", threshold, " then"});
 }
 
 // leaf = result-line { continuation-line }
@@ -85,19 +83,19 @@ void write_leaf(Translation& t, int level) {
   const std::string_view first = kbread::without_hash(first_word);
 
   t.text.write_result_texts(first_word, level, true);
-  put_line(t, margin, t.result_factor_name, "(", first, "); {procedure call}");
+  put_line(t, {margin, t.result_factor_name, "(", first, "); {procedure call}"});
   r.read_rule_line();
   while (r.is_continuation_line()) {
     const std::string_view word = r.last_word();
     t.text.write_result_texts(word, level, false);
-    put_line(t, margin, t.result_factor_name, "(", kbread::without_hash(word),
-             "); {procedure call}");
+    put_line(
+        t, {margin, t.result_factor_name, "(", kbread::without_hash(word), "); {procedure call}"});
     r.read_rule_line();
   }
   if (chains) {
-    put_line(t, margin, "__", first, "; {chain to procedure}");
+    put_line(t, {margin, "__", first, "; {chain to procedure}"});
   } else {
-    put_line(t, margin, t.kbname, ":= ", first, ";");
+    put_line(t, {margin, t.kbname, ":= ", first, ";"});
   }
 }
 
@@ -114,12 +112,12 @@ void write_rules(Translation& t) {
   RuleReader& r = t.reader;
   r.restart();
   for (int i = 0; i < kbread::kHeadingLines + 1; ++i) r.read_rule_line();
-  put_line(t, "BEGIN");
+  put_line(t, {"BEGIN"});
   put_factor_text(t, "MEMO", 0, 1);
   r.parse_question(kbread::kRootQuestionStart);
   r.open_node();
   write_node(t, 1, AskedSet{});
-  put_line(t, "END;");
+  put_line(t, {"END;"});
 }
 
 // node = branch-line                   (a single-branch node)
@@ -134,7 +132,7 @@ void write_node(Translation& t, int level, AskedSet asked) {
 
   if (asked.is_set(factor.factor)) {
     put_question_text(t, factor, 0, level);
-    put_line(t, margin, "_", id, " := ", id, "; {function call}");
+    put_line(t, {margin, "_", id, " := ", id, "; {function call}"});
     asked.clear(factor.factor);
   }
   r.read_rule_line();
@@ -150,26 +148,24 @@ void write_node(Translation& t, int level, AskedSet asked) {
     return;
   }
 
-  put(t, margin);
-  put(t, "if _");
-  put(t, id);
+  put(t, {margin, "if _", id});
   r.read_threshold(n, kbread::kPascalThresholdLimits);
   const int branch_count = r.node(n).branch_count;
   const std::vector<std::string>* conditions =
       t.writing && r.node(n).is_choice ? &choice_conditions(t, n) : nullptr;
   for (int k = 1; k <= branch_count; ++k) {
-    if (k > 1) put(t, margin);
+    if (k > 1) put(t, {margin});
     write_condition(t, n, k, id, conditions);
     const bool asks = r.is_question_line();
     if (asks) open_question(r);
-    put_line(t, margin, "  begin");
+    put_line(t, {margin, "  begin"});
     put_question_text(t, factor, k, level + kLevelStep);
     if (asks) {
       write_node(t, level + kLevelStep, asked);
     } else {
       write_leaf(t, level + kLevelStep);
     }
-    put_line(t, margin, "  end");
+    put_line(t, {margin, "  end"});
   }
 }
 

@@ -62,7 +62,7 @@ std::string_view result_value(const kbread::RuleReader& reader) {
 // continuation-line = line with "&" ; each adds a conclusion to the rule.
 void write_continuation_conclusions(Translation& t) {
   while (t.reader.is_continuation_line()) {
-    kbread::write_line(t.out, "AND    ", t.result_factor_name, " IS ", result_value(t.reader));
+    kbread::write_line(t.out, {"AND    ", t.result_factor_name, " IS ", result_value(t.reader)});
     t.reader.read_rule_line();
   }
 }
@@ -85,7 +85,7 @@ void walk_branch(Translation& t, int d, int nesting) {
 }  // namespace
 
 void write_rules_heading(Translation& t) {
-  kbread::write_line(t.out, "RULES FOR ", t.kbname, ";");
+  kbread::write_line(t.out, {"RULES FOR ", t.kbname, ";"});
   kbread::write_line(t.out);
   kbread::write_line(t.out);
 }
@@ -149,10 +149,11 @@ void write_rule(Translation& t, int d, std::string_view value) {
   char number[12];
   const auto written = std::to_chars(number, number + sizeof number, t.rule_number);
   kbread::write_line(t.out);
-  kbread::write_line(t.out, "RULE   ", t.result_factor_name,
-                     std::string_view(number, static_cast<std::size_t>(written.ptr - number)));
+  kbread::write_line(t.out,
+                     {"RULE   ", t.result_factor_name,
+                      std::string_view(number, static_cast<std::size_t>(written.ptr - number))});
   t.out.write(path_lines(t, d));
-  kbread::write_line(t.out, "THEN   ", t.result_factor_name, " IS ", value);
+  kbread::write_line(t.out, {"THEN   ", t.result_factor_name, " IS ", value});
 }
 
 std::string condition_text(Translation& t, int k) {
