@@ -50,24 +50,20 @@ namespace detail {
 inline constexpr std::size_t kBlock = 16;
 inline constexpr char kBlankRun[kBlock + 1] = "                ";
 
+// n bytes, W <= n <= 2 W: a block at each end, both read before written.
+template <std::size_t W>
+void put_ends(char* to, const char* from, std::size_t n) {
+  char ends[2][W];
+  std::memcpy(ends[0], from, W);
+  std::memcpy(ends[1], from + n - W, W);
+  std::memcpy(to, ends[0], W);
+  std::memcpy(to + n - W, ends[1], W);
+}
+
 inline void put_short(char* to, const char* from, std::size_t n) {
-  if (n >= 8) {
-    char head[8];
-    char tail[8];
-    std::memcpy(head, from, 8);
-    std::memcpy(tail, from + n - 8, 8);
-    std::memcpy(to, head, 8);
-    std::memcpy(to + n - 8, tail, 8);
-  } else if (n >= 4) {
-    char head[4];
-    char tail[4];
-    std::memcpy(head, from, 4);
-    std::memcpy(tail, from + n - 4, 4);
-    std::memcpy(to, head, 4);
-    std::memcpy(to + n - 4, tail, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
+  if (n >= 8) return put_ends<8>(to, from, n);
+  if (n >= 4) return put_ends<4>(to, from, n);
+  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
 }
 
 inline void put(char*& at, const Piece& piece) {

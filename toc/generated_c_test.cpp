@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/golden.h"
 #include "testkit/kb_builder.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
@@ -213,7 +214,7 @@ struct PeerCase {
 
 std::vector<PeerCase> peer_cases() {
   std::vector<PeerCase> cases;
-  for (const std::string& name : test::kExamples) {
+  for (const std::string& name : testkit::kExamples) {
     cases.push_back(
         {name, testkit::read_file(testkit::source_file("examples/kb/" + name + ".kb"))});
   }

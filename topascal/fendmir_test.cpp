@@ -13,7 +13,7 @@ namespace topascal {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::lf_lines;
+using test::lf_lines;
 
 const std::string kBanner = std::string(
                                 " Translate utility -- .RUL to Pascal\n"
@@ -72,7 +72,7 @@ class FendmirTest : public ::testing::Test {
   }
   bool exists(const std::string& name) const { return fs::exists(dir_.path() / name); }
 
-  testing::InTempDir dir_;
+  test::InTempDir dir_;
   std::string output_;
   std::string unread_;
 };
