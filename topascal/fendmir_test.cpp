@@ -7,6 +7,7 @@
 #include "console/program_exit.h"
 #include "kbread/translator_shell.h"
 #include "testkit/scripted_console.h"
+#include "testkit/usage_texts.h"
 #include "topascal/test_support.h"
 
 namespace topascal {
@@ -23,14 +24,7 @@ const std::string kBanner = std::string(
                             " version 1.32 \n"
                             "\n";
 const std::string kTextPrompt = "Do you want text included [y/n]: ";
-const std::string kUsage =
-    "\n"
-    "useage =  fendmir kbname y     or     fendmir kbname n\n"
-    "\n"
-    "kbname =  name of .KBM and .RUL file to translate\n"
-    "\n"
-    "y or n =  include or exclude text as comments in code.\n"
-    "\n";
+const std::string kUsage = testkit::kFendmirUsage;
 const std::string kComplete = " translation complete.\n";
 const std::string kPressAnyKey = "press any key...";
 
