@@ -20,7 +20,7 @@ Outcome translate_kb(const testkit::KbDescription& kb, bool include_text, bool i
   const auto rules = console::TextFileReader::from_memory(testkit::rule_bytes(kb), "KB.RUL");
   const auto out = console::LineWriter::in_memory();
   testkit::ScriptedConsole console(std::move(keys));
-  Translation t("KB", include_text, include_calls, master, *rules, *out, console);
+  Translation t(console, master, *rules, *out, "KB", include_text, include_calls);
   Outcome outcome;
   try {
     translate(t);

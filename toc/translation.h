@@ -14,28 +14,31 @@ namespace toc {
 
 struct Translation {
   // The rule file must be at its first line.
-  Translation(std::string kbname, bool include_text, bool include_calls,
-              const kbread::MasterFile& master, console::TextFileReader& rule_file,
-              console::LineWriter& out, console::Console& console)
-      : kbname(std::move(kbname)),
-        include_text(include_text),
-        include_calls(include_calls),
+  Translation(console::Console& console, const kbread::MasterFile& master,
+              console::TextFileReader& rule_file, console::LineWriter& out, std::string kbname,
+              bool include_text, bool include_calls)
+      : console(console),
         master(master),
         rule_file(rule_file),
-        out(out),
-        console(console),
         reader(master, console, rule_file),
-        text(master, console, out, kbread::kCComments, include_text) {}
+        out(out),
+        text(master, console, out, kbread::kCComments, include_text),
+        kbname(std::move(kbname)),
+        include_text(include_text),
+        include_calls(include_calls) {}
 
-  std::string kbname;  // normalised
-  bool include_text;
-  bool include_calls;
+  Translation(const Translation&) = delete;
+  Translation& operator=(const Translation&) = delete;
+
+  console::Console& console;
   const kbread::MasterFile& master;
   console::TextFileReader& rule_file;
-  console::LineWriter& out;
-  console::Console& console;
-  kbread::RuleReader reader;
-  kbread::TextWriter text;
+  kbread::RuleReader reader;  // rule line, current question, node table
+  console::LineWriter& out;   // the .C file
+  kbread::TextWriter text;    // knowledge-base texts as /* */ comments
+  std::string kbname;         // normalised; names the main function
+  bool include_text;
+  bool include_calls;
 
   // Off while a pass runs only to fill the node table: the emitters then
   // build no lines of code.

@@ -20,7 +20,7 @@ int run_fendwyn(const std::vector<std::string>& args, console::Console& console)
     // The master file is tried first, then the rule file, then the output,
     // so a missing input leaves no output file behind.
     const kbread::MasterFile master =
-        kbread::MasterFile::load(console, kbname + ".KBM", kMasterFileNotFound);
+        kbread::MasterFile::load(console, kbname + ".KBM", kMasterNotFound);
     const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
     const auto out = kbread::create_output_file(console, kbname + ".PRL");
 
