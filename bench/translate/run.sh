@@ -7,8 +7,9 @@
 # anew), timed in turn (one run of each per round). Targets for each
 # translator: a median wall time at most 2 times its floor, and a peak
 # memory under 64 MB. The md5 of each output is printed, for a check that
-# a change keeps them. Env: BUILD (build tree), TOP (repository); RUNS may
-# be set.
+# a change keeps them. When Google Benchmark is there, name_map_bench times
+# the name lookups on their own (kbread::NameMap against std::unordered_map).
+# Env: BUILD (build tree), TOP (repository); RUNS may be set.
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"
 : "${TOP:?TOP must name the repository}"
@@ -91,4 +92,8 @@ awk -v lines="$lines" -v questions="$questions" -v bytes="$bytes" -v runs="$runs
   if (wynkb >= 64 * 1024) { print "TARGET MISSED: fendwyn peak memory is 64 MB or more"; ok = 0 }
   if (ok) print "all targets met"
   exit ok ? 0 : 1
-}'
+}' || status=$?
+if [ -x "$BUILD/bench/name_map_bench" ]; then
+  "$BUILD/bench/name_map_bench" --benchmark_min_time=0.2
+fi
+exit "${status:-0}"
