@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/c_chains.h"
 #include "testkit/golden.h"
 #include "testkit/kb_builder.h"
 #include "testkit/kb_tree.h"
@@ -192,14 +193,7 @@ TEST_P(GeneratedCTest, CompiledConsultationAnswersAsTheTreeDoes) {
   ASSERT_EQ(translated.exit_code, 0) << translated.console;
 
   // The routines of chained results hand over through the runtime.
-  std::string chains = "int hand_over();\n";
-  for (const std::string& value : kb.factors.back().values) {
-    if (!value.empty() && value[0] == '#') {
-      chains +=
-          "int _" + value.substr(1) + "() { return hand_over(\"" + value.substr(1) + "\"); }\n";
-    }
-  }
-  testkit::write_file(dir.path() / "chains.c", chains);
+  testkit::write_file(dir.path() / "chains.c", testkit::chain_routines(kb));
 
   const std::string program = (dir.path() / "consult").string();
   const auto compiled = testkit::run_program(

@@ -9,19 +9,14 @@
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
 #include "testkit/usage_texts.h"
+#include "topascal/test_support.h"
 
 namespace topascal {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBanner = std::string(
-                                " Translate utility -- .RUL to Pascal\n"
-                                "\n") +
-                            std::string(kbread::kMakerNotice[0]) + "\n" +
-                            std::string(kbread::kMakerNotice[1]) + "\n" +
-                            " version 1.32 \n"
-                            "\n";
+using test::kBanner;
 const std::string kUsage = testkit::kFendmirUsage;
 
 class FendmirProgramTest : public ::testing::Test {

@@ -16,13 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::lf_lines;
 
-const std::string kBanner = std::string(
-                                " Translate utility -- .RUL to Pascal\n"
-                                "\n") +
-                            std::string(kbread::kMakerNotice[0]) + "\n" +
-                            std::string(kbread::kMakerNotice[1]) + "\n" +
-                            " version 1.32 \n"
-                            "\n";
+using test::kBanner;
 const std::string kTextPrompt = "Do you want text included [y/n]: ";
 const std::string kUsage = testkit::kFendmirUsage;
 const std::string kComplete = " translation complete.\n";

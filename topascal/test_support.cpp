@@ -3,10 +3,17 @@
 #include "console/program_exit.h"
 #include "console/text_file.h"
 #include "kbread/master_file.h"
+#include "kbread/translator_shell.h"
 #include "testkit/scripted_console.h"
 #include "topascal/translation.h"
 
 namespace topascal::test {
+
+const std::string kBanner = " Translate utility -- .RUL to Pascal\n\n" +
+                            std::string(kbread::kMakerNotice[0]) + "\n" +
+                            std::string(kbread::kMakerNotice[1]) + "\n" +
+                            " version 1.32 \n"
+                            "\n";
 
 PascalRun translate_kb(const testkit::KbDescription& kb, bool include_text,
                        const std::string& kbname) {

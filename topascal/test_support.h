@@ -11,6 +11,9 @@
 
 namespace topascal::test {
 
+// The banner as the console shows it (line ends as LF).
+extern const std::string kBanner;
+
 // What an in-memory translation left: the .PAS text with its CR LF line
 // ends, the console's output and the exit code (99 after an error stop).
 struct PascalRun {

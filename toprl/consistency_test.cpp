@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 
+#include "testkit/c_chains.h"
 #include "testkit/kb_builder.h"
 #include "testkit/kb_tree.h"
 #include "testkit/run_program.h"
@@ -359,14 +360,7 @@ TEST_P(ConsistencyTest, CompiledCReachesTheSameFirstResult) {
   ASSERT_EQ(translated.exit_code, 0) << translated.out << translated.err;
 
   // A chained result hands the consultation over to a routine of its own.
-  std::string chains = "int hand_over();\n";
-  for (const std::string& value : kb.factors.back().values) {
-    if (!value.empty() && value[0] == '#') {
-      chains +=
-          "int _" + value.substr(1) + "() { return hand_over(\"" + value.substr(1) + "\"); }\n";
-    }
-  }
-  testkit::write_file(dir.path() / "chains.c", chains);
+  testkit::write_file(dir.path() / "chains.c", testkit::chain_routines(kb));
   testkit::ProgramRun compile;
   compile.program = KBTOOLS_C_COMPILER;
   // The generated file's extension is not one the compiler takes for C.
