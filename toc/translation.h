@@ -7,36 +7,22 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
-#include "kbread/choice_conditions.h"
 #include "kbread/kbread.h"
+#include "kbread/translation.h"
 
 namespace toc {
 
-struct Translation {
+struct Translation : kbread::Translation {
   // The rule file must be at its first line.
   Translation(console::Console& console, const kbread::MasterFile& master,
               console::TextFileReader& rule_file, console::LineWriter& out, std::string kbname,
               bool include_text, bool include_calls)
-      : console(console),
-        master(master),
-        rule_file(rule_file),
-        reader(master, console, rule_file),
-        out(out),
+      : kbread::Translation(console, master, rule_file, out, std::move(kbname)),
         text(master, console, out, kbread::kCComments, include_text),
-        kbname(std::move(kbname)),
         include_text(include_text),
         include_calls(include_calls) {}
 
-  Translation(const Translation&) = delete;
-  Translation& operator=(const Translation&) = delete;
-
-  console::Console& console;
-  const kbread::MasterFile& master;
-  console::TextFileReader& rule_file;
-  kbread::RuleReader reader;  // rule line, current question, node table
-  console::LineWriter& out;   // the .C file
-  kbread::TextWriter text;    // knowledge-base texts as /* */ comments
-  std::string kbname;         // normalised; names the main function
+  kbread::TextWriter text;  // knowledge-base texts as /* */ comments
   bool include_text;
   bool include_calls;
 
@@ -44,13 +30,8 @@ struct Translation {
   // build no lines of code.
   bool writing = true;
 
-  // Empty during the first pass; set by write_declarations.
-  std::string result_factor_name;
   // "extern float findnum();" has been written.
   bool findnum_declared = false;
-
-  // The tests of the choice factors' branches.
-  kbread::ChoiceConditions choice_conditions;
 };
 
 // Both passes over the rule file, which must be at its first line: the

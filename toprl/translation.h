@@ -9,9 +9,9 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
-#include "kbread/choice_conditions.h"
 #include "kbread/master_file.h"
 #include "kbread/rule_file.h"
+#include "kbread/translation.h"
 
 namespace toprl {
 
@@ -23,27 +23,9 @@ struct Level {
   int current_branch = 0;  // value number, or 1 (below) / 2 (at or above)
 };
 
-struct Translation {
-  // The rule file must be at its first line.
-  Translation(console::Console& console, const kbread::MasterFile& master,
-              console::TextFileReader& rule_file, console::LineWriter& out, std::string kbname)
-      : console(console),
-        master(master),
-        rule_file(rule_file),
-        reader(master, console, rule_file),
-        out(out),
-        kbname(std::move(kbname)) {}
+struct Translation : kbread::Translation {
+  using kbread::Translation::Translation;
 
-  Translation(const Translation&) = delete;
-  Translation& operator=(const Translation&) = delete;
-
-  console::Console& console;
-  const kbread::MasterFile& master;
-  console::TextFileReader& rule_file;
-  kbread::RuleReader reader;       // rule line, current question
-  console::LineWriter& out;        // the .PRL file
-  std::string kbname;              // normalised; named in the heading
-  std::string result_factor_name;  // without trailing blanks; a leading "#" stays
   // Entry k of the level table is levels[k - 1]. Entries past the current
   // depth keep what an earlier subtree left there and are never read; the
   // table grows with the tree, which the reader's nesting limit bounds.
@@ -58,8 +40,6 @@ struct Translation {
   std::string path_text;
   std::vector<std::size_t> path_ends;
   int path_valid = 0;
-  // The conditions of the choice factors' branches: "IS " and the value name.
-  kbread::ChoiceConditions choice_conditions;
 };
 
 }  // namespace toprl
