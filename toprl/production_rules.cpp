@@ -1,5 +1,6 @@
 #include "toprl/production_rules.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "kbread/error_stop.h"
@@ -36,21 +37,22 @@ std::string_view level_name(const Translation& t, int k) {
 // The condition lines of levels 1 to d, each ended by CR LF: the lines
 // kept from the rules before, and the stale ones made again.
 std::string_view path_lines(Translation& t, int d) {
-  if (t.path_ends.size() < static_cast<std::size_t>(d)) {
-    t.path_ends.resize(static_cast<std::size_t>(d));
+  const auto end_of = [&](int k) {
+    return k == 0 ? 0 : t.path_ends[static_cast<std::size_t>(k) - 1];
+  };
+  if (t.path_valid < d) {
+    t.path_ends.resize(std::max(t.path_ends.size(), static_cast<std::size_t>(d)));
+    t.path_text.resize(end_of(t.path_valid));
+    for (int k = t.path_valid + 1; k <= d; ++k) {
+      t.path_text += k == 1 ? "IF     " : "AND    ";
+      t.path_text += level_name(t, k);
+      t.path_text += condition_text(t, k);
+      t.path_text += "\r\n";
+      t.path_ends[static_cast<std::size_t>(k) - 1] = t.path_text.size();
+    }
+    t.path_valid = d;
   }
-  t.path_text.resize(t.path_valid == 0 ? 0
-                                       : t.path_ends[static_cast<std::size_t>(t.path_valid) - 1]);
-  for (int k = t.path_valid + 1; k <= d; ++k) {
-    t.path_text += k == 1 ? "IF     " : "AND    ";
-    t.path_text += level_name(t, k);
-    t.path_text += condition_text(t, k);
-    t.path_text += "\r\n";
-    t.path_ends[static_cast<std::size_t>(k) - 1] = t.path_text.size();
-  }
-  t.path_valid = d;
-  return std::string_view(t.path_text)
-      .substr(0, d == 0 ? 0 : t.path_ends[static_cast<std::size_t>(d) - 1]);
+  return std::string_view(t.path_text).substr(0, end_of(d));
 }
 
 // The result value of a result or continuation line: its last word without
@@ -114,7 +116,9 @@ void open_level(Translation& t, int k) {
   if (t.levels.size() < static_cast<std::size_t>(k)) t.levels.resize(static_cast<std::size_t>(k));
   Level& entry = level(t, k);
   entry.node = t.reader.question_record();
-  entry.node.threshold = 1.23;  // replaced by the test line's threshold before it is written
+  // Unlike a node record (0), a level starts with the threshold 1.23; a
+  // test line's threshold replaces it before any rule shows it.
+  entry.node.threshold = 1.23;
   entry.current_branch = 1;
   level_changed(t, k);
   const auto factor = static_cast<std::size_t>(t.reader.question().factor);
