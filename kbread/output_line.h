@@ -21,6 +21,17 @@ inline Blanks blanks(std::size_t count) {
   return Blanks{count};
 }
 
+namespace detail {
+
+// Margins up to this wide are copied from a run of blanks like any text.
+inline constexpr std::size_t kBlankRunSize = 160;
+inline constexpr char kBlankRun[kBlankRunSize + 1] =
+    "                                                                                "
+    "                                                                                ";
+static_assert(std::string_view(kBlankRun).size() == kBlankRunSize);
+
+}  // namespace detail
+
 // One piece of a generated line: a string literal (its length known when
 // the program is built; nothing else passes for one), a text, or a margin.
 class Piece {
@@ -31,26 +42,25 @@ class Piece {
   }
   Piece(std::string_view text) : text_(text.data()), size_(text.size()) {}
   Piece(const std::string& text) : text_(text.data()), size_(text.size()) {}
-  Piece(Blanks margin) : size_(margin.count) {}
+  Piece(Blanks margin)
+      : text_(margin.count <= detail::kBlankRunSize ? detail::kBlankRun : nullptr),
+        size_(margin.count) {}
 
-  // The piece's characters; nullptr for a margin.
+  // The piece's characters; nullptr for a margin wider than the run of
+  // blanks, which is written in steps.
   const char* text() const { return text_; }
   std::size_t size() const { return size_; }
 
  private:
-  const char* text_ = nullptr;
+  const char* text_;
   std::size_t size_;
 };
 
 namespace detail {
 
-// Most pieces are a few bytes to a few dozen: they are stored in blocks,
-// the last one overlapping the one before, so that no call is made for
-// them and nothing is written past a piece's end.
-inline constexpr std::size_t kBlock = 16;
-inline constexpr char kBlankRun[kBlock + 1] = "                ";
-
-// n bytes, W <= n <= 2 W: a block at each end, both read before written.
+// n bytes, W <= n <= 2 W: a block at each end, both read before written,
+// so that no call is made for the short pieces that most are and nothing
+// is written past a piece's end.
 template <std::size_t W>
 void put_ends(char* to, const char* from, std::size_t n) {
   char ends[2][W];
@@ -60,33 +70,34 @@ void put_ends(char* to, const char* from, std::size_t n) {
   std::memcpy(to + n - W, ends[1], W);
 }
 
-inline void put_short(char* to, const char* from, std::size_t n) {
-  if (n >= 8) return put_ends<8>(to, from, n);
-  if (n >= 4) return put_ends<4>(to, from, n);
-  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-}
-
-inline void put(char*& at, const Piece& piece) {
-  const std::size_t n = piece.size();
-  if (piece.text() != nullptr) {
-    if (n > kBlock) {
-      std::memcpy(at, piece.text(), n);
-    } else {
-      put_short(at, piece.text(), n);
-    }
-  } else if (n >= kBlock) {
-    for (std::size_t i = 0; i + kBlock <= n; i += kBlock) std::memcpy(at + i, kBlankRun, kBlock);
-    std::memcpy(at + n - kBlock, kBlankRun, kBlock);
+[[gnu::always_inline]] inline void put(char*& at, const char* from, std::size_t n) {
+  if (n > 32) {
+    std::memcpy(at, from, n);
+  } else if (n >= 16) {
+    put_ends<16>(at, from, n);
+  } else if (n >= 8) {
+    put_ends<8>(at, from, n);
+  } else if (n >= 4) {
+    put_ends<4>(at, from, n);
   } else {
-    put_short(at, kBlankRun, n);
+    for (std::size_t i = 0; i < n; ++i) at[i] = from[i];
   }
   at += n;
+}
+
+[[gnu::always_inline]] inline void put(char*& at, const Piece& piece) {
+  if (piece.text() != nullptr) return put(at, piece.text(), piece.size());
+  for (std::size_t left = piece.size(); left > 0;) {
+    const std::size_t step = left < kBlankRunSize ? left : kBlankRunSize;
+    put(at, kBlankRun, step);
+    left -= step;
+  }
 }
 
 // Pieces larger than the buffer can hold at once, one by one.
 void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pieces);
 
-inline std::size_t size_of(std::initializer_list<Piece> pieces) {
+[[gnu::always_inline]] inline std::size_t size_of(std::initializer_list<Piece> pieces) {
   std::size_t size = 0;
   for (const Piece& piece : pieces) size += piece.size();
   return size;
@@ -94,8 +105,11 @@ inline std::size_t size_of(std::initializer_list<Piece> pieces) {
 
 }  // namespace detail
 
-// Writes the pieces and ends the line.
-inline void write_line(console::LineWriter& out, std::initializer_list<Piece> pieces = {}) {
+// Writes the pieces and ends the line. Always in line: the pieces, the
+// lengths of the literals among them and so the copies are then known
+// where the line is written.
+[[gnu::always_inline]] inline void write_line(console::LineWriter& out,
+                                              std::initializer_list<Piece> pieces = {}) {
   char* at = out.room(detail::size_of(pieces) + 2);
   if (at == nullptr) {
     detail::write_one_by_one(out, pieces);
@@ -108,7 +122,8 @@ inline void write_line(console::LineWriter& out, std::initializer_list<Piece> pi
 }
 
 // Writes the pieces without ending the line.
-inline void write_pieces(console::LineWriter& out, std::initializer_list<Piece> pieces) {
+[[gnu::always_inline]] inline void write_pieces(console::LineWriter& out,
+                                                std::initializer_list<Piece> pieces) {
   char* at = out.room(detail::size_of(pieces));
   if (at == nullptr) return detail::write_one_by_one(out, pieces);
   for (const Piece& piece : pieces) detail::put(at, piece);

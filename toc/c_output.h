@@ -9,13 +9,16 @@
 
 namespace toc {
 
-// Writes the pieces and ends the line.
-inline void write_line(Translation& t, std::initializer_list<kbread::Piece> pieces) {
+// Writes the pieces and ends the line. In line, like kbread::write_line,
+// so that the pieces and their sizes are known where the line is written.
+[[gnu::always_inline]] inline void write_line(Translation& t,
+                                              std::initializer_list<kbread::Piece> pieces) {
   if (t.writing) kbread::write_line(t.out, pieces);
 }
 
 // Writes the pieces without ending the line.
-inline void write_text(Translation& t, std::initializer_list<kbread::Piece> pieces) {
+[[gnu::always_inline]] inline void write_text(Translation& t,
+                                              std::initializer_list<kbread::Piece> pieces) {
   if (t.writing) kbread::write_pieces(t.out, pieces);
 }
 

@@ -19,13 +19,17 @@ kbread::Blanks blanks(int count) {
   return kbread::blanks(static_cast<std::size_t>(count));
 }
 
-// Writes pieces of a line without ending it.
-void put(Translation& t, std::initializer_list<kbread::Piece> pieces) {
+// Writes pieces of a line without ending it. Both writers are in line,
+// like kbread::write_line, so that the pieces and their sizes are known
+// where the line is written.
+[[gnu::always_inline]] inline void put(Translation& t,
+                                       std::initializer_list<kbread::Piece> pieces) {
   if (t.writing) kbread::write_pieces(t.out, pieces);
 }
 
 // Writes one output line made of the pieces, in order.
-void put_line(Translation& t, std::initializer_list<kbread::Piece> pieces) {
+[[gnu::always_inline]] inline void put_line(Translation& t,
+                                            std::initializer_list<kbread::Piece> pieces) {
   if (t.writing) kbread::write_line(t.out, pieces);
 }
 
