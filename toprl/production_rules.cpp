@@ -156,7 +156,7 @@ void write_rule(Translation& t, int d, std::string_view value) {
   kbread::write_line(t.out,
                      {"RULE   ", t.result_factor_name,
                       std::string_view(number, static_cast<std::size_t>(written.ptr - number))});
-  t.out.write(path_lines(t, d));
+  kbread::write_pieces(t.out, {path_lines(t, d)});
   kbread::write_line(t.out, {"THEN   ", t.result_factor_name, " IS ", value});
 }
 
