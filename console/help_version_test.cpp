@@ -14,6 +14,7 @@
 #include "kbtools_version.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
+#include "testkit/usage_texts.h"
 
 namespace {
 
@@ -27,32 +28,9 @@ struct ProgramCase {
 };
 
 const ProgramCase kPrograms[] = {
-    {"fendlo", "bin/fendlo",
-     "\n"
-     "useage  =  \"fendlo kbname q q\"  where q is y or n\n"
-     "\n"
-     "kbname  =  name of .KBM and .RUL file to translate\n"
-     "\n"
-     "1st y/n =  include or exclude text as comments in code.\n"
-     "\n"
-     "2nd y/n =  include or exclude function calls.\n"
-     "\n",
-     " Translate utility -- .RUL to C\n"},
-    {"fendmir", "bin/fendmir",
-     "\n"
-     "useage =  fendmir kbname y     or     fendmir kbname n\n"
-     "\n"
-     "kbname =  name of .KBM and .RUL file to translate\n"
-     "\n"
-     "y or n =  include or exclude text as comments in code.\n"
-     "\n",
-     " Translate utility -- .RUL to Pascal\n"},
-    {"fendwyn", "bin/fendwyn",
-     "\n"
-     "usage  =  fendwyn kbname\n"
-     "\n"
-     "kbname =  name of .KBM and .RUL file to translate into kbname.PRL\n"
-     "\n",
+    {"fendlo", "bin/fendlo", testkit::kFendloUsage, " Translate utility -- .RUL to C\n"},
+    {"fendmir", "bin/fendmir", testkit::kFendmirUsage, " Translate utility -- .RUL to Pascal\n"},
+    {"fendwyn", "bin/fendwyn", testkit::kFendwynUsage,
      " Translate utility -- .RUL to Production rules\n"},
     {"dbload", "bin/dbload",
      "usage: dbload [ascii file [descriptor file [dBASE file]]] [/c | /f]\n"
