@@ -11,15 +11,23 @@ inline constexpr std::string_view kMakerNotice =
 
 // Written for --help.
 inline constexpr std::string_view kUsage[] = {
-    "usage: dbload [ascii file [descriptor file [dBASE file]]] [/c | /f]",
+    "usage: dbload [--utf8] [ascii file [descriptor file [dBASE file]]] [/c | /f]",
+    "       dbload --check [--utf8] [ascii file [descriptor file]] [/c | /f]",
     "",
-    "  /c  comma-delimited ascii file",
-    "  /f  fixed field width file",
-    "      (neither: blank-delimited)",
+    "  /c       comma-delimited ascii file",
+    "  /f       fixed field width file",
+    "           (neither: blank-delimited)",
+    "  --check  write no file: list, record by record, what a conversion would",
+    "           cut, drop, shift or store wrongly; exit status 1 when it finds any",
+    "  --utf8   the ascii file is UTF-8: values are stored in code page 437",
+    "           (not with /f)",
     "",
     "Names not given are asked for; a dBASE file name without a full stop",
     "gets .DBF added.",
 };
+// Written on standard error, before the usage text, for --utf8 with /f.
+inline constexpr std::string_view kUtf8NotFixed =
+    "dbload: --utf8 reads the delimited forms only, not /f";
 
 inline constexpr std::string_view kAsciiPrompt = "Enter the ascii file name: ";
 inline constexpr std::string_view kDescriptorPrompt = "Enter the descriptor file name: ";
@@ -33,6 +41,9 @@ inline constexpr std::string_view kBeginning = "Beginning conversion...";
 inline constexpr std::string_view kConvertingRecord = "Converting record:";
 inline constexpr std::string_view kComplete = "Conversion complete.";
 inline constexpr std::string_view kRecordsWrittenTo = " records written to ";
+// The last line of --check.
+inline constexpr std::string_view kRecordsChecked = " records checked, ";
+inline constexpr std::string_view kFindings = " findings";
 
 // Error reports: "at record " N ": " and two texts.
 inline constexpr std::string_view kAtRecord = "at record ";
@@ -49,5 +60,11 @@ inline constexpr std::string_view kCantFindDescriptor = "can't find descriptor f
 inline constexpr std::string_view kCantCreateDbase = "can't create dBASE file: ";
 inline constexpr std::string_view kDiskError = "disk error writing dbase file: ";
 inline constexpr std::string_view kTooManyRecords = "too many records for dBASE file: ";
+// --utf8: the character or the bytes, then kInField and the field's name.
+inline constexpr std::string_view kNoCp437Form = "no code page 437 form for ";
+inline constexpr std::string_view kNotUtf8 = "bytes not valid UTF-8: ";
+inline constexpr std::string_view kInField = " in ";
+// --check: a read of the ASCII file failed (a conversion reports it as kDiskError).
+inline constexpr std::string_view kReadError = "disk error reading ascii file: ";
 
 }  // namespace dbconvert::messages
