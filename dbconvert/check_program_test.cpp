@@ -120,10 +120,8 @@ TEST_F(CheckProgram, Utf8WithTheFixedWidthFormIsAUsageError) {
     const testkit::ProgramResult r = dbload(args);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(
-        r.err.starts_with("dbload: --utf8 reads the delimited forms only, not /f\n"
-                          "usage: dbload [--utf8] "))
-        << r.err;
+    EXPECT_EQ(r.err,
+              "dbload: --utf8 reads the delimited forms only, not /f (usage: dbload --help)\n");
     EXPECT_FALSE(fs::exists(dir.path() / "OUT.DBF"));
   }
 }

@@ -16,11 +16,9 @@ int main(int argc, char** argv) {
     dbconvert::RunOptions options;
     auto names = args;
     if (!dbconvert::take_options(names, options)) {
-      // Standard error is a text stream everywhere, so "\n" ends its lines.
-      std::string text(dbconvert::messages::kUtf8NotFixed);
-      text += '\n';
-      for (const std::string_view line : dbconvert::messages::kUsage) (text += line) += '\n';
-      std::fwrite(text.data(), 1, text.size(), stderr);
+      // Standard error is a text stream everywhere, so "\n" ends the line.
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(dbconvert::messages::kUtf8NotFixed.size()),
+                   dbconvert::messages::kUtf8NotFixed.data());
       return 2;
     }
     auto console = console::make_std_console();

@@ -25,9 +25,9 @@ inline constexpr std::string_view kUsage[] = {
     "Names not given are asked for; a dBASE file name without a full stop",
     "gets .DBF added.",
 };
-// Written on standard error, before the usage text, for --utf8 with /f.
+// The one line on standard error for --utf8 with /f.
 inline constexpr std::string_view kUtf8NotFixed =
-    "dbload: --utf8 reads the delimited forms only, not /f";
+    "dbload: --utf8 reads the delimited forms only, not /f (usage: dbload --help)";
 
 inline constexpr std::string_view kAsciiPrompt = "Enter the ascii file name: ";
 inline constexpr std::string_view kDescriptorPrompt = "Enter the descriptor file name: ";

@@ -108,7 +108,7 @@ struct Check {
     }
     check_type(field, value.kept_text());
     if (!utf8) {
-      check_code_page(field, value.kept_text(), value.length > value.kept);
+      if (value.high_bytes) check_code_page(field, value.kept_text(), value.length > value.kept);
     } else if (value.encoding == ValueFacts::Encoding::kNoCp437Form) {
       add(&field, "encoding", code_point_text(value.character) + " has no code page 437 form");
     } else if (value.encoding == ValueFacts::Encoding::kNotUtf8) {

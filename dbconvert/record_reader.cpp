@@ -54,6 +54,34 @@ inline const unsigned char* find_stop(const unsigned char* from, unsigned char a
 #endif
 }
 
+// True when one of the `count` bytes from `from` on is above 127; may read
+// up to kCopyStep - 1 bytes more.
+inline bool has_high_bytes(const unsigned char* from, std::size_t count) {
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < count; i += kCopyStep) {
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))));
+    if (count - i < kCopyStep) mask &= (1u << (count - i)) - 1;
+    if (mask != 0) return true;
+  }
+  return false;
+#else
+  unsigned char high = 0;
+  for (std::size_t i = 0; i < count; ++i) high |= from[i];
+  return high >= 0x80;
+#endif
+}
+
+// Appends `count` bytes to the value's text, as far as it has room.
+inline void append_text(ValueFacts& value, const unsigned char* run, std::size_t count) {
+  if (value.kept < kMaxValueLength) {
+    const std::size_t n = std::min(count, kMaxValueLength - value.kept);
+    copy_over(value.text.data() + value.kept, run, n);
+    value.kept += n;
+  }
+  value.length += count;
+}
+
 }  // namespace
 
 RecordReader::RecordReader(Conversion& conversion, AsciiFile& file, InputForm form,
@@ -66,11 +94,12 @@ RecordReader::RecordReader(Conversion& conversion, AsciiFile& file, InputForm fo
       record_length_(static_cast<std::size_t>(table.record_length)),
       block_size_(std::max<std::size_t>(1, block_size)),
       reading_(reading),
-      noted_(form != InputForm::kFixedWidth && (reading.utf8 || reading.note_facts)),
       // Room for a byte order mark read in blocks smaller than itself.
       buffer_(std::max<std::size_t>(block_size_, kByteOrderMark.size()) + 1 + kCopyStep, 0),
       byte_order_mark_pending_(reading.utf8 && form != InputForm::kFixedWidth) {
-  if (noted_) values_.resize(static_cast<std::size_t>(std::max(table.field_count, 0)));
+  if (form != InputForm::kFixedWidth && (reading.utf8 || reading.note_facts)) {
+    values_.resize(static_cast<std::size_t>(std::max(table.field_count, 0)));
+  }
   for (int c = 0; c < 256; ++c) {
     skip_[c] = c <= 32 && c != kEndOfFile;
     stop_unquoted_[c] = c <= 31 || c == kComma || c == extra_separator_;
@@ -121,7 +150,7 @@ void RecordReader::read_record() {
 // width. The copies may run past the field; the next field is written
 // after it, and the image has room behind the record.
 void RecordReader::read_delimited_record() {
-  if (noted_) {
+  if (reading_.note_facts) {
     read_noted_record();
     return;
   }
@@ -131,11 +160,13 @@ void RecordReader::read_delimited_record() {
     const std::size_t width = table_.fields[static_cast<std::size_t>(i)].width;
     while (skip_[current_char_]) next_char();
     // Most values are unquoted and end inside the buffer: they are taken
-    // here at once, with the same result as read_value.
+    // here at once, with the same result as read_value (in UTF-8: when
+    // they are ASCII).
     if (starts_plain_value_[current_char_]) {
       const unsigned char* run = buffer_.data() + pos_ - 1;
       const unsigned char* end = find_stop(run + 1, kComma, extra_separator_);
-      if (end != buffer_.data() + size_) {
+      if (end != buffer_.data() + size_ &&
+          !(reading_.utf8 && has_high_bytes(run, static_cast<std::size_t>(end - run)))) {
         const std::size_t kept = std::min(static_cast<std::size_t>(end - run), width);
         copy_over(field, run, kept);
         blank_over(field + kept, width - kept);
@@ -151,8 +182,16 @@ void RecordReader::read_delimited_record() {
         continue;
       }
     }
-    read_value(width, field);
-    const std::size_t kept = std::min(value_length_, width);
+    std::size_t kept = 0;
+    if (reading_.utf8) {
+      read_noted_value(static_cast<std::size_t>(i));
+      const ValueFacts& value = values_[static_cast<std::size_t>(i)];
+      kept = std::min(value.kept, width);
+      copy_over(field, value.text.data(), kept);
+    } else {
+      read_value(width, field);
+      kept = std::min(value_length_, width);
+    }
     blank_over(field + kept, width - kept);
     field += width;
     if (at_end_ && (count == 1 || i < count - 1)) data_ended_ = true;
@@ -252,8 +291,8 @@ void RecordReader::read_noted_record() {
     read_noted_value(index);
     const ValueFacts& value = values_[index];
     const std::size_t kept = std::min(value.kept, width);
-    std::memcpy(field, value.text.data(), kept);
-    std::memset(field + kept, kBlank, width - kept);
+    copy_over(field, value.text.data(), kept);
+    blank_over(field + kept, width - kept);
     field += width;
     if (at_end_ && (count == 1 || i < count - 1)) data_ended_ = true;
   }
@@ -263,12 +302,35 @@ void RecordReader::read_noted_value(std::size_t index) {
   ValueFacts& value = values_[index];
   value.length = 0;
   value.kept = 0;
+  value.high_bytes = false;
   value.encoding = ValueFacts::Encoding::kFine;
   value_length_ = 0;
   if (at_end_) return;
   skip_counting_lines(index == 0);
   if (current_char_ == kEndOfFile) return;
   ++record_facts_.values_begun;
+  // The common value, unquoted and ending inside the buffer, at once (as
+  // read_delimited_record takes it); in UTF-8 only when it is ASCII.
+  if (starts_plain_value_[current_char_]) {
+    const unsigned char* run = buffer_.data() + pos_ - 1;
+    const unsigned char* end = find_stop(run + 1, kComma, extra_separator_);
+    const auto count = static_cast<std::size_t>(end - run);
+    if (end != buffer_.data() + size_) {
+      const bool high = has_high_bytes(run, count);
+      if (!(high && reading_.utf8)) {
+        append_text(value, run, count);
+        value.high_bytes = high;
+        pos_ = static_cast<std::size_t>(end - buffer_.data()) + 1;
+        current_char_ = *end;
+        if (current_char_ == kComma) {
+          next_char();
+        } else if (current_char_ == kEndOfFile) {
+          at_end_ = true;
+        }
+        return;
+      }
+    }
+  }
   if (current_char_ == kQuote) {
     next_char();
     collect_noted(stop_quoted_, kQuote, kQuote, value, true);
@@ -316,34 +378,20 @@ void RecordReader::collect_noted(const ByteSet& stop, unsigned char stop_a, unsi
       std::memcpy(value_text_.data() + value_length_, run, n);
       value_length_ += n;
     }
-    if (reading_.utf8) {
+    const bool high = has_high_bytes(run, count);
+    if (reading_.utf8 && (high || decoder_.inside_character())) {
       map_to_cp437(run, count, value);
     } else {
-      if (value.kept < kMaxValueLength) {
-        const std::size_t n = std::min(count, kMaxValueLength - value.kept);
-        std::memcpy(value.text.data() + value.kept, run, n);
-        value.kept += n;
-      }
-      value.length += count;
+      // ASCII is the same text in UTF-8 and in code page 437.
+      append_text(value, run, count);
     }
+    value.high_bytes = value.high_bytes || high;
     pos_ += count - 1;
     next_char();
   }
 }
 
 void RecordReader::map_to_cp437(const unsigned char* run, std::size_t count, ValueFacts& value) {
-  unsigned char high = 0;
-  for (std::size_t i = 0; i < count; ++i) high |= run[i];
-  if (high < 0x80 && !decoder_.inside_character()) {
-    // ASCII is the same in both.
-    if (value.kept < kMaxValueLength) {
-      const std::size_t n = std::min(count, kMaxValueLength - value.kept);
-      std::memcpy(value.text.data() + value.kept, run, n);
-      value.kept += n;
-    }
-    value.length += count;
-    return;
-  }
   for (std::size_t i = 0; i < count; ++i) {
     decoder_.take(
         run[i],
@@ -383,6 +431,7 @@ void RecordReader::note_unmapped(ValueFacts& value, char32_t character, std::str
 // A conversion stops at a value that has no code-page-437 form.
 void RecordReader::check_mapped(std::size_t index) {
   const ValueFacts& value = values_[index];
+  if (value.encoding == ValueFacts::Encoding::kFine) return;
   const std::string in_field =
       std::string(messages::kInField) + std::string(table_.fields[index].name_text());
   if (value.encoding == ValueFacts::Encoding::kNoCp437Form) {

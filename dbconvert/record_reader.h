@@ -45,7 +45,9 @@ struct ValueFacts {
 
   std::size_t length = 0;  // its characters (stored bytes), those past the 255th too
   std::size_t kept = 0;    // the first ones, in text (at most kMaxValueLength)
-  std::array<unsigned char, kMaxValueLength> text{};
+  bool high_bytes = false;  // a byte above 127 came in it
+  // Room behind the text for the copies in steps of kCopyStep.
+  std::array<unsigned char, kMaxValueLength + kCopyStep> text{};
   // With utf8: the first character without a code-page-437 form, or the
   // first bytes that are no UTF-8 (each stored as "?").
   Encoding encoding = Encoding::kFine;
@@ -121,8 +123,8 @@ class RecordReader {
   // `stop` holds the control characters, `stop_a` and `stop_b`.
   void collect(const ByteSet& stop, unsigned char stop_a, unsigned char stop_b, std::size_t width,
                unsigned char* dest, bool keep_text);
-  // The same reading for utf8 and note_facts: whole values into
-  // value_facts, line ends counted.
+  // The same reading for a check (all values) and for utf8 (values that
+  // are not plain ASCII): whole values into value_facts, line ends counted.
   void read_noted_record();
   void read_noted_value(std::size_t index);
   void skip_counting_lines(bool first_value);
@@ -142,7 +144,6 @@ class RecordReader {
   std::size_t record_length_;
   std::size_t block_size_;
   ValueReading reading_;
-  bool noted_;  // utf8 or note_facts: values are read by read_noted_value
 
   // buffer_[pos_, size_) is read and not yet taken; buffer_[size_] is a
   // NUL byte, which ends every run of value characters. While a delimited
