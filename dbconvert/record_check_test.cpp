@@ -237,6 +237,16 @@ TEST(Check, AMissingAsciiFileHasNoRecord) {
   EXPECT_EQ(r.code, 0);
 }
 
+// A conversion reports a failed read as its write error, naming the dBASE
+// file; a check, which has none, names the ASCII file.
+TEST(Check, AFailedReadStopsTheCheck) {
+  testkit::TempDir dir;
+  testkit::write_file(dir.file("FIELDS.TXT"), "A C 1\r\n");
+  const Result r = run({"/proc/self/mem", dir.file("FIELDS.TXT")}, {.check = true});
+  EXPECT_EQ(r.out, kBanner + "at record 1: disk error reading ascii file: /proc/self/mem\n");
+  EXPECT_EQ(r.code, 99);
+}
+
 // Findings go out in large pieces; a fault after many writes them all first.
 TEST(Check, ManyFindingsBeforeAFault) {
   testkit::TempDir dir;
