@@ -143,7 +143,8 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
   }
   // A check asks for no dBASE file name and leaves every file as it is.
   if (options.check) {
-    return check_records(conversion, ascii.get(), ascii_name, form, table, options.utf8);
+    return check_records(conversion, ascii.get(), ascii_name, form, table, options.utf8,
+                         options.progress == ProgressMode::kThrottled);
   }
 
   const std::string dbase_name =

@@ -17,6 +17,8 @@
 namespace dbconvert {
 
 struct RunOptions {
+  // kThrottled for a person at a terminal, who also sees each finding of a
+  // check at once.
   ProgressMode progress = ProgressMode::kEveryRecord;
   Clock clock = steady_clock_ms();
   // More records than this are refused (the dBASE header counts in 32 bits).

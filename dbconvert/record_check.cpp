@@ -46,8 +46,8 @@ constexpr std::size_t kPendingLimit = 1 << 16;
 struct Check {
   Conversion& conversion;
   const FieldTable& table;
-  InputForm form;
   bool utf8;
+  bool at_once;
   std::string pending;
   std::uint64_t findings = 0;
 
@@ -63,7 +63,7 @@ struct Check {
     pending += std::to_string(conversion.record_number);
     if (field != nullptr) (pending += ", ") += field->name_text();
     ((((pending += ": ") += kind) += ": ") += detail) += console::kConsoleLineEnd;
-    if (pending.size() >= kPendingLimit) write_pending();
+    if (at_once || pending.size() >= kPendingLimit) write_pending();
   }
 
   // A value as the detail shows it: in quotes, in UTF-8 when the file is,
@@ -225,8 +225,8 @@ bool reads_as_utf8(std::string_view text, bool cut) {
 }
 
 int check_records(Conversion& conversion, AsciiFile* ascii, const std::string& ascii_name,
-                  InputForm form, const FieldTable& table, bool utf8) {
-  Check check{conversion, table, form, utf8, {}, 0};
+                  InputForm form, const FieldTable& table, bool utf8, bool at_once) {
+  Check check{conversion, table, utf8, at_once, {}, 0};
   conversion.pending_lines = &check.pending;
   conversion.record_number = 0;
   if (ascii != nullptr) {

@@ -23,9 +23,10 @@ namespace dbconvert {
 // record) against `table`; `ascii_name` names it in a read failure's
 // report. Returns 0 without a finding and 1 with one or more. What stops a
 // conversion (an unmatched quote, a failed read) ends the run through
-// report_error, after the findings before it.
+// report_error, after the findings before it. Findings go out in large
+// pieces, or each at once when `at_once` (for a person at a terminal).
 int check_records(Conversion& conversion, AsciiFile* ascii, const std::string& ascii_name,
-                  InputForm form, const FieldTable& table, bool utf8);
+                  InputForm form, const FieldTable& table, bool utf8, bool at_once = false);
 
 // The tests of a value's text by its field's type, each true when the value
 // is stored as what its type says: blank, or as described.

@@ -43,8 +43,8 @@ struct ValueReading {
 struct ValueFacts {
   enum class Encoding { kFine, kNoCp437Form, kNotUtf8 };
 
-  std::size_t length = 0;  // its characters (stored bytes), those past the 255th too
-  std::size_t kept = 0;    // the first ones, in text (at most kMaxValueLength)
+  std::size_t length = 0;   // its characters (stored bytes), those past the 255th too
+  std::size_t kept = 0;     // the first ones, in text (at most kMaxValueLength)
   bool high_bytes = false;  // a byte above 127 came in it
   // Room behind the text for the copies in steps of kCopyStep.
   std::array<unsigned char, kMaxValueLength + kCopyStep> text{};
