@@ -41,9 +41,37 @@ inline constexpr std::string_view kBeginning = "Beginning conversion...";
 inline constexpr std::string_view kConvertingRecord = "Converting record:";
 inline constexpr std::string_view kComplete = "Conversion complete.";
 inline constexpr std::string_view kRecordsWrittenTo = " records written to ";
-// The last line of --check.
+// --check: "record N[, FIELD]: KIND: detail" for each finding, then the
+// last line "R records checked, F findings".
+inline constexpr std::string_view kRecord = "record ";
+inline constexpr std::string_view kFieldAfterRecord = ", ";
+inline constexpr std::string_view kAfterKind = ": ";
 inline constexpr std::string_view kRecordsChecked = " records checked, ";
 inline constexpr std::string_view kFindings = " findings";
+// The kinds of finding, each with the pieces of its detail.
+inline constexpr std::string_view kCut = "cut";
+inline constexpr std::string_view kCharactersWidth = " characters, width ";
+inline constexpr std::string_view kNumber = "number";
+inline constexpr std::string_view kNotANumber = " is not a number";
+inline constexpr std::string_view kHas = " has ";
+inline constexpr std::string_view kDecimalsTheField = " decimals, the field ";
+inline constexpr std::string_view kDate = "date";
+inline constexpr std::string_view kNotADate = " is not a date YYYYMMDD";
+inline constexpr std::string_view kLogical = "logical";
+inline constexpr std::string_view kNotALogical = " is not T, F, Y, N or ?";
+inline constexpr std::string_view kEncoding = "encoding";
+inline constexpr std::string_view kReadsAsUtf8 = " reads as UTF-8; check and convert with --utf8";
+inline constexpr std::string_view kHasNoCp437Form = " has no code page 437 form";
+inline constexpr std::string_view kBytes = "bytes ";
+inline constexpr std::string_view kAreNotUtf8 = " are not UTF-8";
+inline constexpr std::string_view kShifted = "shifted";
+inline constexpr std::string_view kStartsInsideLine = "starts inside line ";
+inline constexpr std::string_view kDropped = "dropped";
+inline constexpr std::string_view kOf = " of ";
+inline constexpr std::string_view kValues = " values";
+inline constexpr std::string_view kFieldBytes = " bytes";
+inline constexpr std::string_view kLineEnd = "line end";
+inline constexpr std::string_view kInsteadOfCrLf = " instead of 0D 0A";
 
 // Error reports: "at record " N ": " and two texts.
 inline constexpr std::string_view kAtRecord = "at record ";

@@ -59,10 +59,11 @@ struct Check {
   // "record N" and, for a value, ", FIELD"; then ": KIND: detail".
   void add(const FieldDefinition* field, std::string_view kind, std::string_view detail) {
     ++findings;
-    pending += "record ";
+    pending += messages::kRecord;
     pending += std::to_string(conversion.record_number);
-    if (field != nullptr) (pending += ", ") += field->name_text();
-    ((((pending += ": ") += kind) += ": ") += detail) += console::kConsoleLineEnd;
+    if (field != nullptr) (pending += messages::kFieldAfterRecord) += field->name_text();
+    ((((pending += messages::kAfterKind) += kind) += messages::kAfterKind) += detail) +=
+        console::kConsoleLineEnd;
     if (at_once || pending.size() >= kPendingLimit) write_pending();
   }
 
@@ -88,39 +89,43 @@ struct Check {
     if (field.type == 'N') {
       std::size_t decimals = 0;
       if (!is_number(text, decimals)) {
-        add(&field, "number", shown(text) + " is not a number");
+        add(&field, messages::kNumber, shown(text) + std::string(messages::kNotANumber));
       } else if (decimals > field.decimals) {
-        add(&field, "number",
-            shown(text) + " has " + std::to_string(decimals) + " decimals, the field " +
-                std::to_string(field.decimals));
+        add(&field, messages::kNumber,
+            shown(text) + std::string(messages::kHas) + std::to_string(decimals) +
+                std::string(messages::kDecimalsTheField) + std::to_string(field.decimals));
       }
     } else if (field.type == 'D' && !is_date(text)) {
-      add(&field, "date", shown(text) + " is not a date YYYYMMDD");
+      add(&field, messages::kDate, shown(text) + std::string(messages::kNotADate));
     } else if (field.type == 'L' && !is_logical(text)) {
-      add(&field, "logical", shown(text) + " is not T, F, Y, N or ?");
+      add(&field, messages::kLogical, shown(text) + std::string(messages::kNotALogical));
     }
   }
 
   void check_delimited_value(const FieldDefinition& field, const ValueFacts& value) {
     if (value.length > field.width) {
-      add(&field, "cut",
-          std::to_string(value.length) + " characters, width " + std::to_string(field.width));
+      add(&field, messages::kCut,
+          std::to_string(value.length) + std::string(messages::kCharactersWidth) +
+              std::to_string(field.width));
     }
     check_type(field, value.kept_text());
     if (!utf8) {
       if (value.high_bytes) check_code_page(field, value.kept_text(), value.length > value.kept);
     } else if (value.encoding == ValueFacts::Encoding::kNoCp437Form) {
-      add(&field, "encoding", code_point_text(value.character) + " has no code page 437 form");
+      add(&field, messages::kEncoding,
+          code_point_text(value.character) + std::string(messages::kHasNoCp437Form));
     } else if (value.encoding == ValueFacts::Encoding::kNotUtf8) {
       const std::string_view bytes(reinterpret_cast<const char*>(value.bad_bytes.data()),
                                    value.bad_size);
-      add(&field, "encoding", "bytes " + hex_bytes_text(bytes) + " are not UTF-8");
+      add(&field, messages::kEncoding,
+          std::string(messages::kBytes) + hex_bytes_text(bytes) +
+              std::string(messages::kAreNotUtf8));
     }
   }
 
   void check_code_page(const FieldDefinition& field, std::string_view text, bool cut) {
     if (reads_as_utf8(text, cut)) {
-      add(&field, "encoding", shown(text) + " reads as UTF-8; check and convert with --utf8");
+      add(&field, messages::kEncoding, shown(text) + std::string(messages::kReadsAsUtf8));
     }
   }
 
@@ -128,12 +133,13 @@ struct Check {
     const RecordFacts& facts = reader.record_facts();
     if (facts.values_begun == 0) return;  // the data ended before the record
     if (conversion.record_number > 1 && !facts.after_line_end) {
-      add(nullptr, "shifted", "starts inside line " + std::to_string(facts.first_line));
+      add(nullptr, messages::kShifted,
+          std::string(messages::kStartsInsideLine) + std::to_string(facts.first_line));
     }
     if (dropped) {
-      add(nullptr, "dropped",
-          std::to_string(facts.values_begun) + " of " + std::to_string(table.field_count) +
-              " values");
+      add(nullptr, messages::kDropped,
+          std::to_string(facts.values_begun) + std::string(messages::kOf) +
+              std::to_string(table.field_count) + std::string(messages::kValues));
       return;
     }
     for (int i = 0; i < table.field_count; ++i) {
@@ -148,9 +154,9 @@ struct Check {
     if (dropped) {
       const std::string_view rest = record.substr(1, facts.field_bytes);
       if (rest.find_first_not_of(" \r\n\x1a") != std::string_view::npos) {
-        add(nullptr, "dropped",
-            std::to_string(facts.field_bytes) + " of " + std::to_string(record.size() - 1) +
-                " bytes");
+        add(nullptr, messages::kDropped,
+            std::to_string(facts.field_bytes) + std::string(messages::kOf) +
+                std::to_string(record.size() - 1) + std::string(messages::kFieldBytes));
       }
       return;
     }
@@ -167,7 +173,10 @@ struct Check {
     const bool sound =
         line_end.empty() || line_end == "\n" || line_end == "\r\n" ||
         (!facts.more_after && line_end.find_first_not_of("\r\n\x1a") == std::string_view::npos);
-    if (!sound) add(nullptr, "line end", hex_bytes_text(line_end) + " instead of 0D 0A");
+    if (!sound) {
+      add(nullptr, messages::kLineEnd,
+          hex_bytes_text(line_end) + std::string(messages::kInsteadOfCrLf));
+    }
   }
 };
 
