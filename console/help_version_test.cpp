@@ -33,11 +33,16 @@ const ProgramCase kPrograms[] = {
     {"fendwyn", "bin/fendwyn", testkit::kFendwynUsage,
      " Translate utility -- .RUL to Production rules\n"},
     {"dbload", "bin/dbload",
-     "usage: dbload [ascii file [descriptor file [dBASE file]]] [/c | /f]\n"
+     "usage: dbload [--utf8] [ascii file [descriptor file [dBASE file]]] [/c | /f]\n"
+     "       dbload --check [--utf8] [ascii file [descriptor file]] [/c | /f]\n"
      "\n"
-     "  /c  comma-delimited ascii file\n"
-     "  /f  fixed field width file\n"
-     "      (neither: blank-delimited)\n"
+     "  /c       comma-delimited ascii file\n"
+     "  /f       fixed field width file\n"
+     "           (neither: blank-delimited)\n"
+     "  --check  write no file: list, record by record, what a conversion would\n"
+     "           cut, drop, shift or store wrongly; exit status 1 when it finds any\n"
+     "  --utf8   the ascii file is UTF-8: values are stored in code page 437\n"
+     "           (not with /f)\n"
      "\n"
      "Names not given are asked for; a dBASE file name without a full stop\n"
      "gets .DBF added.\n",
