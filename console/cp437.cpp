@@ -1,7 +1,9 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace console {
 namespace {
@@ -39,6 +41,17 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+// The upper half by character, for the way back.
+constexpr std::array<std::pair<char32_t, unsigned char>, 128> upper_half_by_character() {
+  std::array<std::pair<char32_t, unsigned char>, 128> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {kUpperHalf[i], static_cast<unsigned char>(128 + i)};
+  }
+  std::sort(table.begin(), table.end());
+  return table;
+}
+constexpr auto kUpperHalfByCharacter = upper_half_by_character();
+
 void append_utf8(std::string& out, char32_t c) {
   const auto byte = [&](unsigned value) { out += static_cast<char>(value); };
   if (c < 0x80) {
@@ -64,6 +77,13 @@ char32_t cp437_to_unicode(unsigned char code) {
   if (code == 127) return kHouse;
   if (code < 128) return code;
   return kUpperHalf[code - 128];
+}
+
+int unicode_to_cp437(char32_t c) {
+  if (c >= 32 && c < 128) return static_cast<int>(c);
+  const auto* at = std::lower_bound(kUpperHalfByCharacter.begin(), kUpperHalfByCharacter.end(),
+                                    std::pair<char32_t, unsigned char>{c, 0});
+  return at != kUpperHalfByCharacter.end() && at->first == c ? at->second : -1;
 }
 
 std::string cp437_to_utf8(std::string_view text) {

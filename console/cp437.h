@@ -11,6 +11,12 @@ namespace console {
 // (0 shows as a blank; 1 to 31 and 127 are the PC's pictures, not controls).
 char32_t cp437_to_unicode(unsigned char code);
 
+// The code-page-437 byte of a character of text: U+0020 to U+007F as
+// themselves, and the characters of the upper half (128 to 255); -1 for
+// any other character (the pictures of the bytes below 32 and of 127 stand
+// for control bytes, not for text).
+int unicode_to_cp437(char32_t c);
+
 // The code-page-437 text as UTF-8.
 std::string cp437_to_utf8(std::string_view text);
 

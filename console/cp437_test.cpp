@@ -58,6 +58,18 @@ TEST(Cp437, EveryCodeHasItsOwnCharacter) {
   }
 }
 
+TEST(Cp437, TextCharactersBackToTheirBytes) {
+  for (int code = 32; code < 256; ++code) {
+    const char32_t c = code == 127 ? U'\x7F' : cp437_to_unicode(static_cast<unsigned char>(code));
+    EXPECT_EQ(unicode_to_cp437(c), code) << "code " << code;
+  }
+  // The pictures of the control bytes, and characters outside the table.
+  for (const char32_t c : {U'\x00', U'\x0D', U'\x1F', U'\u263A', U'\u2302', U'\u20AC', U'\u0100',
+                           U'\U0001F600', U'\uFEFF'}) {
+    EXPECT_EQ(unicode_to_cp437(c), -1) << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+}
+
 TEST(Cp437, AsciiStandIns) {
   std::string all;
   for (int code = 0; code < 256; ++code) all += static_cast<char>(code);

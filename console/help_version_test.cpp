@@ -14,6 +14,7 @@
 #include "kbtools_version.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
+#include "testkit/usage_texts.h"
 
 namespace {
 
@@ -27,39 +28,21 @@ struct ProgramCase {
 };
 
 const ProgramCase kPrograms[] = {
-    {"fendlo", "bin/fendlo",
-     "\n"
-     "useage  =  \"fendlo kbname q q\"  where q is y or n\n"
-     "\n"
-     "kbname  =  name of .KBM and .RUL file to translate\n"
-     "\n"
-     "1st y/n =  include or exclude text as comments in code.\n"
-     "\n"
-     "2nd y/n =  include or exclude function calls.\n"
-     "\n",
-     " Translate utility -- .RUL to C\n"},
-    {"fendmir", "bin/fendmir",
-     "\n"
-     "useage =  fendmir kbname y     or     fendmir kbname n\n"
-     "\n"
-     "kbname =  name of .KBM and .RUL file to translate\n"
-     "\n"
-     "y or n =  include or exclude text as comments in code.\n"
-     "\n",
-     " Translate utility -- .RUL to Pascal\n"},
-    {"fendwyn", "bin/fendwyn",
-     "\n"
-     "usage  =  fendwyn kbname\n"
-     "\n"
-     "kbname =  name of .KBM and .RUL file to translate into kbname.PRL\n"
-     "\n",
+    {"fendlo", "bin/fendlo", testkit::kFendloUsage, " Translate utility -- .RUL to C\n"},
+    {"fendmir", "bin/fendmir", testkit::kFendmirUsage, " Translate utility -- .RUL to Pascal\n"},
+    {"fendwyn", "bin/fendwyn", testkit::kFendwynUsage,
      " Translate utility -- .RUL to Production rules\n"},
     {"dbload", "bin/dbload",
-     "usage: dbload [ascii file [descriptor file [dBASE file]]] [/c | /f]\n"
+     "usage: dbload [--utf8] [ascii file [descriptor file [dBASE file]]] [/c | /f]\n"
+     "       dbload --check [--utf8] [ascii file [descriptor file]] [/c | /f]\n"
      "\n"
-     "  /c  comma-delimited ascii file\n"
-     "  /f  fixed field width file\n"
-     "      (neither: blank-delimited)\n"
+     "  /c       comma-delimited ascii file\n"
+     "  /f       fixed field width file\n"
+     "           (neither: blank-delimited)\n"
+     "  --check  write no file: list, record by record, what a conversion would\n"
+     "           cut, drop, shift or store wrongly; exit status 1 when it finds any\n"
+     "  --utf8   the ascii file is UTF-8: values are stored in code page 437\n"
+     "           (not with /f)\n"
      "\n"
      "Names not given are asked for; a dBASE file name without a full stop\n"
      "gets .DBF added.\n",

@@ -11,6 +11,10 @@ namespace dbconvert {
 
 void report_error(Conversion& conversion, std::string_view first, std::string_view second) {
   if (conversion.progress != nullptr) conversion.progress->flush();
+  if (conversion.pending_lines != nullptr && !conversion.pending_lines->empty()) {
+    conversion.console.write(*conversion.pending_lines);
+    conversion.pending_lines->clear();
+  }
   std::string line(messages::kAtRecord);
   line += std::to_string(conversion.record_number);
   line += messages::kAfterNumber;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -20,6 +21,9 @@ struct Conversion {
   std::uint64_t record_number = 0;
   // The progress line while the conversion runs, else null.
   ProgressLine* progress = nullptr;
+  // While a check runs: its lines not yet written (each with its line end),
+  // which go out before a report.
+  std::string* pending_lines = nullptr;
 };
 
 // Writes "at record " N ": " and the two texts (each cut to 120 characters)

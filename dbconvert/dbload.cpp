@@ -12,6 +12,7 @@
 #include "dbconvert/dbf_writer.h"
 #include "dbconvert/descriptor.h"
 #include "dbconvert/messages.h"
+#include "dbconvert/record_check.h"
 #include "dbconvert/record_reader.h"
 
 namespace dbconvert {
@@ -105,6 +106,21 @@ void convert_records(Conversion& conversion, RecordReader& reader, Files& files,
 
 }  // namespace
 
+bool take_options(std::vector<std::string>& args, RunOptions& options) {
+  std::size_t taken = 0;
+  for (; taken < args.size(); ++taken) {
+    if (args[taken] == "--check") {
+      options.check = true;
+    } else if (args[taken] == "--utf8") {
+      options.utf8 = true;
+    } else {
+      break;
+    }
+  }
+  args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken));
+  return !(options.utf8 && take_switch(args) == InputForm::kFixedWidth);
+}
+
 int run_dbload(console::Console& console, const std::vector<std::string>& args,
                const RunOptions& options) {
   Conversion conversion(console);
@@ -125,6 +141,11 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
     if (!descriptor) report_error(conversion, messages::kCantFindDescriptor, descriptor_name);
     read_descriptor(conversion, *descriptor, table);
   }
+  // A check asks for no dBASE file name and leaves every file as it is.
+  if (options.check) {
+    return check_records(conversion, ascii.get(), ascii_name, form, table, options.utf8,
+                         options.progress == ProgressMode::kThrottled);
+  }
 
   const std::string dbase_name =
       with_dbf_extension(take_name(console, args, 2, messages::kDbasePrompt));
@@ -139,7 +160,8 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
                      std::string(messages::kFieldsDefined));
   if (ascii) {
     console.write_line(messages::kBeginning);
-    RecordReader reader(conversion, *ascii, form, table);
+    RecordReader reader(conversion, *ascii, form, table, kReadBlock,
+                        ValueReading{.utf8 = options.utf8});
     if (form != InputForm::kFixedWidth) reader.next_char();
     Files files{dbase_name, *dbase, *ascii, table};
     convert_records(conversion, reader, files, options);

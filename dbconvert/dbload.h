@@ -2,7 +2,8 @@
 // form, descriptor, dBASE header, the records with a progress line, the end
 // mark, the record count patched into the header, and the summary.
 //
-//   dbload [ascii-file [descriptor-file [dbase-file]]] [/c | /f]
+//   dbload [--utf8] [ascii-file [descriptor-file [dbase-file]]] [/c | /f]
+//   dbload --check [--utf8] [ascii-file [descriptor-file]] [/c | /f]
 #pragma once
 
 #include <cstdint>
@@ -16,15 +17,26 @@
 namespace dbconvert {
 
 struct RunOptions {
+  // kThrottled for a person at a terminal, who also sees each finding of a
+  // check at once.
   ProgressMode progress = ProgressMode::kEveryRecord;
   Clock clock = steady_clock_ms();
   // More records than this are refused (the dBASE header counts in 32 bits).
   std::uint64_t max_records = kMaxRecords;
+  // --check: no file is written; the findings of record_check.h instead.
+  bool check = false;
+  // --utf8: the ASCII file is UTF-8 (delimited forms only).
+  bool utf8 = false;
 };
 
-// Runs dbload with the arguments after the program's name; returns the
-// exit code (0 after a completed run). A fault that dbload reports ends the
-// run with ProgramExit{99}.
+// Takes the leading options "--check" and "--utf8" (in either order) off
+// `args` into `options`. Returns false when they cannot be used with the
+// switch that the rest gives: --utf8 with the fixed-width form.
+bool take_options(std::vector<std::string>& args, RunOptions& options);
+
+// Runs dbload with the arguments after the program's name and its options
+// taken off; returns the exit code (0 after a completed run; for a check 0
+// or 1). A fault that dbload reports ends the run with ProgramExit{99}.
 int run_dbload(console::Console& console, const std::vector<std::string>& args,
                const RunOptions& options = {});
 

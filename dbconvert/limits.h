@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace dbconvert {
 
@@ -49,9 +50,13 @@ inline constexpr std::uint64_t kMaxRecords = 0xFFFFFFFFu;
 inline constexpr std::size_t kReadBlock = 1 << 18;
 inline constexpr std::size_t kWriteBlock = 1 << 18;
 
+// The byte order mark that may open a UTF-8 file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Special bytes of the ASCII file.
 inline constexpr unsigned char kEndOfFile = 26;
 inline constexpr unsigned char kLineFeed = 10;
+inline constexpr unsigned char kCarriageReturn = 13;
 inline constexpr unsigned char kQuote = '"';
 inline constexpr unsigned char kComma = ',';
 inline constexpr unsigned char kBlank = ' ';

@@ -1,5 +1,8 @@
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
 #include "console/help_version.h"
 #include "console/run_main.h"
 #include "console/std_console.h"
@@ -10,10 +13,17 @@ int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
   return console::run_main("dbload", [&] {
     if (console::answer_help_or_version(args, "dbload", dbconvert::messages::kUsage)) return 0;
-    auto console = console::make_std_console();
     dbconvert::RunOptions options;
+    auto names = args;
+    if (!dbconvert::take_options(names, options)) {
+      // Standard error is a text stream everywhere, so "\n" ends the line.
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(dbconvert::messages::kUtf8NotFixed.size()),
+                   dbconvert::messages::kUtf8NotFixed.data());
+      return 2;
+    }
+    auto console = console::make_std_console();
     // A person watching a terminal needs no more than a few counts a second.
     if (isatty(STDOUT_FILENO) == 1) options.progress = dbconvert::ProgressMode::kThrottled;
-    return dbconvert::run_dbload(*console, args, options);
+    return dbconvert::run_dbload(*console, names, options);
   });
 }

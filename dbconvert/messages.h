@@ -11,15 +11,23 @@ inline constexpr std::string_view kMakerNotice =
 
 // Written for --help.
 inline constexpr std::string_view kUsage[] = {
-    "usage: dbload [ascii file [descriptor file [dBASE file]]] [/c | /f]",
+    "usage: dbload [--utf8] [ascii file [descriptor file [dBASE file]]] [/c | /f]",
+    "       dbload --check [--utf8] [ascii file [descriptor file]] [/c | /f]",
     "",
-    "  /c  comma-delimited ascii file",
-    "  /f  fixed field width file",
-    "      (neither: blank-delimited)",
+    "  /c       comma-delimited ascii file",
+    "  /f       fixed field width file",
+    "           (neither: blank-delimited)",
+    "  --check  write no file: list, record by record, what a conversion would",
+    "           cut, drop, shift or store wrongly; exit status 1 when it finds any",
+    "  --utf8   the ascii file is UTF-8: values are stored in code page 437",
+    "           (not with /f)",
     "",
     "Names not given are asked for; a dBASE file name without a full stop",
     "gets .DBF added.",
 };
+// The one line on standard error for --utf8 with /f.
+inline constexpr std::string_view kUtf8NotFixed =
+    "dbload: --utf8 reads the delimited forms only, not /f (usage: dbload --help)";
 
 inline constexpr std::string_view kAsciiPrompt = "Enter the ascii file name: ";
 inline constexpr std::string_view kDescriptorPrompt = "Enter the descriptor file name: ";
@@ -33,6 +41,37 @@ inline constexpr std::string_view kBeginning = "Beginning conversion...";
 inline constexpr std::string_view kConvertingRecord = "Converting record:";
 inline constexpr std::string_view kComplete = "Conversion complete.";
 inline constexpr std::string_view kRecordsWrittenTo = " records written to ";
+// --check: "record N[, FIELD]: KIND: detail" for each finding, then the
+// last line "R records checked, F findings".
+inline constexpr std::string_view kRecord = "record ";
+inline constexpr std::string_view kFieldAfterRecord = ", ";
+inline constexpr std::string_view kAfterKind = ": ";
+inline constexpr std::string_view kRecordsChecked = " records checked, ";
+inline constexpr std::string_view kFindings = " findings";
+// The kinds of finding, each with the pieces of its detail.
+inline constexpr std::string_view kCut = "cut";
+inline constexpr std::string_view kCharactersWidth = " characters, width ";
+inline constexpr std::string_view kNumber = "number";
+inline constexpr std::string_view kNotANumber = " is not a number";
+inline constexpr std::string_view kHas = " has ";
+inline constexpr std::string_view kDecimalsTheField = " decimals, the field ";
+inline constexpr std::string_view kDate = "date";
+inline constexpr std::string_view kNotADate = " is not a date YYYYMMDD";
+inline constexpr std::string_view kLogical = "logical";
+inline constexpr std::string_view kNotALogical = " is not T, F, Y, N or ?";
+inline constexpr std::string_view kEncoding = "encoding";
+inline constexpr std::string_view kReadsAsUtf8 = " reads as UTF-8; check and convert with --utf8";
+inline constexpr std::string_view kHasNoCp437Form = " has no code page 437 form";
+inline constexpr std::string_view kBytes = "bytes ";
+inline constexpr std::string_view kAreNotUtf8 = " are not UTF-8";
+inline constexpr std::string_view kShifted = "shifted";
+inline constexpr std::string_view kStartsInsideLine = "starts inside line ";
+inline constexpr std::string_view kDropped = "dropped";
+inline constexpr std::string_view kOf = " of ";
+inline constexpr std::string_view kValues = " values";
+inline constexpr std::string_view kFieldBytes = " bytes";
+inline constexpr std::string_view kLineEnd = "line end";
+inline constexpr std::string_view kInsteadOfCrLf = " instead of 0D 0A";
 
 // Error reports: "at record " N ": " and two texts.
 inline constexpr std::string_view kAtRecord = "at record ";
@@ -49,5 +88,11 @@ inline constexpr std::string_view kCantFindDescriptor = "can't find descriptor f
 inline constexpr std::string_view kCantCreateDbase = "can't create dBASE file: ";
 inline constexpr std::string_view kDiskError = "disk error writing dbase file: ";
 inline constexpr std::string_view kTooManyRecords = "too many records for dBASE file: ";
+// --utf8: the character or the bytes, then kInField and the field's name.
+inline constexpr std::string_view kNoCp437Form = "no code page 437 form for ";
+inline constexpr std::string_view kNotUtf8 = "bytes not valid UTF-8: ";
+inline constexpr std::string_view kInField = " in ";
+// --check: a read of the ASCII file failed (a conversion reports it as kDiskError).
+inline constexpr std::string_view kReadError = "disk error reading ascii file: ";
 
 }  // namespace dbconvert::messages

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "dbconvert/test_support.h"
@@ -28,12 +29,13 @@ FieldTable fields_of_widths(const std::vector<int>& widths) {
 // stopped with one. The driver's calling order is followed: next_char once,
 // then read_record until data_ended.
 std::vector<std::string> read_all(InputForm form, const std::vector<int>& widths,
-                                  const std::string& data, std::size_t block_size) {
+                                  const std::string& data, std::size_t block_size,
+                                  ValueReading reading = {}) {
   const FieldTable table = fields_of_widths(widths);
   testkit::ScriptedConsole console;
   Conversion conversion(console);
   auto file = AsciiFile::from_memory(data, block_size);
-  RecordReader reader(conversion, *file, form, table, block_size);
+  RecordReader reader(conversion, *file, form, table, block_size, reading);
   std::vector<std::string> records;
   const bool stopped = stops_with_99([&] {
     if (form != InputForm::kFixedWidth) reader.next_char();
@@ -85,6 +87,74 @@ TEST_P(RecordReading, GivesItsRecords) {
         << "data [" << c.data << "] block " << block;
   }
 }
+
+// A check reads the same records; so does a UTF-8 reading of ASCII data
+// (which is the same text in both).
+TEST_P(RecordReading, GivesTheSameRecordsToACheckAndAsUtf8) {
+  const RecordCase& c = GetParam();
+  const bool ascii = std::all_of(c.data.begin(), c.data.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  for (const std::size_t block : {kReadBlock, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+    EXPECT_EQ(read_all(c.form, c.widths, c.data, block, {.note_facts = true}), c.records)
+        << "check, block " << block;
+    if (ascii && c.form != kFixed) {
+      EXPECT_EQ(read_all(c.form, c.widths, c.data, block, {.utf8 = true}), c.records)
+          << "utf8, block " << block;
+    }
+  }
+}
+
+struct Utf8Case {
+  std::vector<int> widths;
+  std::string data;
+  std::vector<std::string> records;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+  print_case_text(c.data, os);
+}
+
+class Utf8Reading : public testing::TestWithParam<Utf8Case> {};
+
+// Values mapped to code page 437 before they are cut: widths count
+// characters; the byte order mark is passed over, also in tiny blocks.
+TEST_P(Utf8Reading, StoresCodePage437) {
+  const Utf8Case& c = GetParam();
+  for (const std::size_t block : {kReadBlock, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+    EXPECT_EQ(read_all(kComma, c.widths, c.data, block, {.utf8 = true}), c.records)
+        << "block " << block;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, Utf8Reading,
+    testing::Values(
+        Utf8Case{{6, 2}, "Z\u00FCrich,CH\r\n", {"|Z\x81richCH"}},
+        Utf8Case{{3}, "\u00E9t\u00E9s\r\n", {"|\x82t\x82"}},
+        Utf8Case{{4}, "\u2591\u03B1\u00A0\u00FF\r\n", {"|\xB0\xE0\xFF\x98"}},
+        Utf8Case{{3},
+                 "\xEF\xBB\xBF"
+                 "ab\r\n",
+                 {"|ab "}},
+        Utf8Case{{3}, "\xEF\xBB\xBF", {}},
+        Utf8Case{{3},
+                 "\xEF\xBB"
+                 "ab\r\n",
+                 {"at record 1: bytes not valid UTF-8: EF BB in F\n"}},
+        // Not at the start: a character like any other, without a form.
+        Utf8Case{{3},
+                 "a\r\n\xEF\xBB\xBF\r\n",
+                 {"|a  ", "at record 2: no code page 437 form for U+FEFF in F\n"}},
+        Utf8Case{
+            {255, 1}, std::string(300, 'x') + "\u00FC,y\r\n", {"|" + std::string(255, 'x') + "y"}},
+        Utf8Case{{5}, "K\u20ACln\r\n", {"at record 1: no code page 437 form for U+20AC in F\n"}},
+        Utf8Case{
+            {5}, "a\r\nb\xC3(\r\n", {"|a    ", "at record 2: bytes not valid UTF-8: C3 in F\n"}},
+        Utf8Case{{5}, "ab\xE2\x82\r\n", {"at record 1: bytes not valid UTF-8: E2 82 in F\n"}},
+        Utf8Case{{5}, "\xED\xA0\x80\r\n", {"at record 1: bytes not valid UTF-8: ED in F\n"}},
+        Utf8Case{{5}, "\xC0\xAF\r\n", {"at record 1: bytes not valid UTF-8: C0 in F\n"}},
+        // An unmatched quote is reported before a character in its value.
+        Utf8Case{{5}, "\"\u20AC\r\n", {"at record 1: unmatched quotes in: \u20AC\n"}}));
 
 const std::string k300(300, 'x');
 

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto out = console::LineWriter::in_memory();
   testkit::ScriptedConsole console;
   try {
-    toc::Translation t("FUZZ", flags & 1, flags & 2, master, *rules, *out, console);
+    toc::Translation t(console, master, *rules, *out, "FUZZ", flags & 1, flags & 2);
     toc::translate(t);
   } catch (const console::ProgramExit&) {
   } catch (const console::IoFailure&) {

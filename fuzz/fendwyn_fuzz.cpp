@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto out = console::LineWriter::in_memory();
   testkit::ScriptedConsole console;
   try {
-    kbread::RuleReader reader(master, console, *rules);
-    toprl::Translation t(master, reader, *out, "FUZZ");
+    toprl::Translation t(console, master, *rules, *out, "FUZZ");
     toprl::translate(t);
   } catch (const console::ProgramExit&) {
   } catch (const console::IoFailure&) {

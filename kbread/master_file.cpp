@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kbread/error_stop.h"
+#include "kbread/messages.h"
 
 namespace kbread {
 namespace {
@@ -43,13 +44,13 @@ MasterFile MasterFile::load(console::Console& console, const std::string& path,
   const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);  // a failure to close changes nothing that was read
-  if (failed) error_stop(console, "reading " + path);
+  if (failed) error_stop(console, std::string(kReading) + path);
   bytes.resize(n);
   return from_bytes(std::move(bytes));
 }
 
-std::string MasterFile::name_at(long offset) const {
-  std::string name(kNameLength, '\0');
+std::string MasterFile::name_at(long offset, char outside) const {
+  std::string name(kNameLength, outside);
   for (std::size_t i = 0; i < kNameLength; ++i) {
     const int c = byte_at(offset + static_cast<long>(i));
     if (c >= 0) name[i] = static_cast<char>(c);
@@ -76,8 +77,8 @@ int find_factor(const MasterFile& master, console::Console& console, std::string
     if (entry_offset > bound) break;
   }
   if (sought == "MEMO") return factor;
-  console.write_line("error processing factor " + std::string(sought));
-  error_stop(console, "Check .KBM and .RUL files for factor spelling.");
+  console.write_line(std::string(kFactorNotFound) + std::string(sought));
+  error_stop(console, kFactorSpelling);
 }
 
 int find_value(const MasterFile& master, console::Console& console, int factor,
@@ -91,8 +92,8 @@ int find_value(const MasterFile& master, console::Console& console, int factor,
     ++value;
   }
   if (sought == "no_data") return value;
-  console.write_line("error processing value " + std::string(sought));
-  error_stop(console, "Check .KBM and .RUL files for value spelling.");
+  console.write_line(std::string(kValueNotFound) + std::string(sought));
+  error_stop(console, kValueSpelling);
 }
 
 }  // namespace kbread

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "kbread/limits.h"
+#include "kbread/messages.h"
 
 namespace kbread {
 
@@ -20,7 +21,7 @@ class MasterFile {
   // error stop with path + not_found_suffix; a failed read with
   // "reading " + path.
   static MasterFile load(console::Console& console, const std::string& path,
-                         std::string_view not_found_suffix = " file not found");
+                         std::string_view not_found_suffix = kFileNotFound);
   // A master image from bytes in memory (cut to the image's size).
   static MasterFile from_bytes(std::string bytes);
 
@@ -30,8 +31,11 @@ class MasterFile {
                ? static_cast<unsigned char>(image_[static_cast<std::size_t>(offset)])
                : -1;
   }
-  // The 12-byte name at an offset; bytes outside the image read as 0.
-  std::string name_at(long offset) const;
+  // The 12-byte name field at an offset, as stored; bytes that lie outside
+  // the loaded bytes read as `outside`. The lookups keep the zero byte, so
+  // that no name (an empty one included) matches bytes the file does not
+  // hold; fendwyn's listing writes them as the blanks of a field.
+  std::string name_at(long offset, char outside = '\0') const;
   // The factor's value count from the header; 0 for factors beyond its 32.
   int value_count(long factor) const {
     return factor >= 0 && factor < kValueCountEntries

@@ -87,6 +87,7 @@ TEST(MasterFileLoad, ShortFilesLoadWithoutComplaint) {
   EXPECT_EQ(three.byte_at(2), 'c');
   EXPECT_EQ(three.byte_at(3), -1);
   EXPECT_EQ(three.name_at(1), std::string("bc") + std::string(10, '\0'));
+  EXPECT_EQ(three.name_at(1, ' '), "bc" + std::string(10, ' '));
 }
 
 TEST(TrimName, CutsAndDropsTrailingBlanks) {

@@ -86,9 +86,14 @@ class NameMap {
     }
     return key;
   }
+  // Every bit of the name reaches the low bits that pick a slot: names
+  // that differ only in their last bytes ("INCOME_YEAR1", "INCOME_YEAR2")
+  // must not all fall into one slot.
   static std::size_t hash(const Key& key) {
-    std::uint64_t h = (key.low ^ (key.high * 0x9e3779b97f4a7c15u)) * 0xff51afd7ed558ccdu;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    std::uint64_t h = key.low ^ (key.high * 0x9e3779b97f4a7c15u);
+    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdu;
+    h = (h ^ (h >> 33)) * 0xc4ceb9fe1a85ec53u;
+    return static_cast<std::size_t>(h ^ (h >> 33));
   }
   std::size_t mask() const { return slots_.size() - 1; }
 

@@ -3,9 +3,9 @@
 // such lines.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,75 +23,110 @@ inline Blanks blanks(std::size_t count) {
 
 namespace detail {
 
-// Margins are copied in whole steps of blanks from here.
-inline constexpr std::size_t kBlankStep = 32;
-inline constexpr char kBlankRun[kBlankStep + 1] = "                                ";
-static_assert(std::string_view(kBlankRun).size() == kBlankStep);
-
-inline std::size_t piece_size(Blanks margin) {
-  return margin.count;
-}
-inline std::size_t piece_size(std::string_view text) {
-  return text.size();
-}
-template <std::size_t N>
-std::size_t piece_size(const char (&)[N]) {
-  return N - 1;
-}
-
-// A string literal's length is known without counting.
-template <std::size_t N>
-void put(char*& at, const char (&literal)[N]) {
-  std::memcpy(at, literal, N - 1);
-  at += N - 1;
-}
-// What a margin writes past its end is the writer's slack, written over
-// by what follows.
-inline void put(char*& at, Blanks margin) {
-  for (std::size_t i = 0; i < margin.count; i += kBlankStep)
-    std::memcpy(at + i, kBlankRun, kBlankStep);
-  at += margin.count;
-}
-inline void put(char*& at, std::string_view text) {
-  console::copy_bytes(at, text.data(), text.size());
-  at += text.size();
-}
+// Margins up to this wide are copied from a run of blanks like any text.
+inline constexpr std::size_t kBlankRunSize = 160;
+inline constexpr char kBlankRun[kBlankRunSize + 1] =
+    "                                                                                "
+    "                                                                                ";
+static_assert(std::string_view(kBlankRun).size() == kBlankRunSize);
 
 }  // namespace detail
 
-// Writes a piece of a line: a string literal, a margin, a string or a view.
-inline void write_piece(console::LineWriter& out, std::string_view text) {
-  out.write(text);
+// One piece of a generated line: a string literal (its length known when
+// the program is built; nothing else passes for one), a text, or a margin.
+class Piece {
+ public:
+  template <std::size_t N>
+  consteval Piece(const char (&literal)[N]) : text_(literal), size_(N - 1) {
+    if (literal[N - 1] != '\0') throw "a literal ends with its zero byte";
+  }
+  Piece(std::string_view text) : text_(text.data()), size_(text.size()) {}
+  Piece(const std::string& text) : text_(text.data()), size_(text.size()) {}
+  Piece(Blanks margin)
+      : text_(margin.count <= detail::kBlankRunSize ? detail::kBlankRun : nullptr),
+        size_(margin.count) {}
+
+  // The piece's characters; nullptr for a margin wider than the run of
+  // blanks, which is written in steps.
+  const char* text() const { return text_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  const char* text_;
+  std::size_t size_;
+};
+
+namespace detail {
+
+// n bytes, W <= n <= 2 W: a block at each end, both read before written,
+// so that no call is made for the short pieces that most are and nothing
+// is written past a piece's end.
+template <std::size_t W>
+void put_ends(char* to, const char* from, std::size_t n) {
+  char ends[2][W];
+  std::memcpy(ends[0], from, W);
+  std::memcpy(ends[1], from + n - W, W);
+  std::memcpy(to, ends[0], W);
+  std::memcpy(to + n - W, ends[1], W);
 }
-inline void write_piece(console::LineWriter& out, Blanks margin) {
-  for (std::size_t left = margin.count; left > 0;) {
-    const std::size_t step = left < detail::kBlankStep ? left : detail::kBlankStep;
-    out.write(std::string_view(detail::kBlankRun, step));
+
+[[gnu::always_inline]] inline void put(char*& at, const char* from, std::size_t n) {
+  if (n > 32) {
+    std::memcpy(at, from, n);
+  } else if (n >= 16) {
+    put_ends<16>(at, from, n);
+  } else if (n >= 8) {
+    put_ends<8>(at, from, n);
+  } else if (n >= 4) {
+    put_ends<4>(at, from, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) at[i] = from[i];
+  }
+  at += n;
+}
+
+[[gnu::always_inline]] inline void put(char*& at, const Piece& piece) {
+  if (piece.text() != nullptr) return put(at, piece.text(), piece.size());
+  for (std::size_t left = piece.size(); left > 0;) {
+    const std::size_t step = left < kBlankRunSize ? left : kBlankRunSize;
+    put(at, kBlankRun, step);
     left -= step;
   }
 }
 
-// A threshold as C's "%.2f" writes it: 30 gives 30.00.
-inline std::string threshold_text(double threshold) {
-  char text[400];  // the largest double has 309 digits before the point
-  const auto written =
-      std::to_chars(text, text + sizeof text, threshold, std::chars_format::fixed, 2);
-  return std::string(text, written.ptr);
+// Pieces larger than the buffer can hold at once, one by one.
+void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pieces);
+
+[[gnu::always_inline]] inline std::size_t size_of(std::initializer_list<Piece> pieces) {
+  std::size_t size = 0;
+  for (const Piece& piece : pieces) size += piece.size();
+  return size;
 }
 
-// Writes the pieces and ends the line.
-template <typename... Pieces>
-void write_line(console::LineWriter& out, const Pieces&... pieces) {
-  static_assert(detail::kBlankStep <= console::LineWriter::kSlack);
-  const std::size_t size = (detail::piece_size(pieces) + ... + 2);
-  char* at = out.room(size);
+}  // namespace detail
+
+// Writes the pieces and ends the line. Always in line: the pieces, the
+// lengths of the literals among them and so the copies are then known
+// where the line is written.
+[[gnu::always_inline]] inline void write_line(console::LineWriter& out,
+                                              std::initializer_list<Piece> pieces = {}) {
+  char* at = out.room(detail::size_of(pieces) + 2);
   if (at == nullptr) {
-    (write_piece(out, pieces), ...);
+    detail::write_one_by_one(out, pieces);
     out.end_line();
     return;
   }
-  (detail::put(at, pieces), ...);
+  for (const Piece& piece : pieces) detail::put(at, piece);
   detail::put(at, "\r\n");
+  out.commit(at);
+}
+
+// Writes the pieces without ending the line.
+[[gnu::always_inline]] inline void write_pieces(console::LineWriter& out,
+                                                std::initializer_list<Piece> pieces) {
+  char* at = out.room(detail::size_of(pieces));
+  if (at == nullptr) return detail::write_one_by_one(out, pieces);
+  for (const Piece& piece : pieces) detail::put(at, piece);
   out.commit(at);
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <limits>
 #include <string>
 
 #include "testkit/temp_dir.h"
@@ -26,8 +24,8 @@ TEST(OutputLine, PiecesOfEverySizeInMemoryAndInAFile) {
   std::string expected;
   const auto both = [&](std::size_t margin, const std::string& name, std::size_t filler) {
     const std::string value(filler, 'v');
-    write_line(*memory, blanks(margin), "_", name, "(", value, ");");
-    write_line(*file, blanks(margin), "_", name, "(", value, ");");
+    write_line(*memory, {blanks(margin), "_", name, "(", value, ");"});
+    write_line(*file, {blanks(margin), "_", name, "(", value, ");"});
     expected += plain(margin, name, filler);
   };
   for (int round = 0; round < 300; ++round) {
@@ -44,30 +42,13 @@ TEST(OutputLine, PiecesOfEverySizeInMemoryAndInAFile) {
 TEST(OutputLine, MarginsOfAnyWidthOutsideLinesToo) {
   auto out = console::LineWriter::in_memory();
   for (const std::size_t width : {0, 1, 31, 32, 33, 4010, 9000}) {
-    write_piece(*out, blanks(width));
-    write_piece(*out, "|");
+    write_pieces(*out, {blanks(width)});
+    write_pieces(*out, {"|"});
   }
   const std::string text(out->contents());
   EXPECT_EQ(text, "|" + std::string(1, ' ') + "|" + std::string(31, ' ') + "|" +
                       std::string(32, ' ') + "|" + std::string(33, ' ') + "|" +
                       std::string(4010, ' ') + "|" + std::string(9000, ' ') + "|");
-}
-
-TEST(ThresholdText, TwoDecimalsAsPrintfWritesThem) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {{0.5, "0.50"},     {-3, "-3.00"},      {5000, "5000.00"}, {20000, "20000.00"},
-               {0.125, "0.12"},   {0.375, "0.38"},    {2.675, "2.67"},   {1e10, "10000000000.00"},
-               {-0.001, "-0.00"}, {99.999, "100.00"}, {0, "0.00"},       {-0.0, "-0.00"}};
-  for (const auto& c : cases) EXPECT_EQ(threshold_text(c.value), c.text) << c.value;
-  // Values of every size, against the C library's own "%.2f".
-  for (const double value : {1e190, -1e190, std::numeric_limits<double>::max(), 4.9e-324,
-                             1234567.895, 0.005, 0.015, 1e21, 123456789012345678.0}) {
-    char expected[400];
-    std::snprintf(expected, sizeof expected, "%.2f", value);
-    EXPECT_EQ(threshold_text(value), expected) << value;
-  }
 }
 
 }  // namespace

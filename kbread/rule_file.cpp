@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "kbread/error_stop.h"
+#include "kbread/messages.h"
+#include "kbread/names.h"
 
 namespace kbread {
 namespace {
@@ -72,14 +74,14 @@ void RuleReader::parse_question(int start) {
   question_.entry_offset = entry.entry_offset;
 }
 
-void RuleReader::open_node() {
+NodeRecord RuleReader::question_record() const {
   NodeRecord record;
   record.name = question_.name;
   record.branch_count = master_.value_count(question_.factor);
   record.is_choice = record.branch_count != 0;
   if (!record.is_choice) record.branch_count = 2;
   record.entry_offset = question_.entry_offset;
-  nodes_.push_back(std::move(record));
+  return record;
 }
 
 std::string_view RuleReader::last_word() const {
@@ -133,14 +135,14 @@ double RuleReader::parse_threshold(const ThresholdLimits& limits) {
       break;
     }
   }
-  if (first == std::string::npos) error_stop(console_, "error in files - can't read a number");
+  if (first == std::string::npos) error_stop(console_, kNoNumber);
   const std::size_t collect_end =
       std::max(first + 1, std::min(line_.size(), static_cast<std::size_t>(limits.collect_last)));
   std::size_t last = first + 1;
   while (last < collect_end && line_[last] != ':') ++last;
   double value = 0;
   if (!convert_number(std::string_view(line_).substr(first, last - first), value)) {
-    error_stop(console_, "error in files - can't read a number");
+    error_stop(console_, kNoNumber);
   }
   return value;
 }
@@ -152,9 +154,7 @@ void RuleReader::read_threshold(int n, const ThresholdLimits& limits) {
 }
 
 std::string RuleReader::factor_identifier(int n) const {
-  std::string_view name = trim_name(node(n).name);
-  if (!name.empty() && name[0] == '#') name.remove_prefix(1);
-  return up_to_blank(name);
+  return up_to_blank(without_hash(trim_name(node(n).name)));
 }
 
 std::string RuleReader::value_identifier(int n, int k) const {
@@ -162,7 +162,7 @@ std::string RuleReader::value_identifier(int n, int k) const {
 }
 
 void RuleReader::check_depth(int depth) {
-  if (depth > kMaxNesting) error_stop(console_, "rule tree nested too deeply");
+  if (depth > kMaxNesting) error_stop(console_, kNestedTooDeeply);
 }
 
 }  // namespace kbread

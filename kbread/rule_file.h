@@ -24,7 +24,8 @@
 
 namespace kbread {
 
-// One question of the tree, as the node table keeps it.
+// One question of the tree, as the node table keeps it (fendwyn's level
+// table keeps the same record for each depth of the current path).
 struct NodeRecord {
   std::string name;  // the factor name from the question line, 12 characters
   int branch_count = 0;
@@ -102,8 +103,11 @@ class RuleReader {
   void parse_question(int start);
   const Question& question() const { return question_; }
 
-  // Adds a node record for the current question; node_count() numbers it.
-  void open_node();
+  // The node record of the current question: its name, entry and branches
+  // (a numeric factor has two). The threshold is 0 until read_threshold.
+  NodeRecord question_record() const;
+  // Adds the current question's record; node_count() numbers it.
+  void open_node() { nodes_.push_back(question_record()); }
   int node_count() const { return static_cast<int>(nodes_.size()); }
   const NodeRecord& node(int n) const { return nodes_[static_cast<std::size_t>(n) - 1]; }
 

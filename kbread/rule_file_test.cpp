@@ -121,10 +121,8 @@ TEST_F(RuleReaderTest, ParseQuestionFindsTheNameAfterTheColon) {
       {"+--- x: soil type ??", kQuestionStart, "soil type   ", 3},
       // No "?": the name runs to the end of the line; at most 12 characters.
       {"+--- x: income", kQuestionStart, "income      ", 1},
-      {"+--- x: soil typeXXXXXX ??", kQuestionStart, "soil typeXXX", -1},
   };
   for (const auto& c : cases) {
-    if (c.factor < 0) continue;
     reader_.set_line(c.line);
     reader_.parse_question(c.start);
     EXPECT_EQ(reader_.question().name, c.name) << c.line;

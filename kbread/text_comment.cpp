@@ -49,8 +49,7 @@ void TextWriter::write_found_block(int key1, int key2, int indent) {
   const Blanks margin = blanks(static_cast<std::size_t>(indent));
   const auto at_area_end = [&](long at) { return at >= area_end || master_.byte_at(at) < 0; };
   long at = offset + 2;
-  write_piece(out_, margin);
-  out_.write(style_.open);
+  write_pieces(out_, {margin, style_.open});
   std::string& text = text_;
   for (;;) {
     text.clear();
@@ -73,7 +72,7 @@ void TextWriter::write_found_block(int key1, int key2, int indent) {
       return;
     }
     out_.end_line();
-    write_piece(out_, margin);
+    write_pieces(out_, {margin});
   }
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "kbread/limits.h"
+#include "kbread/names.h"
 
 namespace toc {
 namespace {
@@ -26,9 +27,7 @@ std::string trimmed(std::string_view name) {
 
 // The entry name without a leading "#" and without trailing blanks.
 std::string factor_name(const FactorEntry& f) {
-  std::string_view name = kbread::trim_name(f.entry);
-  if (!name.empty() && name[0] == '#') name.remove_prefix(1);
-  return std::string(name);
+  return std::string(kbread::without_hash(kbread::trim_name(f.entry)));
 }
 
 std::string value_name(const Translation& t, const FactorEntry& f, int j) {

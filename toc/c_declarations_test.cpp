@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "testkit/golden.h"
 #include "toc/toc_test_support.h"
 
 namespace toc {
 namespace {
 
 using test::crlf;
-using test::first_difference;
 using test::translate_description;
 
 // The generated file up to the main function's head.
@@ -191,7 +191,7 @@ TEST_P(DeclarationTest, WritesTheDeclarations) {
   ASSERT_EQ(outcome.exit_code, 0) << outcome.console;
   const std::string expected = crlf(std::string(kHeading) + (c.include_calls ? kCallsHeading : "") +
                                     "\n" + c.factors + kClosing);
-  EXPECT_EQ(first_difference(expected, declarations_of(outcome.output)), "");
+  EXPECT_EQ(testkit::first_difference(expected, declarations_of(outcome.output)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeclarationTest, testing::ValuesIn(kCases),

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "kbread/limits.h"
+#include "kbread/names.h"
+#include "kbread/threshold.h"
 #include "toc/c_output.h"
 
 namespace toc {
@@ -14,11 +16,6 @@ namespace {
 constexpr int kIndentStep = 4;
 constexpr int kBraceIndent = 2;
 constexpr int kRootIndent = 1;
-
-std::string_view without_hash(std::string_view word) {
-  if (!word.empty() && word[0] == '#') word.remove_prefix(1);
-  return word;
-}
 
 // The text writer's write_factor_text for the factor of a question, whose
 // lookup the question already holds.
@@ -39,26 +36,26 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
     return;
   }
   const kbread::Blanks margin = blanks(indent);
-  const std::string_view result = without_hash(t.result_factor_name);
+  const std::string_view result = kbread::without_hash(t.result_factor_name);
   // The first result is written again after the lines that follow it.
   const std::string word(t.reader.last_word());
   const bool chained = !word.empty() && word[0] == '#';
-  const std::string_view value = without_hash(word);
+  const std::string_view value = kbread::without_hash(word);
   if (key2) write_question_text(t, question, *key2, indent);
   t.text.write_result_texts(word, indent, true);
-  write_line(t, margin, "_", result, "(", value, ");");
+  write_line(t, {margin, "_", result, "(", value, ");"});
 
   t.reader.read_rule_line();
   while (t.reader.is_continuation_line()) {
     const std::string_view further = t.reader.last_word();
     t.text.write_result_texts(further, indent, false);
-    write_line(t, margin, "_", result, "(", without_hash(further), ");");
+    write_line(t, {margin, "_", result, "(", kbread::without_hash(further), ");"});
     t.reader.read_rule_line();
   }
   if (chained) {
-    write_line(t, margin, "return(_", value, "());");
+    write_line(t, {margin, "return(_", value, "());"});
   } else {
-    write_line(t, margin, "return(", value, ");");
+    write_line(t, {margin, "return(", value, ");"});
   }
 }
 
@@ -71,29 +68,25 @@ void write_test_branch(Translation& t, int indent, const kbread::Question& quest
   if (t.reader.is_question_line()) {
     t.reader.parse_question(kbread::kQuestionStart);
     t.reader.open_node();
-    write_line(t, braces, "{");
+    write_line(t, {braces, "{"});
     write_question_text(t, question, k, inner);
     write_node(t, inner, asked, depth + 1);
   } else {
-    write_line(t, braces, "{");
+    write_line(t, {braces, "{"});
     write_result_branch(t, inner, question, k);
   }
-  write_line(t, braces, "}");
+  write_line(t, {braces, "}"});
 }
 
 // The tests of the branches of choice node n, from 1.
+// (" == X_v)" for the first, "else if (X == X_v)" for the others).
 const std::vector<std::string>& choice_conditions(Translation& t, int n) {
   const kbread::NodeRecord& node = t.reader.node(n);
-  std::vector<std::string>& conditions = t.choice_conditions[node.entry_offset];
-  if (conditions.empty()) {
+  return t.choice_conditions.of(node.entry_offset, node.branch_count, [&](int v) {
     const std::string x = t.reader.factor_identifier(n);
-    conditions.emplace_back();  // branches count from 1
-    for (int v = 1; v <= node.branch_count; ++v) {
-      const std::string test = x + "_" + t.reader.value_identifier(n, v) + ")";
-      conditions.push_back(v == 1 ? " == " + test : "else if (" + x + " == " + test);
-    }
-  }
-  return conditions;
+    const std::string test = x + "_" + t.reader.value_identifier(n, v) + ")";
+    return v == 1 ? " == " + test : "else if (" + x + " == " + test;
+  });
 }
 
 // The test line and the branches of a test node. Each branch's test
@@ -102,7 +95,7 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
                      const kbread::AskedSet& asked, int depth) {
   const kbread::Blanks margin = blanks(indent);
   const std::string x = t.reader.factor_identifier(record);
-  write_text(t, margin, "if (", x);
+  write_text(t, {margin, "if (", x});
   t.reader.read_threshold(record, kbread::kCThresholdLimits);
   const kbread::NodeRecord& node = t.reader.node(record);
   const int branches = node.branch_count;
@@ -113,14 +106,14 @@ void write_test_node(Translation& t, int indent, const kbread::Question& questio
       choice || !t.writing ? std::string() : kbread::threshold_text(node.threshold);
   for (int k = 1; k <= branches; ++k) {
     const kbread::Blanks k_margin = k == 1 ? kbread::blanks(0) : margin;
-    if (!t.writing) {
-      // The first pass writes no code.
-    } else if (choice) {
-      write_line(t, k_margin, (*conditions)[static_cast<std::size_t>(k)]);
-    } else if (k == 1) {
-      write_line(t, " < ", threshold, ")");
-    } else {
-      write_line(t, margin, "else if (", x, " >= ", threshold, ")");
+    if (t.writing) {  // the first pass builds no code
+      if (choice) {
+        write_line(t, {k_margin, (*conditions)[static_cast<std::size_t>(k)]});
+      } else if (k == 1) {
+        write_line(t, {" < ", threshold, ")"});
+      } else {
+        write_line(t, {margin, "else if (", x, " >= ", threshold, ")"});
+      }
     }
     write_test_branch(t, indent, question, k, asked, depth);
   }
@@ -132,14 +125,6 @@ kbread::Blanks blanks(int indent) {
   return kbread::blanks(static_cast<std::size_t>(indent));
 }
 
-std::string condition_text(Translation& t, int n, int k) {
-  const kbread::NodeRecord& node = t.reader.node(n);
-  if (node.is_choice) return choice_conditions(t, n)[static_cast<std::size_t>(k)];
-  const std::string threshold = kbread::threshold_text(node.threshold);
-  return k == 1 ? " < " + threshold + ")"
-                : "else if (" + t.reader.factor_identifier(n) + " >= " + threshold + ")";
-}
-
 void write_rule_tree(Translation& t) {
   for (int i = 0; i <= kbread::kHeadingLines; ++i) t.reader.read_rule_line();
   const kbread::AskedSet asked;
@@ -147,7 +132,7 @@ void write_rule_tree(Translation& t) {
   t.reader.parse_question(kbread::kRootQuestionStart);
   t.reader.open_node();
   write_node(t, kRootIndent, asked, 1);
-  write_line(t, "}");
+  write_line(t, {"}"});
 }
 
 // node = branch-line (single branch: the line has a branch marker)
@@ -162,7 +147,7 @@ void write_node(Translation& t, int indent, kbread::AskedSet asked, int depth) {
     write_question_text(t, question, 0, indent);
     if (t.include_calls) {
       const std::string x = t.reader.factor_identifier(record);
-      write_line(t, margin, x, " =  _", x, "();");
+      write_line(t, {margin, x, " =  _", x, "();"});
     }
     asked.clear(question.factor);
   }

@@ -19,8 +19,4 @@ void write_rule_tree(Translation& t);
 // recursively; `asked` is this node's own copy. `depth` counts the nesting.
 void write_node(Translation& t, int indent, kbread::AskedSet asked, int depth);
 
-// The test of branch k of node n, after "if (" and the factor on the first
-// line: " == X_v)", " < T)", "else if (X == X_v)", "else if (X >= T)".
-std::string condition_text(Translation& t, int n, int k);
-
 }  // namespace toc

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "testkit/golden.h"
 #include "toc/toc_test_support.h"
 
 namespace toc {
 namespace {
 
 using test::crlf;
-using test::first_difference;
 using test::translate_description;
 using test::translate_kb;
 
@@ -40,7 +40,7 @@ TEST(RuleTree, TheTwoBranchExampleToTheByte) {
       "     return(sell);\n"
       "   }\n"
       "}\n");
-  EXPECT_EQ(first_difference(expected, body_of(outcome.output)), "");
+  EXPECT_EQ(testkit::first_difference(expected, body_of(outcome.output)), "");
 }
 
 // Each case: a description, the options, and the body expected after the
@@ -347,7 +347,7 @@ TEST_P(BodyTest, WritesTheBody) {
   const test::Outcome outcome =
       translate_description(c.description, c.include_text, c.include_calls);
   ASSERT_EQ(outcome.exit_code, 0) << outcome.console;
-  EXPECT_EQ(first_difference(crlf(c.body), body_of(outcome.output)), "");
+  EXPECT_EQ(testkit::first_difference(crlf(c.body), body_of(outcome.output)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BodyTest, testing::ValuesIn(kBodyCases),
@@ -472,8 +472,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FaultTest, testing::ValuesIn(kFaultCases),
 TEST(RuleTree, ThresholdBlankBeforeColonIsASingleBranchNode) {
   // " :" makes the test line a single-branch line: no threshold is read.
   const test::Outcome outcome = translate_description(kFaultCases[4].description, false, true);
-  EXPECT_EQ(first_difference(crlf(" N =  _N();\n     _R(r1);\n     return(r1);\n}\n"),
-                             body_of(outcome.output)),
+  EXPECT_EQ(testkit::first_difference(crlf(" N =  _N();\n     _R(r1);\n     return(r1);\n}\n"),
+                                      body_of(outcome.output)),
             "");
 }
 

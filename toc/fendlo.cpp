@@ -28,7 +28,7 @@ int run_fendlo(const std::vector<std::string>& args, console::Console& console) 
     const auto rule_file = kbread::open_rule_file(console, rule_name);
     const auto out = kbread::create_output_file(console, output_name);
 
-    Translation translation(kbname, include_text, include_calls, master, *rule_file, *out, console);
+    Translation translation(console, master, *rule_file, *out, kbname, include_text, include_calls);
     translate(translation);
 
     out->close();

@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "testkit/c_chains.h"
+#include "testkit/golden.h"
 #include "testkit/kb_builder.h"
+#include "testkit/kb_tree.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
 #include "toc/toc_test_support.h"
@@ -26,68 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One item of the description's tree: a question with its branches, or a
-// leaf with its results.
-struct TreeNode {
-  std::string factor;  // empty for a leaf
-  bool numeric = false;
-  bool single = false;
-  double threshold = 0;
-  std::vector<std::unique_ptr<TreeNode>> branches;
-  std::vector<std::string> results;
-};
-
-std::string trim(const std::string& s) {
-  const auto begin = s.find_first_not_of(' ');
-  if (begin == std::string::npos) return {};
-  return s.substr(begin, s.find_last_not_of(' ') - begin + 1);
-}
-
-// The tree section of a description: "? F", "? F < T", "? F single...",
-// or results joined by " & ", each child two blanks deeper.
-std::unique_ptr<TreeNode> parse_tree(const std::vector<std::pair<int, std::string>>& items,
-                                     std::size_t& at) {
-  auto node = std::make_unique<TreeNode>();
-  const auto [indent, text] = items[at++];
-  if (text.rfind("? ", 0) != 0) {
-    std::string rest = text;
-    for (std::size_t amp; (amp = rest.find(" & ")) != std::string::npos;
-         rest = rest.substr(amp + 3)) {
-      node->results.push_back(trim(rest.substr(0, amp)));
-    }
-    node->results.push_back(trim(rest));
-    return node;
-  }
-  std::string question = text.substr(2);
-  if (const auto lt = question.find(" < "); lt != std::string::npos) {
-    node->numeric = true;
-    node->threshold = std::stod(question.substr(lt + 3));
-    question = question.substr(0, lt);
-  } else if (question.find(" single") != std::string::npos) {
-    node->single = true;
-    question = question.substr(0, question.find(" single"));
-  }
-  node->factor = trim(question);
-  while (at < items.size() && items[at].first == indent + 2)
-    node->branches.push_back(parse_tree(items, at));
-  return node;
-}
-
-std::unique_ptr<TreeNode> read_tree(const std::string& description) {
-  std::vector<std::pair<int, std::string>> items;
-  std::istringstream lines(description);
-  bool in_tree = false;
-  for (std::string line; std::getline(lines, line);) {
-    if (line == "tree") {
-      in_tree = true;
-    } else if (in_tree && !trim(line).empty() && trim(line)[0] != ';') {
-      const auto indent = line.find_first_not_of(' ');
-      items.emplace_back(static_cast<int>(indent), line.substr(indent));
-    }
-  }
-  std::size_t at = 0;
-  return parse_tree(items, at);
-}
+using testkit::TreeNode;
 
 // One walk of the tree: the answers in the order the factors are asked,
 // and the results of the leaf reached.
@@ -213,7 +155,7 @@ struct PeerCase {
 
 std::vector<PeerCase> peer_cases() {
   std::vector<PeerCase> cases;
-  for (const std::string& name : test::kExamples) {
+  for (const std::string& name : testkit::kExamples) {
     cases.push_back(
         {name, testkit::read_file(testkit::source_file("examples/kb/" + name + ".kb"))});
   }
@@ -251,14 +193,7 @@ TEST_P(GeneratedCTest, CompiledConsultationAnswersAsTheTreeDoes) {
   ASSERT_EQ(translated.exit_code, 0) << translated.console;
 
   // The routines of chained results hand over through the runtime.
-  std::string chains = "int hand_over();\n";
-  for (const std::string& value : kb.factors.back().values) {
-    if (!value.empty() && value[0] == '#') {
-      chains +=
-          "int _" + value.substr(1) + "() { return hand_over(\"" + value.substr(1) + "\"); }\n";
-    }
-  }
-  testkit::write_file(dir.path() / "chains.c", chains);
+  testkit::write_file(dir.path() / "chains.c", testkit::chain_routines(kb));
 
   const std::string program = (dir.path() / "consult").string();
   const auto compiled = testkit::run_program(
@@ -270,7 +205,7 @@ TEST_P(GeneratedCTest, CompiledConsultationAnswersAsTheTreeDoes) {
        120});
   ASSERT_EQ(compiled.exit_code, 0) << c_compiler() << ":\n" << compiled.err;
 
-  const std::unique_ptr<TreeNode> tree = read_tree(c.description);
+  const std::unique_ptr<TreeNode> tree = testkit::read_tree(c.description);
   const PathFinder finder(kb, *tree);
   // Every leaf of these trees can be reached.
   std::set<const TreeNode*> leaves;

@@ -20,7 +20,7 @@ Outcome translate_kb(const testkit::KbDescription& kb, bool include_text, bool i
   const auto rules = console::TextFileReader::from_memory(testkit::rule_bytes(kb), "KB.RUL");
   const auto out = console::LineWriter::in_memory();
   testkit::ScriptedConsole console(std::move(keys));
-  Translation t("KB", include_text, include_calls, master, *rules, *out, console);
+  Translation t(console, master, *rules, *out, "KB", include_text, include_calls);
   Outcome outcome;
   try {
     translate(t);
@@ -50,33 +50,6 @@ std::string crlf(std::string_view text) {
     out += c;
   }
   return out;
-}
-
-namespace {
-
-std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.emplace_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
-}  // namespace
-
-std::string first_difference(std::string_view expected, std::string_view actual) {
-  if (expected == actual) return {};
-  const std::vector<std::string> e = split_lines(expected);
-  const std::vector<std::string> a = split_lines(actual);
-  std::size_t i = 0;
-  while (i < e.size() && i < a.size() && e[i] == a[i]) ++i;
-  const auto show = [](const std::vector<std::string>& lines, std::size_t n) {
-    return n < lines.size() ? "[" + lines[n] + "]" : std::string("(end of file)");
-  };
-  return "line " + std::to_string(i + 1) + ": expected " + show(e, i) + ", got " + show(a, i);
 }
 
 Outcome run_in(const std::filesystem::path& directory, const std::vector<std::string>& args,

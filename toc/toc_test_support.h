@@ -31,16 +31,10 @@ std::string crlf_lines(const std::vector<std::string>& lines);
 // Text with "\n" line ends turned into CR LF.
 std::string crlf(std::string_view text);
 
-// Empty when equal; otherwise the number and both texts of the first line
-// that differs.
-std::string first_difference(std::string_view expected, std::string_view actual);
-
 // Runs fendlo in-process with the current directory set to `directory`.
 Outcome run_in(const std::filesystem::path& directory, const std::vector<std::string>& args,
                std::string script, const std::string& output_name);
 
-// The bundled example knowledge bases.
-inline const std::vector<std::string> kExamples = {"AGE", "GARDEN", "PAINT", "LOAN"};
 // Copies NAME.KBM and NAME.RUL of an example into the directory.
 void copy_example(const std::string& name, const std::filesystem::path& directory);
 

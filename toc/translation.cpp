@@ -11,8 +11,8 @@ void translate(Translation& t) {
   kbread::walk_first_pass(
       t.writing, [&] { write_rule_tree(t); },
       [&](console::Console& silent) {
-        Translation again(t.kbname, t.include_text, t.include_calls, t.master, t.rule_file, t.out,
-                          silent);
+        Translation again(silent, t.master, t.rule_file, t.out, t.kbname, t.include_text,
+                          t.include_calls);
         t.out.recreate();
         again.reader.restart();
         write_rule_tree(again);

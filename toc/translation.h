@@ -4,53 +4,34 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "console/console.h"
 #include "console/text_file.h"
 #include "kbread/kbread.h"
+#include "kbread/translation.h"
 
 namespace toc {
 
-struct Translation {
+struct Translation : kbread::Translation {
   // The rule file must be at its first line.
-  Translation(std::string kbname, bool include_text, bool include_calls,
-              const kbread::MasterFile& master, console::TextFileReader& rule_file,
-              console::LineWriter& out, console::Console& console)
-      : kbname(std::move(kbname)),
+  Translation(console::Console& console, const kbread::MasterFile& master,
+              console::TextFileReader& rule_file, console::LineWriter& out, std::string kbname,
+              bool include_text, bool include_calls)
+      : kbread::Translation(console, master, rule_file, out, std::move(kbname)),
+        text(master, console, out, kbread::kCComments, include_text),
         include_text(include_text),
-        include_calls(include_calls),
-        master(master),
-        rule_file(rule_file),
-        out(out),
-        console(console),
-        reader(master, console, rule_file),
-        text(master, console, out, kbread::kCComments, include_text) {}
+        include_calls(include_calls) {}
 
-  std::string kbname;  // normalised
+  kbread::TextWriter text;  // knowledge-base texts as /* */ comments
   bool include_text;
   bool include_calls;
-  const kbread::MasterFile& master;
-  console::TextFileReader& rule_file;
-  console::LineWriter& out;
-  console::Console& console;
-  kbread::RuleReader reader;
-  kbread::TextWriter text;
 
   // Off while a pass runs only to fill the node table: the emitters then
   // build no lines of code.
   bool writing = true;
 
-  // Empty during the first pass; set by write_declarations.
-  std::string result_factor_name;
   // "extern float findnum();" has been written.
   bool findnum_declared = false;
-
-  // The tests of a choice factor's branches, by the offset of the factor's
-  // entry and by branch (" == X_v)" for the first, "else if (X == X_v)" for
-  // the others): they depend only on the factor's entry in the master file.
-  std::unordered_map<long, std::vector<std::string>> choice_conditions;
 };
 
 // Both passes over the rule file, which must be at its first line: the

@@ -8,27 +8,16 @@
 #include "testkit/kb_builder.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
+#include "testkit/usage_texts.h"
+#include "topascal/test_support.h"
 
 namespace topascal {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBanner = std::string(
-                                " Translate utility -- .RUL to Pascal\n"
-                                "\n") +
-                            std::string(kbread::kMakerNotice[0]) + "\n" +
-                            std::string(kbread::kMakerNotice[1]) + "\n" +
-                            " version 1.32 \n"
-                            "\n";
-const std::string kUsage =
-    "\n"
-    "useage =  fendmir kbname y     or     fendmir kbname n\n"
-    "\n"
-    "kbname =  name of .KBM and .RUL file to translate\n"
-    "\n"
-    "y or n =  include or exclude text as comments in code.\n"
-    "\n";
+using test::kBanner;
+const std::string kUsage = testkit::kFendmirUsage;
 
 class FendmirProgramTest : public ::testing::Test {
  protected:

@@ -7,30 +7,18 @@
 #include "console/program_exit.h"
 #include "kbread/translator_shell.h"
 #include "testkit/scripted_console.h"
+#include "testkit/usage_texts.h"
 #include "topascal/test_support.h"
 
 namespace topascal {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::lf_lines;
+using test::lf_lines;
 
-const std::string kBanner = std::string(
-                                " Translate utility -- .RUL to Pascal\n"
-                                "\n") +
-                            std::string(kbread::kMakerNotice[0]) + "\n" +
-                            std::string(kbread::kMakerNotice[1]) + "\n" +
-                            " version 1.32 \n"
-                            "\n";
+using test::kBanner;
 const std::string kTextPrompt = "Do you want text included [y/n]: ";
-const std::string kUsage =
-    "\n"
-    "useage =  fendmir kbname y     or     fendmir kbname n\n"
-    "\n"
-    "kbname =  name of .KBM and .RUL file to translate\n"
-    "\n"
-    "y or n =  include or exclude text as comments in code.\n"
-    "\n";
+const std::string kUsage = testkit::kFendmirUsage;
 const std::string kComplete = " translation complete.\n";
 const std::string kPressAnyKey = "press any key...\n";
 
@@ -72,7 +60,7 @@ class FendmirTest : public ::testing::Test {
   }
   bool exists(const std::string& name) const { return fs::exists(dir_.path() / name); }
 
-  testing::InTempDir dir_;
+  test::InTempDir dir_;
   std::string output_;
   std::string unread_;
 };

@@ -1,5 +1,7 @@
 // The example knowledge bases of examples/kb, translated, must give their
 // .PAS files beside them byte for byte.
+#include "testkit/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,37 +17,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Golden {
-  const char* kbname;
-  const char* answer;  // LOAN carries texts, so it is kept with them
-};
-
-const Golden kGolden[] = {{"AGE", "n"}, {"GARDEN", "n"}, {"PAINT", "n"}, {"LOAN", "y"}};
+// LOAN carries texts, so it is translated with them.
+const char* text_answer(const std::string& name) {
+  return name == "LOAN" ? "y" : "n";
+}
 
 TEST(Golden, ExamplesAreReproducedByteForByte) {
-  for (const auto& g : kGolden) {
-    SCOPED_TRACE(g.kbname);
-    const std::string name = g.kbname;
-    const std::string expected =
-        testkit::read_file(testkit::source_file("examples/kb/" + name + ".PAS"));
-    ASSERT_FALSE(expected.empty()) << "missing examples/kb/" << name << ".PAS";
-
-    testing::InTempDir dir;
+  for (const std::string& name : testkit::kExamples) {
+    SCOPED_TRACE(name);
+    test::InTempDir dir;
     for (const char* extension : {".KBM", ".RUL"}) {
       fs::copy_file(testkit::source_file("examples/kb/" + name + extension), name + extension);
     }
     testkit::ScriptedConsole console;
-    ASSERT_EQ(run_fendmir({name, g.answer}, console), 0) << console.output();
-    const std::string actual = testkit::read_file(name + ".PAS");
-    if (actual != expected) {
-      // Left for a diff against the golden file.
-      const fs::path kept = fs::path(KBTOOLS_BINARY_DIR) / "topascal" / "golden-actual";
-      fs::create_directories(kept);
-      testkit::write_file(kept / (name + ".PAS"), actual);
-      ADD_FAILURE() << testing::first_difference(testing::lf_lines(expected),
-                                                 testing::lf_lines(actual))
-                    << "\n  actual output kept in " << (kept / (name + ".PAS")).string();
-    }
+    ASSERT_EQ(run_fendmir({name, text_answer(name)}, console), 0) << console.output();
+    EXPECT_EQ(
+        testkit::golden_mismatch(name + ".PAS", testkit::read_file(name + ".PAS"), "topascal"), "");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kbread/limits.h"
+#include "kbread/names.h"
 
 namespace topascal {
 namespace {
@@ -14,9 +15,7 @@ using kbread::kNameLength;
 // A name as the declarations write it: without trailing blanks and without
 // a leading "#" (a blank inside stays).
 std::string declared_form(std::string_view name) {
-  std::string_view text = kbread::trim_name(name);
-  if (!text.empty() && text[0] == '#') text.remove_prefix(1);
-  return std::string(text);
+  return std::string(kbread::without_hash(kbread::trim_name(name)));
 }
 
 // Visits the entries 0 to result_factor of the names area in order, with

@@ -7,9 +7,9 @@
 namespace topascal {
 namespace {
 
-using testing::lf_lines;
-using testing::lines_between;
-using testing::translate_kb;
+using test::lf_lines;
+using test::lines_between;
+using test::translate_kb;
 
 // The generated file up to the line before "BEGIN".
 std::string declarations_of(std::string_view description) {

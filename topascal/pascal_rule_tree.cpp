@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "kbread/limits.h"
+#include "kbread/names.h"
 #include "kbread/output_line.h"
+#include "kbread/threshold.h"
 
 namespace topascal {
 namespace {
@@ -17,19 +19,18 @@ kbread::Blanks blanks(int count) {
   return kbread::blanks(static_cast<std::size_t>(count));
 }
 
-// The output of a pass: nothing while the pass only fills the node table
-// (Translation::writing off).
-
-// Writes a piece of a line without ending it.
-template <typename Piece>
-void put(Translation& t, const Piece& piece) {
-  if (t.writing) kbread::write_piece(t.out, piece);
+// Writes pieces of a line without ending it. Both writers are in line,
+// like kbread::write_line, so that the pieces and their sizes are known
+// where the line is written.
+[[gnu::always_inline]] inline void put(Translation& t,
+                                       std::initializer_list<kbread::Piece> pieces) {
+  if (t.writing) kbread::write_pieces(t.out, pieces);
 }
 
 // Writes one output line made of the pieces, in order.
-template <typename... Pieces>
-void put_line(Translation& t, const Pieces&... pieces) {
-  if (t.writing) kbread::write_line(t.out, pieces...);
+[[gnu::always_inline]] inline void put_line(Translation& t,
+                                            std::initializer_list<kbread::Piece> pieces) {
+  if (t.writing) kbread::write_line(t.out, pieces);
 }
 
 // A factor's text or its value's text (by number) as a comment.
@@ -43,21 +44,16 @@ void put_question_text(Translation& t, const kbread::Question& question, int key
     t.text.write_text_block(question.factor, key2, indent);
 }
 
-// The conditions of choice record n's branches, from 1: they depend only
-// on the factor's entry in the master file, so they are made once.
+// The conditions of choice record n's branches, from 1 (" = X_v then" for
+// the first, "else if _X = X_v then" for the others).
 const std::vector<std::string>& choice_conditions(Translation& t, int n) {
   const RuleReader& r = t.reader;
-  std::vector<std::string>& conditions = t.choice_conditions[r.node(n).entry_offset];
-  if (conditions.empty()) {
+  return t.choice_conditions.of(r.node(n).entry_offset, r.node(n).branch_count, [&](int k) {
     const std::string id = r.factor_identifier(n);
-    conditions.emplace_back();  // branches count from 1
-    for (int k = 1; k <= r.node(n).branch_count; ++k) {
-      const std::string value = r.value_identifier(n, k);
-      conditions.push_back(k == 1 ? " = " + id + "_" + value + " then"
-                                  : "else if _" + id + " = " + id + "_" + value + " then");
-    }
-  }
-  return conditions;
+    const std::string value = r.value_identifier(n, k);
+    return k == 1 ? " = " + id + "_" + value + " then"
+                  : "else if _" + id + " = " + id + "_" + value + " then";
+  });
 }
 
 // Ends the line of record n's branch k with its condition: after "if _"
@@ -68,16 +64,10 @@ void write_condition(Translation& t, int n, int k, std::string_view id,
                      const std::vector<std::string>* conditions) {
   if (!t.writing) return;
   const RuleReader& r = t.reader;
-  if (conditions != nullptr) return put_line(t, (*conditions)[static_cast<std::size_t>(k)]);
+  if (conditions != nullptr) return put_line(t, {(*conditions)[static_cast<std::size_t>(k)]});
   const std::string threshold = kbread::threshold_text(r.node(n).threshold);
-  if (k == 1) return put_line(t, " < ", threshold, " then");
-  put_line(t, "else if _", id, " >= ", threshold, " then");
-}
-
-// A result as the statements name it: without a leading "#".
-std::string_view result_constant(std::string_view word) {
-  if (!word.empty() && word[0] == '#') word.remove_prefix(1);
-  return word;
+  if (k == 1) return put_line(t, {" < ", threshold, " then"});
+  put_line(t, {"else if _", id, " >= ", threshold, " then"});
 }
 
 // leaf = result-line { continuation-line }
@@ -94,21 +84,22 @@ void write_leaf(Translation& t, int level) {
   const kbread::Blanks margin = blanks(level);
   const std::string first_word(r.last_word());
   const bool chains = !first_word.empty() && first_word[0] == '#';
-  const std::string_view first = result_constant(first_word);
+  const std::string_view first = kbread::without_hash(first_word);
 
   t.text.write_result_texts(first_word, level, true);
-  put_line(t, margin, t.result_factor_name, "(", first, "); {procedure call}");
+  put_line(t, {margin, t.result_factor_name, "(", first, "); {procedure call}"});
   r.read_rule_line();
   while (r.is_continuation_line()) {
     const std::string_view word = r.last_word();
     t.text.write_result_texts(word, level, false);
-    put_line(t, margin, t.result_factor_name, "(", result_constant(word), "); {procedure call}");
+    put_line(
+        t, {margin, t.result_factor_name, "(", kbread::without_hash(word), "); {procedure call}"});
     r.read_rule_line();
   }
   if (chains) {
-    put_line(t, margin, "__", first, "; {chain to procedure}");
+    put_line(t, {margin, "__", first, "; {chain to procedure}"});
   } else {
-    put_line(t, margin, t.kbname, ":= ", first, ";");
+    put_line(t, {margin, t.kbname, ":= ", first, ";"});
   }
 }
 
@@ -125,12 +116,12 @@ void write_rules(Translation& t) {
   RuleReader& r = t.reader;
   r.restart();
   for (int i = 0; i < kbread::kHeadingLines + 1; ++i) r.read_rule_line();
-  put_line(t, "BEGIN");
+  put_line(t, {"BEGIN"});
   put_factor_text(t, "MEMO", 0, 1);
   r.parse_question(kbread::kRootQuestionStart);
   r.open_node();
   write_node(t, 1, AskedSet{});
-  put_line(t, "END;");
+  put_line(t, {"END;"});
 }
 
 // node = branch-line                   (a single-branch node)
@@ -145,7 +136,7 @@ void write_node(Translation& t, int level, AskedSet asked) {
 
   if (asked.is_set(factor.factor)) {
     put_question_text(t, factor, 0, level);
-    put_line(t, margin, "_", id, " := ", id, "; {function call}");
+    put_line(t, {margin, "_", id, " := ", id, "; {function call}"});
     asked.clear(factor.factor);
   }
   r.read_rule_line();
@@ -161,26 +152,24 @@ void write_node(Translation& t, int level, AskedSet asked) {
     return;
   }
 
-  put(t, margin);
-  put(t, "if _");
-  put(t, id);
+  put(t, {margin, "if _", id});
   r.read_threshold(n, kbread::kPascalThresholdLimits);
   const int branch_count = r.node(n).branch_count;
   const std::vector<std::string>* conditions =
       t.writing && r.node(n).is_choice ? &choice_conditions(t, n) : nullptr;
   for (int k = 1; k <= branch_count; ++k) {
-    if (k > 1) put(t, margin);
+    if (k > 1) put(t, {margin});
     write_condition(t, n, k, id, conditions);
     const bool asks = r.is_question_line();
     if (asks) open_question(r);
-    put_line(t, margin, "  begin");
+    put_line(t, {margin, "  begin"});
     put_question_text(t, factor, k, level + kLevelStep);
     if (asks) {
       write_node(t, level + kLevelStep, asked);
     } else {
       write_leaf(t, level + kLevelStep);
     }
-    put_line(t, margin, "  end");
+    put_line(t, {margin, "  end"});
   }
 }
 

@@ -7,9 +7,9 @@
 namespace topascal {
 namespace {
 
-using testing::lf_lines;
-using testing::lines_between;
-using testing::translate_kb;
+using test::lf_lines;
+using test::lines_between;
+using test::translate_kb;
 
 // Rule-file lines after the heading for raw cases.
 constexpr std::string_view kHeading = "rules\nRules\n\nDecision tree\n";

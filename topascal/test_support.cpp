@@ -3,10 +3,17 @@
 #include "console/program_exit.h"
 #include "console/text_file.h"
 #include "kbread/master_file.h"
+#include "kbread/translator_shell.h"
 #include "testkit/scripted_console.h"
 #include "topascal/translation.h"
 
-namespace topascal::testing {
+namespace topascal::test {
+
+const std::string kBanner = " Translate utility -- .RUL to Pascal\n\n" +
+                            std::string(kbread::kMakerNotice[0]) + "\n" +
+                            std::string(kbread::kMakerNotice[1]) + "\n" +
+                            " version 1.32 \n"
+                            "\n";
 
 PascalRun translate_kb(const testkit::KbDescription& kb, bool include_text,
                        const std::string& kbname) {
@@ -71,25 +78,4 @@ InTempDir::~InTempDir() {
   std::filesystem::current_path(previous_);
 }
 
-std::string first_difference(std::string_view expected, std::string_view actual) {
-  int line = 1;
-  std::size_t start = 0;
-  const std::size_t common = std::min(expected.size(), actual.size());
-  std::size_t i = 0;
-  while (i < common && expected[i] == actual[i]) {
-    if (expected[i] == '\n') {
-      ++line;
-      start = i + 1;
-    }
-    ++i;
-  }
-  if (i == common && expected.size() == actual.size()) return "no difference";
-  const auto line_at = [&](std::string_view text) {
-    const std::size_t end = text.find('\n', start);
-    return std::string(text.substr(start, end == std::string_view::npos ? end : end - start));
-  };
-  return "first difference in line " + std::to_string(line) +
-         ":\n  expected: " + line_at(expected) + "\n  actual:   " + line_at(actual);
-}
-
-}  // namespace topascal::testing
+}  // namespace topascal::test

@@ -9,7 +9,10 @@
 #include "testkit/kb_builder.h"
 #include "testkit/temp_dir.h"
 
-namespace topascal::testing {
+namespace topascal::test {
+
+// The banner as the console shows it (line ends as LF).
+extern const std::string kBanner;
 
 // What an in-memory translation left: the .PAS text with its CR LF line
 // ends, the console's output and the exit code (99 after an error stop).
@@ -47,7 +50,4 @@ class InTempDir {
   std::filesystem::path previous_;
 };
 
-// The first line where two texts differ, for a readable failure.
-std::string first_difference(std::string_view expected, std::string_view actual);
-
-}  // namespace topascal::testing
+}  // namespace topascal::test

@@ -3,51 +3,30 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "console/console.h"
 #include "console/text_file.h"
 #include "kbread/master_file.h"
 #include "kbread/rule_file.h"
 #include "kbread/text_comment.h"
+#include "kbread/translation.h"
 
 namespace topascal {
 
-struct Translation {
+struct Translation : kbread::Translation {
+  // The rule file must be at its first line.
   Translation(console::Console& console, const kbread::MasterFile& master,
               console::TextFileReader& rule_file, console::LineWriter& out, std::string kbname,
               bool include_text)
-      : console(console),
-        master(master),
-        rule_file(rule_file),
-        reader(master, console, rule_file),
-        out(out),
+      : kbread::Translation(console, master, rule_file, out, std::move(kbname)),
         text(master, console, out, kbread::kPascalComments, include_text),
-        kbname(std::move(kbname)),
         include_text(include_text) {}
 
-  Translation(const Translation&) = delete;
-  Translation& operator=(const Translation&) = delete;
-
-  console::Console& console;
-  const kbread::MasterFile& master;
-  console::TextFileReader& rule_file;
-  kbread::RuleReader reader;  // rule line, current question, node table
-  console::LineWriter& out;   // the .PAS file
-  kbread::TextWriter text;    // knowledge-base texts as { } comments
-  std::string kbname;         // normalised; names the generated function
+  kbread::TextWriter text;  // knowledge-base texts as { } comments
   bool include_text;
-  // Empty during the first pass; write_declarations sets it to the result
-  // factor's name (without trailing blanks, a leading "#" kept).
-  std::string result_factor_name;
   // Off while a pass only fills the node table: the emitters then make no
   // output at all.
   bool writing = true;
-  // The conditions of a choice factor's branches (" = X_v then" for the
-  // first, "else if _X = X_v then" for the others), by the offset of the
-  // factor's entry: they depend on nothing else.
-  std::unordered_map<long, std::vector<std::string>> choice_conditions;
 };
 
 // The two passes over the rule file: the first fills the node table and its

@@ -16,7 +16,9 @@
 #include <optional>
 #include <sstream>
 
+#include "testkit/c_chains.h"
 #include "testkit/kb_builder.h"
+#include "testkit/kb_tree.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
 #include "toprl/test_support.h"
@@ -28,12 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kNameLength = 12;
 
-std::string trim(std::string_view s) {
-  const auto begin = s.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return std::string(s.substr(begin, s.find_last_not_of(' ') - begin + 1));
-}
-
 // A name as the master file stores it: cut to 12 characters.
 std::string stored(std::string_view name) {
   return std::string(name.substr(0, kNameLength));
@@ -41,58 +37,18 @@ std::string stored(std::string_view name) {
 
 // --- The tree of the description ---------------------------------------
 
-struct TreeNode {
-  std::string factor;  // empty: a leaf
-  bool numeric = false;
-  bool single = false;
-  double threshold = 0;
-  std::vector<std::unique_ptr<TreeNode>> branches;
-  std::vector<std::string> results;  // a leaf's results, in order
-};
+using testkit::TreeNode;
 
-std::unique_ptr<TreeNode> parse_node(const std::vector<std::pair<std::size_t, std::string>>& items,
-                                     std::size_t& at) {
-  auto node = std::make_unique<TreeNode>();
-  const auto [indent, text] = items.at(at++);
-  if (text.rfind("? ", 0) != 0) {
-    std::string rest = text;
-    for (std::size_t amp; (amp = rest.find(" & ")) != std::string::npos;) {
-      node->results.push_back(trim(rest.substr(0, amp)));
-      rest = rest.substr(amp + 3);
-    }
-    node->results.push_back(trim(rest));
-    return node;
-  }
-  std::string question = text.substr(2);
-  if (const auto lt = question.find(" < "); lt != std::string::npos) {
-    node->numeric = true;
-    node->threshold = std::stod(question.substr(lt + 3));
-    question.resize(lt);
-  } else if (const auto single = question.find(" single"); single != std::string::npos) {
-    node->single = true;
-    question.resize(single);
-  }
-  node->factor = stored(trim(question));
-  while (at < items.size() && items[at].first == indent + 2) {
-    node->branches.push_back(parse_node(items, at));
-  }
-  return node;
+// The tree with its factors named as the master file stores them.
+void store_names(TreeNode& node) {
+  if (!node.factor.empty()) node.factor = stored(node.factor);
+  for (const auto& branch : node.branches) store_names(*branch);
 }
 
 std::unique_ptr<TreeNode> read_tree(std::string_view description) {
-  std::vector<std::pair<std::size_t, std::string>> items;
-  std::istringstream lines{std::string(description)};
-  bool in_tree = false;
-  for (std::string line; std::getline(lines, line);) {
-    if (line == "tree") {
-      in_tree = true;
-    } else if (in_tree && !trim(line).empty() && trim(line)[0] != ';') {
-      const std::size_t indent = line.find_first_not_of(' ');
-      items.emplace_back(indent, line.substr(indent));
-    }
-  }
-  std::size_t at = 0;
-  return parse_node(items, at);
+  std::unique_ptr<TreeNode> tree = testkit::read_tree(description);
+  store_names(*tree);
+  return tree;
 }
 
 // --- Paths and their answers -------------------------------------------
@@ -404,14 +360,7 @@ TEST_P(ConsistencyTest, CompiledCReachesTheSameFirstResult) {
   ASSERT_EQ(translated.exit_code, 0) << translated.out << translated.err;
 
   // A chained result hands the consultation over to a routine of its own.
-  std::string chains = "int hand_over();\n";
-  for (const std::string& value : kb.factors.back().values) {
-    if (!value.empty() && value[0] == '#') {
-      chains +=
-          "int _" + value.substr(1) + "() { return hand_over(\"" + value.substr(1) + "\"); }\n";
-    }
-  }
-  testkit::write_file(dir.path() / "chains.c", chains);
+  testkit::write_file(dir.path() / "chains.c", testkit::chain_routines(kb));
   testkit::ProgramRun compile;
   compile.program = KBTOOLS_C_COMPILER;
   // The generated file's extension is not one the compiler takes for C.

@@ -1,6 +1,7 @@
 #include "toprl/factor_listing.h"
 
 #include "kbread/limits.h"
+#include "kbread/output_line.h"
 
 namespace toprl {
 namespace {
@@ -19,25 +20,29 @@ bool is_used(const Translation& t, int factor) {
 
 // One factor's line (more than one for a factor with more than six values).
 void write_factor_line(Translation& t, int factor, long entry_offset) {
-  t.out.write(name_field(t.master, entry_offset));
-  if (factor != t.master.result_factor && !is_used(t, factor)) t.out.write("{not used} ");
+  kbread::write_pieces(t.out, {t.master.name_at(entry_offset, ' ')});
+  if (factor != t.master.result_factor && !is_used(t, factor)) {
+    kbread::write_pieces(t.out, {"{not used} "});
+  }
   const int count = t.master.value_count(factor);
   if (count == 0) {
-    t.out.line(": REAL;");
+    kbread::write_line(t.out, {": REAL;"});
     return;
   }
-  t.out.write("(");
+  kbread::write_pieces(t.out, {"("});
   for (int v = 1; v <= count; ++v) {
-    t.out.write(
-        kbread::trim_name(name_field(t.master, entry_offset + static_cast<long>(kNameLength) * v)));
+    const std::string value =
+        t.master.name_at(entry_offset + static_cast<long>(kNameLength) * v, ' ');
+    kbread::write_pieces(t.out, {kbread::trim_name(value)});
     if (v == count) break;
-    t.out.write(", ");
     if (v % kValuesPerLine == 0) {
-      t.out.end_line();
-      t.out.write(kValueIndent);
+      kbread::write_line(t.out, {", "});
+      kbread::write_pieces(t.out, {kValueIndent});
+    } else {
+      kbread::write_pieces(t.out, {", "});
     }
   }
-  t.out.line(");");
+  kbread::write_line(t.out, {");"});
 }
 
 }  // namespace
@@ -47,21 +52,21 @@ std::string result_factor_name(const kbread::MasterFile& master) {
   for (int i = 0; i < master.result_factor; ++i) {
     offset += static_cast<long>(kNameLength) * (master.value_count(i) + 1);
   }
-  return std::string(kbread::trim_name(name_field(master, offset)));
+  return std::string(kbread::trim_name(master.name_at(offset, ' ')));
 }
 
 void write_factor_listing(Translation& t) {
-  t.out.line("");
-  t.out.line("{ - - - - - - - - - - - - - - - - - - - - - - - - -");
-  t.out.line(" Factors defined in this knowledge base:");
-  t.out.line("");
+  kbread::write_line(t.out);
+  kbread::write_line(t.out, {"{ - - - - - - - - - - - - - - - - - - - - - - - - -"});
+  kbread::write_line(t.out, {" Factors defined in this knowledge base:"});
+  kbread::write_line(t.out);
   long offset = t.master.names_offset;
   for (int i = 0; i <= t.master.result_factor; ++i) {
     write_factor_line(t, i, offset);
     offset += static_cast<long>(kNameLength) * (t.master.value_count(i) + 1);
   }
-  t.out.line("- - - - - - - - - - - - - - - - - - - - - - - - -}");
-  t.out.line("");
+  kbread::write_line(t.out, {"- - - - - - - - - - - - - - - - - - - - - - - - -}"});
+  kbread::write_line(t.out);
 }
 
 }  // namespace toprl

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/golden.h"
 #include "testkit/kb_builder.h"
 #include "toprl/test_support.h"
 
@@ -78,7 +79,9 @@ TEST_P(ListingCaseTest, WritesTheListing) {
   for (std::string_view line : c.factors) expected += crlf_lines({line});
   expected += crlf_lines({"- - - - - - - - - - - - - - - - - - - - - - - - -}", ""});
   const std::string rules = rule_part(translated.prl);
-  EXPECT_EQ(first_difference(expected, std::string_view(translated.prl).substr(rules.size())), "");
+  EXPECT_EQ(
+      testkit::first_difference(expected, std::string_view(translated.prl).substr(rules.size())),
+      "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListingCaseTest, ::testing::ValuesIn(kListingCases),

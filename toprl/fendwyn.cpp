@@ -20,12 +20,11 @@ int run_fendwyn(const std::vector<std::string>& args, console::Console& console)
     // The master file is tried first, then the rule file, then the output,
     // so a missing input leaves no output file behind.
     const kbread::MasterFile master =
-        kbread::MasterFile::load(console, kbname + ".KBM", kMasterFileNotFound);
+        kbread::MasterFile::load(console, kbname + ".KBM", kMasterNotFound);
     const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
     const auto out = kbread::create_output_file(console, kbname + ".PRL");
 
-    kbread::RuleReader reader(master, console, *rule_file);
-    Translation t(master, reader, *out, kbname);
+    Translation t(console, master, *rule_file, *out, kbname);
     translate(t);
     out->close();  // the output is buffered: a full disk shows here
     return 0;

@@ -1,5 +1,7 @@
 // The example knowledge bases translate to their committed .PRL files, byte
 // for byte.
+#include "testkit/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,20 +24,11 @@ class PrlGoldenTest : public ::testing::TestWithParam<std::string> {
     }
   }
 
-  // Compares the translation with the golden file; a mismatch names the
-  // first differing line and leaves the output beside the build's tests.
   void expect_golden() {
-    const std::string expected =
-        testkit::read_file(testkit::source_file("examples/kb/" + GetParam() + ".PRL"));
-    const std::string actual = testkit::read_file(dir_.path() / (GetParam() + ".PRL"));
-    ASSERT_FALSE(expected.empty()) << "no golden file examples/kb/" << GetParam() << ".PRL";
-    const std::string difference = first_difference(expected, actual);
-    if (!difference.empty()) {
-      const fs::path kept = fs::path(KBTOOLS_BINARY_DIR) / "toprl" / (GetParam() + ".PRL.actual");
-      testkit::write_file(kept, actual);
-      ADD_FAILURE() << GetParam() << ".PRL differs at " << difference << "\n(output kept in "
-                    << kept.string() << ")";
-    }
+    EXPECT_EQ(
+        testkit::golden_mismatch(GetParam() + ".PRL",
+                                 testkit::read_file(dir_.path() / (GetParam() + ".PRL")), "toprl"),
+        "");
   }
 
   testkit::TempDir dir_;
@@ -54,8 +47,7 @@ TEST_P(PrlGoldenTest, ProgramReproducesTheGoldenFile) {
   expect_golden();
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, PrlGoldenTest,
-                         ::testing::Values("AGE", "GARDEN", "LOAN", "PAINT"),
+INSTANTIATE_TEST_SUITE_P(Examples, PrlGoldenTest, ::testing::ValuesIn(testkit::kExamples),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -18,20 +18,11 @@ inline constexpr std::string_view kUsage[] = {
 };
 
 // Master file missing: "ERROR: " + kbname + ".KBM" + this.
-inline constexpr std::string_view kMasterFileNotFound = " FILE NOT FOUND";
+inline constexpr std::string_view kMasterNotFound = " FILE NOT FOUND";
 
-// A question on a factor that the master file lacks; the first line stands
-// before the error line. The shared reader writes the same two texts; this
-// program needs them itself because it exempts no name (MEMO included).
-inline constexpr std::string_view kFactorNotFound = "error processing factor ";
-inline constexpr std::string_view kFactorSpelling =
-    "Check .KBM and .RUL files for factor spelling.";
-
-// Raised by the shared reader, with the texts it owns:
-//   "reading " + kbname + ".KBM"                   master file cannot be read
-//   kbname + ".RUL" + " file not found"            rule file cannot be opened
-//   " disk error"                                  output file cannot be created
-//   "error in files - can't read a number"         numeric test without a threshold
-//   "rule tree nested too deeply"                  questions nested past 1000 levels
+// The reader's texts (kbread/messages.h) and the shell's ("... file not
+// found" for the rule file, " disk error"). This program writes the lookup
+// texts itself only because it exempts no name from the lookup (MEMO
+// included).
 
 }  // namespace toprl

@@ -1,10 +1,14 @@
 #include "toprl/production_rules.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 
 #include "kbread/error_stop.h"
 #include "kbread/limits.h"
-#include "toprl/messages.h"
+#include "kbread/messages.h"
+#include "kbread/names.h"
+#include "kbread/output_line.h"
+#include "kbread/threshold.h"
 
 namespace toprl {
 namespace {
@@ -18,26 +22,49 @@ const Level& level(const Translation& t, int k) {
   return t.levels[static_cast<std::size_t>(k) - 1];
 }
 
+// Level k changed: the condition lines from k on must be made again.
+void level_changed(Translation& t, int k) {
+  if (t.path_valid >= k) t.path_valid = k - 1;
+}
+
 // The name of level k in a condition: the 12-character field without a
 // leading "#", trailing blanks kept, so that the condition starts in a fixed
 // column.
-std::string level_name(const Translation& t, int k) {
-  const std::string& name = level(t, k).name;
-  return !name.empty() && name[0] == '#' ? name.substr(1) : name;
+std::string_view level_name(const Translation& t, int k) {
+  return kbread::without_hash(level(t, k).node.name);
+}
+
+// The condition lines of levels 1 to d, each ended by CR LF: the lines
+// kept from the rules before, and the stale ones made again.
+std::string_view path_lines(Translation& t, int d) {
+  const auto end_of = [&](int k) {
+    return k == 0 ? 0 : t.path_ends[static_cast<std::size_t>(k) - 1];
+  };
+  if (t.path_valid < d) {
+    t.path_ends.resize(std::max(t.path_ends.size(), static_cast<std::size_t>(d)));
+    t.path_text.resize(end_of(t.path_valid));
+    for (int k = t.path_valid + 1; k <= d; ++k) {
+      t.path_text += k == 1 ? "IF     " : "AND    ";
+      t.path_text += level_name(t, k);
+      t.path_text += condition_text(t, k);
+      t.path_text += "\r\n";
+      t.path_ends[static_cast<std::size_t>(k) - 1] = t.path_text.size();
+    }
+    t.path_valid = d;
+  }
+  return std::string_view(t.path_text).substr(0, end_of(d));
 }
 
 // The result value of a result or continuation line: its last word without
 // a leading "#", as the rule file gives it.
-std::string result_value(const kbread::RuleReader& reader) {
-  std::string value(reader.last_word());
-  if (!value.empty() && value[0] == '#') value.erase(0, 1);
-  return value;
+std::string_view result_value(const kbread::RuleReader& reader) {
+  return kbread::without_hash(reader.last_word());
 }
 
 // continuation-line = line with "&" ; each adds a conclusion to the rule.
 void write_continuation_conclusions(Translation& t) {
   while (t.reader.is_continuation_line()) {
-    t.out.line("AND    " + t.result_factor_name + " IS " + result_value(t.reader));
+    kbread::write_line(t.out, {"AND    ", t.result_factor_name, " IS ", result_value(t.reader)});
     t.reader.read_rule_line();
   }
 }
@@ -60,9 +87,9 @@ void walk_branch(Translation& t, int d, int nesting) {
 }  // namespace
 
 void write_rules_heading(Translation& t) {
-  t.out.line("RULES FOR " + t.kbname + ";");
-  t.out.line("");
-  t.out.line("");
+  kbread::write_line(t.out, {"RULES FOR ", t.kbname, ";"});
+  kbread::write_line(t.out);
+  kbread::write_line(t.out);
 }
 
 void open_root_question(Translation& t) {
@@ -79,24 +106,22 @@ void parse_question(Translation& t, int start) {
   // within the names area; the search for a missing one ends past it.
   const kbread::Question& question = t.reader.question();
   if (question.entry_offset > t.master.names_offset + t.master.names_size) {
-    t.reader.console().write_line(std::string(kFactorNotFound) +
-                                  std::string(kbread::trim_name(question.name)));
-    kbread::error_stop(t.reader.console(), kFactorSpelling);
+    t.console.write_line(std::string(kbread::kFactorNotFound) +
+                         std::string(kbread::trim_name(question.name)));
+    kbread::error_stop(t.console, kbread::kFactorSpelling);
   }
 }
 
 void open_level(Translation& t, int k) {
-  const kbread::Question& question = t.reader.question();
   if (t.levels.size() < static_cast<std::size_t>(k)) t.levels.resize(static_cast<std::size_t>(k));
   Level& entry = level(t, k);
-  entry.name = question.name;
-  entry.branch_count = t.master.value_count(question.factor);
-  entry.is_choice = entry.branch_count != 0;
-  if (!entry.is_choice) entry.branch_count = 2;
-  entry.entry_offset = question.entry_offset;
-  entry.threshold = 1.23;  // replaced by the test line's threshold before it is written
+  entry.node = t.reader.question_record();
+  // Unlike a node record (0), a level starts with the threshold 1.23; a
+  // test line's threshold replaces it before any rule shows it.
+  entry.node.threshold = 1.23;
   entry.current_branch = 1;
-  const auto factor = static_cast<std::size_t>(question.factor);
+  level_changed(t, k);
+  const auto factor = static_cast<std::size_t>(t.reader.question().factor);
   if (t.used_factors.size() <= factor) t.used_factors.resize(factor + 1, false);
   t.used_factors[factor] = true;
 }
@@ -111,46 +136,46 @@ void walk_node(Translation& t, int d, int nesting) {
     walk_branch(t, d - 1, nesting);
     return;
   }
-  if (!level(t, d).is_choice) {
-    level(t, d).threshold = t.reader.parse_threshold(kbread::kRuleThresholdLimits);
+  if (!level(t, d).node.is_choice) {
+    level(t, d).node.threshold = t.reader.parse_threshold(kbread::kRuleThresholdLimits);
   }
   // Entry d stays in place while its branches are walked: deeper questions
   // only touch deeper entries (the table may grow, so no reference is kept).
-  for (int k = 1; k <= level(t, d).branch_count; ++k) {
+  for (int k = 1; k <= level(t, d).node.branch_count; ++k) {
     level(t, d).current_branch = k;
+    level_changed(t, d);
     walk_branch(t, d, nesting);
   }
 }
 
-void write_rule(Translation& t, int d, const std::string& value) {
+void write_rule(Translation& t, int d, std::string_view value) {
   ++t.rule_number;
-  t.out.line("");
-  t.out.line("RULE   " + t.result_factor_name + std::to_string(t.rule_number));
-  for (int k = 1; k <= d; ++k) {
-    t.out.line((k == 1 ? "IF     " : "AND    ") + level_name(t, k) + condition_text(t, k));
-  }
-  t.out.line("THEN   " + t.result_factor_name + " IS " + value);
+  char number[12];
+  const auto written = std::to_chars(number, number + sizeof number, t.rule_number);
+  kbread::write_line(t.out);
+  kbread::write_line(t.out,
+                     {"RULE   ", t.result_factor_name,
+                      std::string_view(number, static_cast<std::size_t>(written.ptr - number))});
+  kbread::write_pieces(t.out, {path_lines(t, d)});
+  kbread::write_line(t.out, {"THEN   ", t.result_factor_name, " IS ", value});
 }
 
-std::string condition_text(const Translation& t, int k) {
+std::string condition_text(Translation& t, int k) {
   const Level& entry = level(t, k);
-  if (entry.is_choice) {
-    const std::string name = name_field(
-        t.master, entry.entry_offset + static_cast<long>(kNameLength) * entry.current_branch);
-    const std::size_t blank = name.find(' ');
-    // The value name up to and including its first blank; a name that
-    // fills all 12 characters is taken whole.
-    return "IS " + (blank == std::string::npos ? name : name.substr(0, blank + 1));
+  const kbread::NodeRecord& node = entry.node;
+  if (node.is_choice) {
+    const std::vector<std::string>& conditions =
+        t.choice_conditions.of(node.entry_offset, node.branch_count, [&](int v) {
+          const std::string name =
+              t.master.name_at(node.entry_offset + static_cast<long>(kNameLength) * v, ' ');
+          const std::size_t blank = name.find(' ');
+          // The value name up to and including its first blank; a name
+          // that fills all 12 characters is taken whole.
+          return "IS " + (blank == std::string::npos ? name : name.substr(0, blank + 1));
+        });
+    return conditions[static_cast<std::size_t>(entry.current_branch)];
   }
-  return (entry.current_branch == 1 ? "< " : ">= ") + format_threshold(entry.threshold);
-}
-
-std::string format_threshold(double threshold) {
-  const int length = std::snprintf(nullptr, 0, "%.2f", threshold);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.2f", threshold);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+  return (entry.current_branch == 1 ? "< " : ">= ") + kbread::threshold_text(node.threshold);
 }
 
 }  // namespace toprl

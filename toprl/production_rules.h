@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "toprl/translation.h"
 
@@ -33,13 +34,10 @@ void walk_node(Translation& t, int d, int nesting);
 
 // Writes the rule of a leaf whose conditions are levels 1 to d (none when d
 // is 0) and whose first conclusion is `value`.
-void write_rule(Translation& t, int d, const std::string& value);
+void write_rule(Translation& t, int d, std::string_view value);
 
 // The condition of level k: "IS " and the value name up to its first blank,
 // or "< " / ">= " and the threshold with two decimals.
-std::string condition_text(const Translation& t, int k);
-
-// The threshold as the rules write it: fixed point, two decimals.
-std::string format_threshold(double threshold);
+std::string condition_text(Translation& t, int k);
 
 }  // namespace toprl

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/golden.h"
 #include "toprl/test_support.h"
 
 namespace toprl {
@@ -411,28 +412,11 @@ TEST_P(RuleCaseTest, WritesTheRules) {
   std::string expected = crlf_lines({"RULES FOR K;", "", ""});
   for (std::string_view line : c.rules) expected += crlf_lines({line});
   const std::string actual = rule_part(translated.prl);
-  EXPECT_EQ(first_difference(expected, actual), "");
+  EXPECT_EQ(testkit::first_difference(expected, actual), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RuleCaseTest, ::testing::ValuesIn(kRuleCases),
                          [](const auto& info) { return std::string(info.param.title); });
-
-TEST(FormatThreshold, TwoDecimalsRoundedWithoutLeadingBlanks) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {{2.5, "2.50"},
-               {-1, "-1.00"},
-               {1234.567, "1234.57"},
-               {0, "0.00"},
-               {0.004, "0.00"},
-               {0.006, "0.01"},
-               {-0.5, "-0.50"},
-               {1e6, "1000000.00"},
-               {123456789.125, "123456789.12"},
-               {1e20, "100000000000000000000.00"}};
-  for (const auto& c : cases) EXPECT_EQ(format_threshold(c.value), c.text) << c.value;
-}
 
 // A numeric test line whose characters from position 6 on are `middle`,
 // followed by ": x"; the second branch is at or above.
@@ -512,7 +496,7 @@ TEST(Nesting, DeepTreesKeepEveryLevel) {
       crlf_lines({"RULES FOR K;", "", "", "", "RULE   R1", "IF     A           IS a1 "});
   for (int i = 1; i < depth; ++i) first_rule += crlf_lines({"AND    A           IS a1 "});
   first_rule += crlf_lines({"THEN   R IS x", "", "RULE   R2"});
-  EXPECT_EQ(first_difference(first_rule, translated.prl.substr(0, first_rule.size())), "");
+  EXPECT_EQ(testkit::first_difference(first_rule, translated.prl.substr(0, first_rule.size())), "");
   EXPECT_NE(translated.prl.find("RULE   R151\r\nIF     A           IS a2 \r\nTHEN   R IS y\r\n"),
             std::string::npos);
   EXPECT_EQ(translated.prl.find("RULE   R152"), std::string::npos);

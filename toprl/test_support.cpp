@@ -25,34 +25,6 @@ class InDirectory {
   std::filesystem::path previous_;
 };
 
-std::string_view line_at(std::string_view text, std::size_t begin) {
-  const std::size_t end = text.find('\n', begin);
-  return text.substr(begin,
-                     end == std::string_view::npos ? std::string_view::npos : end - begin + 1);
-}
-
-// A line as a reader of the test log sees it: line ends and other control
-// bytes spelled out.
-std::string shown(std::string_view line) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (const char ch : line) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\r') {
-      text += "\\r";
-    } else if (c == '\n') {
-      text += "\\n";
-    } else if (c < 32 || c >= 127) {
-      text += "\\x";
-      text += kHex[c >> 4];
-      text += kHex[c & 15];
-    } else {
-      text += ch;
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 RunResult run_in(const std::filesystem::path& directory, const std::vector<std::string>& args,
@@ -108,20 +80,6 @@ std::string crlf_lines(std::initializer_list<std::string_view> lines) {
     text += "\r\n";
   }
   return text;
-}
-
-std::string first_difference(std::string_view expected, std::string_view actual) {
-  std::size_t begin = 0;
-  for (int number = 1;; ++number) {
-    const std::string_view want = line_at(expected, begin);
-    const std::string_view got = line_at(actual, begin);
-    if (want != got) {
-      return "line " + std::to_string(number) + ":\n  expected: \"" + shown(want) +
-             "\"\n  actual:   \"" + shown(got) + "\"";
-    }
-    if (want.empty()) return "";
-    begin += want.size();
-  }
 }
 
 }  // namespace toprl

@@ -46,8 +46,4 @@ std::string rule_part(std::string_view prl);
 // Lines of an output text file: each one followed by CR LF.
 std::string crlf_lines(std::initializer_list<std::string_view> lines);
 
-// "" when the texts are equal, otherwise the number and both versions of the
-// first line (ended by LF) in which they differ.
-std::string first_difference(std::string_view expected, std::string_view actual);
-
 }  // namespace toprl

@@ -2,8 +2,12 @@
 # dbload against cp and ogr2ogr on 1,000,000 comma-delimited records of six
 # fields (C 20, C 12, N 10 2, N 6, D 8, L 1), side by side in one run.
 # Targets: dbload's median wall time at most 5 times cp's, at least 30 times
-# faster than ogr2ogr, and a peak memory under 16 MB. Env: BUILD (build
-# tree), TOP (repository); RECORDS and RUNS may be set to change the size.
+# faster than ogr2ogr, and a peak memory under 16 MB. dbload --check of the
+# same file within 1.5 times the conversion, --utf8 conversions (of the file,
+# and of the file with non-ASCII names) within 1.5 times the plain ones, and
+# a check's peak memory under 64 MB, also with millions of findings (the
+# file read as blank-delimited). Env: BUILD (build tree), TOP (repository);
+# RECORDS and RUNS may be set to change the size.
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"
 : "${TOP:?TOP must name the repository}"
@@ -36,6 +40,8 @@ awk -v n="$records" 'BEGIN {
 { echo 'NAME,CODE,AMOUNT,QTY,BORN,OK'; cat data.txt; } > ogr.csv
 echo '"String(20)","String(12)","Real(10.2)","Integer(6)","String(8)","String(1)"' > ogr.csvt
 bytes=$(stat -c %s data.txt)
+# The same records with a quarter of the names in UTF-8 (Müller, García).
+sed 's/Miller/M\xc3\xbcller/; s/Garcia/Garc\xc3\xada/' data.txt > data8.txt
 
 # shellcheck source=../timing.sh
 source "$TOP/bench/timing.sh"
@@ -44,6 +50,10 @@ run_cp() { cp data.txt copy.txt; }
 run_dbload_null() { "$dbload" data.txt fields.txt out.dbf /c > /dev/null; }
 run_dbload_file() { "$dbload" data.txt fields.txt out.dbf /c > console.txt; }
 run_ogr() { rm -f ogr_out.dbf; ogr2ogr -f "ESRI Shapefile" ogr_out.dbf ogr.csv; }
+run_check() { "$dbload" --check data.txt fields.txt /c > /dev/null; }
+run_utf8() { "$dbload" --utf8 data.txt fields.txt out8.dbf /c > /dev/null; }
+run_plain_names8() { "$dbload" data8.txt fields.txt plain8.dbf /c > /dev/null; }
+run_utf8_names8() { "$dbload" --utf8 data8.txt fields.txt utf8.dbf /c > /dev/null; }
 
 cat data.txt > /dev/null  # in the page cache for everyone
 run_cp; run_dbload_null   # and a first run of each
@@ -51,6 +61,11 @@ cp_ms=$(median_ms "$runs" run_cp)
 dbload_ms=$(median_ms "$runs" run_dbload_null)
 dbload_file_ms=$(median_ms "$runs" run_dbload_file)
 ogr_ms=$(median_ms "$ogr_runs" run_ogr)
+# The check and --utf8 against the conversion, in turn, so that a machine
+# whose speed drifts weighs on all of them alike.
+median_ms_in_turn "$runs" convert=run_dbload_null check=run_check utf8=run_utf8 \
+  plain8=run_plain_names8 utf8_names8=run_utf8_names8
+cmp -s out.dbf out8.dbf || { echo "dbload --utf8 of ASCII data differs from the plain conversion" >&2; exit 1; }
 
 count=$(od -An -t u4 -j 4 -N 4 out.dbf | tr -d ' ')
 [ "$count" = "$records" ] || { echo "dbload wrote $count records, not $records" >&2; exit 1; }
@@ -59,21 +74,39 @@ tail -n 1 console.txt
 peak_kb=$(/usr/bin/time -f %M "$dbload" data.txt fields.txt out.dbf /c 2>&1 >/dev/null | tail -n 1)
 head -n 100 data.txt > small.txt
 small_kb=$(/usr/bin/time -f %M "$dbload" small.txt fields.txt small.dbf /c 2>&1 >/dev/null | tail -n 1)
+check_kb=$(/usr/bin/time -f %M "$dbload" --check data.txt fields.txt /c 2>&1 >/dev/null | tail -n 1)
+# Read as blank-delimited, every record is shifted, cut or mistyped: the
+# findings are written as they come, never held (exit status 1).
+findings=$("$dbload" --check data.txt fields.txt | tail -n 1 || true)
+findings_kb=$({ /usr/bin/time -f %M "$dbload" --check data.txt fields.txt 2>&1 >/dev/null || true; } | tail -n 1)
 
 awk -v records="$records" -v bytes="$bytes" -v cp="$cp_ms" -v db="$dbload_ms" -v dbf="$dbload_file_ms" \
-    -v ogr="$ogr_ms" -v peak="$peak_kb" -v small="$small_kb" -v runs="$runs" -v ogr_runs="$ogr_runs" 'BEGIN {
+    -v ogr="$ogr_ms" -v peak="$peak_kb" -v small="$small_kb" -v runs="$runs" -v ogr_runs="$ogr_runs" \
+    -v convert="$convert_ms" -v check="$check_ms" -v utf8="$utf8_ms" -v plain8="$plain8_ms" \
+    -v utf8n="$utf8_names8_ms" \
+    -v check_kb="$check_kb" -v findings_kb="$findings_kb" -v findings="$findings" 'BEGIN {
   printf "input: %d records, %.1f MB; median of %d runs (ogr2ogr: %d)\n", records, bytes / 1e6, runs, ogr_runs
   printf "%-34s %10s %12s\n", "", "ms", "times cp"
   printf "%-34s %10.1f %12.1f\n", "cp", cp, 1
   printf "%-34s %10.1f %12.1f\n", "dbload (console to /dev/null)", db, db / cp
   printf "%-34s %10.1f %12.1f\n", "dbload (console to a file)", dbf, dbf / cp
   printf "%-34s %10.1f %12.1f\n", "ogr2ogr CSV to DBF", ogr, ogr / cp
+  printf "%-34s %10.1f %12.1f\n", "dbload, run in turn with these:", convert, convert / cp
+  printf "%-34s %10.1f %12.1f   %.2f times the conversion\n", "dbload --check", check, check / cp, check / convert
+  printf "%-34s %10.1f %12.1f   %.2f times the conversion\n", "dbload --utf8", utf8, utf8 / cp, utf8 / convert
+  printf "%-34s %10.1f %12.1f\n", "dbload, UTF-8 names", plain8, plain8 / cp
+  printf "%-34s %10.1f %12.1f   %.2f times the conversion\n", "dbload --utf8, UTF-8 names", utf8n, utf8n / cp, utf8n / plain8
   printf "ogr2ogr / dbload: %.1f times\n", ogr / db
   printf "dbload peak memory: %.1f MB (100 records: %.1f MB)\n", peak / 1024, small / 1024
+  printf "dbload --check peak memory: %.1f MB; with %s: %.1f MB\n", check_kb / 1024, findings, findings_kb / 1024
   ok = 1
   if (db > 5 * cp) { print "TARGET MISSED: dbload takes more than 5 times cp"; ok = 0 }
   if (ogr < 30 * db) { print "TARGET MISSED: dbload is less than 30 times faster than ogr2ogr"; ok = 0 }
   if (peak >= 16 * 1024) { print "TARGET MISSED: dbload peak memory is 16 MB or more"; ok = 0 }
+  if (check > 1.5 * convert) { print "TARGET MISSED: dbload --check takes more than 1.5 times the conversion"; ok = 0 }
+  if (utf8 > 1.5 * convert) { print "TARGET MISSED: dbload --utf8 takes more than 1.5 times the conversion"; ok = 0 }
+  if (utf8n > 1.5 * plain8) { print "TARGET MISSED: dbload --utf8 of UTF-8 names takes more than 1.5 times the conversion"; ok = 0 }
+  if (check_kb >= 64 * 1024 || findings_kb >= 64 * 1024) { print "TARGET MISSED: dbload --check peak memory is 64 MB or more"; ok = 0 }
   if (ok) print "all targets met"
   exit ok ? 0 : 1
 }'

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# fendlo and fendmir on a generated knowledge base of 32 factors whose rule
-# file has about a million lines and tens of thousands of questions, against
-# reading the rule file twice (cat RUL RUL > /dev/null), run in turn (one
-# run of each per round). Targets for each translator: a median wall time
-# at most 20 times the two reads (both passes and the output included), and
-# a peak memory under 64 MB. Env: BUILD (build tree), TOP (repository); RUNS may be set.
+# The three translators on a generated knowledge base of 32 factors whose
+# rule file has about a million lines and tens of thousands of questions,
+# each against the floor of its work: reading the rule file twice
+# (cat RUL RUL > /dev/null) and copying a file of its output's size over an
+# existing copy (cat OUT > copy.OUT, which empties the copy and writes it
+# anew), timed in turn (one run of each per round). Targets for each
+# translator: a median wall time at most 2 times its floor, and a peak
+# memory under 64 MB. The md5 of each output is printed, for a check that
+# a change keeps them. When Google Benchmark is there, name_map_bench times
+# the name lookups on their own (kbread::NameMap against std::unordered_map).
+# Env: BUILD (build tree), TOP (repository); RUNS may be set.
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"
 : "${TOP:?TOP must name the repository}"
 runs=${RUNS:-11}
 fendlo="$BUILD/bin/fendlo"
 fendmir="$BUILD/bin/fendmir"
+fendwyn="$BUILD/bin/fendwyn"
 kbbuild="$BUILD/testkit/kbbuild"
-for program in "$fendlo" "$fendmir" "$kbbuild"; do
+for program in "$fendlo" "$fendmir" "$fendwyn" "$kbbuild"; do
   [ -x "$program" ] || { echo "${program##*/} is not built in $BUILD" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing: apt-get install time" >&2; exit 1; }
@@ -30,46 +36,64 @@ bytes=$(stat -c %s BENCH.RUL)
 # shellcheck source=../timing.sh
 source "$TOP/bench/timing.sh"
 
-run_cat() { cat BENCH.RUL BENCH.RUL > /dev/null; }
-# What writing the C file alone costs (it is several times the rule file).
-run_copy() { cat BENCH.C > copy.C; }
+floor() { cat BENCH.RUL BENCH.RUL > /dev/null; cat "$1" > "copy.$1"; }
+run_floor_c() { floor BENCH.C; }
+run_floor_pas() { floor BENCH.PAS; }
+run_floor_prl() { floor BENCH.PRL; }
 run_fendlo() { "$fendlo" BENCH y y > fendlo.txt; }
 run_fendmir() { "$fendmir" BENCH y > fendmir.txt; }
+run_fendwyn() { "$fendwyn" BENCH > fendwyn.txt; }
 
-# A valid knowledge base: both translations must complete.
-run_fendlo; run_fendmir
+# A valid knowledge base: all three translations must complete (fendwyn
+# writes no completion line; its output ends with the factor listing).
+run_fendlo; run_fendmir; run_fendwyn
 for console in fendlo.txt fendmir.txt; do
   last=$(tail -n 1 "$console" | tr -d '\r')
   [ "$last" = " translation complete." ] || {
     echo "${console%.txt} did not complete: $last" >&2; exit 1; }
 done
-c_bytes=$(stat -c %s BENCH.C)
-pas_bytes=$(stat -c %s BENCH.PAS)
+[ "$(tail -n 2 BENCH.PRL | head -n 1 | tr -d '\r')" = "- - - - - - - - - - - - - - - - - - - - - - - - -}" ] || {
+  echo "fendwyn did not complete" >&2; exit 1; }
+md5_c=$(md5sum < BENCH.C | cut -d' ' -f1)
+md5_pas=$(md5sum < BENCH.PAS | cut -d' ' -f1)
+md5_prl=$(md5sum < BENCH.PRL | cut -d' ' -f1)
+# The copies exist before the rounds: each round replaces them.
+for out in BENCH.C BENCH.PAS BENCH.PRL; do cp "$out" "copy.$out"; done
 
-median_ms_in_turn "$runs" cat=run_cat fendlo=run_fendlo fendmir=run_fendmir
-# Apart: a file replaced in every round would weigh on the runs after it.
-copy_ms=$(median_ms "$runs" run_copy)
-rm -f copy.C
+median_ms_in_turn "$runs" floor_c=run_floor_c fendlo=run_fendlo floor_pas=run_floor_pas \
+  fendmir=run_fendmir floor_prl=run_floor_prl fendwyn=run_fendwyn
 
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 fendlo_kb=$(peak_kb "$fendlo" BENCH y y)
 fendmir_kb=$(peak_kb "$fendmir" BENCH y)
+fendwyn_kb=$(peak_kb "$fendwyn" BENCH)
 
 awk -v lines="$lines" -v questions="$questions" -v bytes="$bytes" -v runs="$runs" \
-    -v cbytes="$c_bytes" -v pasbytes="$pas_bytes" -v cat="$cat_ms" -v copy="$copy_ms" \
-    -v lo="$fendlo_ms" -v mir="$fendmir_ms" -v lokb="$fendlo_kb" -v mirkb="$fendmir_kb" 'BEGIN {
+    -v cbytes="$(stat -c %s BENCH.C)" -v pasbytes="$(stat -c %s BENCH.PAS)" \
+    -v prlbytes="$(stat -c %s BENCH.PRL)" \
+    -v md5c="$md5_c" -v md5pas="$md5_pas" -v md5prl="$md5_prl" \
+    -v fc="$floor_c_ms" -v fp="$floor_pas_ms" -v fr="$floor_prl_ms" \
+    -v lo="$fendlo_ms" -v mir="$fendmir_ms" -v wyn="$fendwyn_ms" \
+    -v lokb="$fendlo_kb" -v mirkb="$fendmir_kb" -v wynkb="$fendwyn_kb" 'BEGIN {
   printf "rule file: %d lines, %d questions, %.1f MB; median of %d runs\n", lines, questions, bytes / 1e6, runs
-  printf "output: BENCH.C %.1f MB, BENCH.PAS %.1f MB\n", cbytes / 1e6, pasbytes / 1e6
-  printf "%-30s %10s %14s %10s\n", "", "ms", "times the cat", "peak MB"
-  printf "%-30s %10.1f %14.1f\n", "cat RUL RUL > /dev/null", cat, 1
-  printf "%-30s %10.1f %14.1f\n", "cat BENCH.C > copy.C", copy, copy / cat
-  printf "%-30s %10.1f %14.1f %10.1f\n", "fendlo BENCH y y", lo, lo / cat, lokb / 1024
-  printf "%-30s %10.1f %14.1f %10.1f\n", "fendmir BENCH y", mir, mir / cat, mirkb / 1024
+  printf "output: BENCH.C %.1f MB, BENCH.PAS %.1f MB, BENCH.PRL %.1f MB\n", cbytes / 1e6, pasbytes / 1e6, prlbytes / 1e6
+  printf "md5: BENCH.C %s, BENCH.PAS %s, BENCH.PRL %s\n", md5c, md5pas, md5prl
+  printf "%-20s %10s %10s %16s %10s\n", "", "ms", "floor ms", "times the floor", "peak MB"
+  printf "%-20s %10.1f %10.1f %16.2f %10.1f\n", "fendlo BENCH y y", lo, fc, lo / fc, lokb / 1024
+  printf "%-20s %10.1f %10.1f %16.2f %10.1f\n", "fendmir BENCH y", mir, fp, mir / fp, mirkb / 1024
+  printf "%-20s %10.1f %10.1f %16.2f %10.1f\n", "fendwyn BENCH", wyn, fr, wyn / fr, wynkb / 1024
+  print "floor: cat BENCH.RUL BENCH.RUL > /dev/null; cat OUT > copy.OUT (an existing copy)"
   ok = 1
-  if (lo > 20 * cat) { print "TARGET MISSED: fendlo takes more than 20 times the two reads"; ok = 0 }
-  if (mir > 20 * cat) { print "TARGET MISSED: fendmir takes more than 20 times the two reads"; ok = 0 }
+  if (lo > 2 * fc) { print "TARGET MISSED: fendlo takes more than 2 times its floor"; ok = 0 }
+  if (mir > 2 * fp) { print "TARGET MISSED: fendmir takes more than 2 times its floor"; ok = 0 }
+  if (wyn > 2 * fr) { print "TARGET MISSED: fendwyn takes more than 2 times its floor"; ok = 0 }
   if (lokb >= 64 * 1024) { print "TARGET MISSED: fendlo peak memory is 64 MB or more"; ok = 0 }
   if (mirkb >= 64 * 1024) { print "TARGET MISSED: fendmir peak memory is 64 MB or more"; ok = 0 }
+  if (wynkb >= 64 * 1024) { print "TARGET MISSED: fendwyn peak memory is 64 MB or more"; ok = 0 }
   if (ok) print "all targets met"
   exit ok ? 0 : 1
-}'
+}' || status=$?
+if [ -x "$BUILD/bench/name_map_bench" ]; then
+  "$BUILD/bench/name_map_bench" --benchmark_min_time=0.2
+fi
+exit "${status:-0}"
