@@ -7,14 +7,12 @@
 #include <emmintrin.h>
 #endif
 
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "console/program_exit.h"
-#include "console/terminal.h"
 
 namespace console {
 namespace {
@@ -30,33 +28,11 @@ constexpr char kEndOfFile = 26;
 
 // Files are bytes: no line-end translation on systems that would make one,
 // and no descriptor left open in programs started later.
-//
-// On POSIX systems an output file that exists is written over in place and
-// cut to its new length at the end, rather than emptied on opening: freeing
-// a large file's pages costs more than writing it, and some file systems
-// also write a file emptied that way out to disk as soon as it is closed.
-// A fatal signal cuts it too (see g_open_outputs), so that it never shows the
-// old file's tail after the new text.
 #ifdef _WIN32
 constexpr int kReadFlags = O_RDONLY | O_BINARY;
-constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
-constexpr bool kWriteInPlace = false;
 #else
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
-constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_CLOEXEC;
-constexpr bool kWriteInPlace = true;
 #endif
-
-// The files written in place and how much of each has been written, for a
-// fatal signal's handler, which can use nothing but these atomics and
-// ftruncate. A writer that finds no free slot empties its file at once.
-struct OpenOutput {
-  std::atomic<int> fd{-1};
-  std::atomic<long long> length{0};
-};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long long>::is_always_lock_free);
-constexpr int kOpenOutputs = 8;
-OpenOutput g_open_outputs[kOpenOutputs];
 
 // A device (a printer, /dev/full) has no size to set, which is no failure;
 // Windows' runtime reports such a handle as unfit for the call.
@@ -66,15 +42,6 @@ bool has_no_size(int error) {
 #else
   return error == EINVAL;
 #endif
-}
-
-int claim_open_output(int fd) {
-  for (int i = 0; i < kOpenOutputs; ++i) {
-    // A free slot's length is 0 already.
-    int free = -1;
-    if (g_open_outputs[i].fd.compare_exchange_strong(free, fd)) return i;
-  }
-  return -1;
 }
 
 bool is_line_end(char c) {
@@ -236,27 +203,11 @@ void TextFileReader::seek(std::uint64_t offset) {
   pos_ = 0;
 }
 
-void cut_output_files_on_signal() noexcept {
-  for (OpenOutput& output : g_open_outputs) {
-    const int fd = output.fd.load();
-    if (fd >= 0 && ::ftruncate(fd, static_cast<off_t>(output.length.load())) != 0) {
-      // A device has no length; nothing else can be done here.
-    }
-  }
-}
-
-std::unique_ptr<LineWriter> LineWriter::create(const std::string& path) {
-  const int fd = ::open(path.c_str(), kWriteFlags, 0666);
+std::unique_ptr<LineWriter> LineWriter::create(const std::string& path,
+                                               const std::vector<FileIdentity>& inputs) {
+  const int fd = create_file_anew(path, inputs);
   if (fd < 0) return nullptr;
-  std::unique_ptr<LineWriter> writer(new LineWriter(fd, path));
-  if (kWriteInPlace) {
-    writer->open_output_ = claim_open_output(fd);
-    // Without a slot a fatal signal could not cut the file: it is
-    // emptied now instead.
-    if (writer->open_output_ < 0 && ::ftruncate(fd, 0) != 0 && !has_no_size(errno)) return nullptr;
-    watch_fatal_signals();
-  }
-  return writer;
+  return std::unique_ptr<LineWriter>(new LineWriter(fd, path));
 }
 
 std::unique_ptr<LineWriter> LineWriter::in_memory() {
@@ -271,33 +222,15 @@ LineWriter::LineWriter(int fd, std::string path)
 
 LineWriter::~LineWriter() {
   if (fd_ < 0) return;
-  // The run is ending anyway; a failure here was or will be reported. The
-  // file is cut even when the last write failed.
+  // The run is ending anyway; a failure here was or will be reported.
   try {
     flush();
-  } catch (const IoFailure&) {
-  }
-  try {
-    cut();
   } catch (const IoFailure&) {
   }
   release();
 }
 
-void LineWriter::cut() {
-  if (!kWriteInPlace) return;
-  if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0 && !has_no_size(errno)) {
-    throw_io_failure(path_, errno);
-  }
-}
-
 bool LineWriter::release() {
-  if (open_output_ >= 0) {
-    // Free again with no length, for the next writer to claim.
-    g_open_outputs[open_output_].fd = -1;
-    g_open_outputs[open_output_].length = 0;
-  }
-  open_output_ = -1;
   const int fd = fd_;
   fd_ = -1;
   return ::close(fd) == 0;
@@ -343,26 +276,19 @@ void LineWriter::write_out(const char* data, std::size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw_io_failure(path_, errno);
     done += static_cast<std::size_t>(n);
-    written_ += static_cast<std::uint64_t>(n);
-    if (open_output_ >= 0) g_open_outputs[open_output_].length = static_cast<long long>(written_);
   }
 }
 
 void LineWriter::recreate() {
   used_ = 0;
   if (fd_ < 0) return;
-  // Written over in place, the file is cut to length at the end.
-  if (!kWriteInPlace && ::ftruncate(fd_, 0) != 0 && !has_no_size(errno))
-    throw_io_failure(path_, errno);
+  if (::ftruncate(fd_, 0) != 0 && !has_no_size(errno)) throw_io_failure(path_, errno);
   if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throw_io_failure(path_, errno);
-  written_ = 0;
-  if (open_output_ >= 0) g_open_outputs[open_output_].length = 0;
 }
 
 void LineWriter::close() {
   if (fd_ < 0) return;
   flush();
-  cut();
   if (!release()) throw_io_failure(path_, errno);
 }
 

@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/output_file.h"
 
 namespace console {
 
@@ -97,13 +100,17 @@ class TextFileReader {
 };
 
 // Writes an output text file line by line, CR LF after every line, through
-// a buffer; every failed write raises IoFailure naming the file. When the
-// writer is closed or destroyed (an error stop unwinding), or a fatal
-// signal ends the run, the file holds exactly what was written to it.
+// a buffer; every failed write raises IoFailure naming the file. The file
+// is made anew under an exclusive lock (see create_file_anew): when the
+// writer is closed or destroyed (an error stop unwinding) it holds exactly
+// what was written to it, and a run that ends in any other way, however
+// abruptly, leaves a prefix of that text.
 class LineWriter {
  public:
-  // Creates (or replaces) the file; nullptr when it cannot be created.
-  static std::unique_ptr<LineWriter> create(const std::string& path);
+  // Creates the file anew (an existing one is replaced), refusing one of
+  // `inputs`; nullptr when it cannot be created.
+  static std::unique_ptr<LineWriter> create(const std::string& path,
+                                            const std::vector<FileIdentity>& inputs = {});
   // A writer that keeps the text in memory (for tests and in-memory runs).
   static std::unique_ptr<LineWriter> in_memory();
 
@@ -153,22 +160,14 @@ class LineWriter {
   bool make_room(std::size_t size);
   void flush();
   void write_out(const char* data, std::size_t size);
-  // Cuts a file written over in place to what has been written.
-  void cut();
   // Closes the file; false when that failed (errno says why).
   bool release();
 
   int fd_;  // -1 for an in-memory writer
   std::string path_;
-  std::uint64_t written_ = 0;  // bytes of the file written so far
-  int open_output_ = -1;       // the writer's slot for a fatal signal
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
-
-// Cuts every file being written over in place to what has been written of
-// it. For a fatal signal's handler: it does nothing a handler may not.
-void cut_output_files_on_signal() noexcept;
 
 }  // namespace console
