@@ -49,43 +49,23 @@ bool is_line_end(char c) {
 }
 
 // The first byte from `from` on that ends a line (CR, LF or byte 26), or
-// `size`. Lines are long runs of text, so many bytes are tested at once:
-// sixteen where the processor has the instructions for it, else eight for
-// one below 27, only such a byte being looked at closely.
+// `size`. Lines are long runs of text: sixteen bytes are tested at once
+// where the processor has the instructions for it.
 std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) {
   std::size_t i = from;
 #ifdef __SSE2__
-  // Sixteen bytes at a time, compared with each of the three ends.
   const __m128i cr = _mm_set1_epi8(kCarriageReturn);
   const __m128i lf = _mm_set1_epi8(kLineFeed);
   const __m128i eof = _mm_set1_epi8(kEndOfFile);
-  while (size - i >= 16) {
+  for (; size - i >= 16; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     const __m128i ends =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
                      _mm_cmpeq_epi8(chunk, eof));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
-    i += 16;
   }
 #endif
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    while (size - i >= sizeof(std::uint64_t)) {
-      std::uint64_t word;
-      std::memcpy(&word, data + i, sizeof word);
-      // The lowest byte flagged here is the first one below 27.
-      const std::uint64_t low = (word - kOnes * (kEndOfFile + 1)) & ~word & kHighBits;
-      if (low == 0) {
-        i += sizeof word;
-        continue;
-      }
-      i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
-      if (is_line_end(data[i])) return i;
-      ++i;
-    }
-  }
   while (i < size && !is_line_end(data[i])) ++i;
   return i;
 }
@@ -127,59 +107,43 @@ bool TextFileReader::fill() {
   }
 }
 
-std::string TextFileReader::read_line(std::size_t max_length) {
-  std::string line;
-  read_line(line, max_length);
-  return line;
-}
-
-void TextFileReader::read_line(std::string& line, std::size_t max_length) {
-  line.clear();
-  while (!ended_ && fill()) {
-    const char* data = buffer_.data();
-    const std::size_t size = buffer_.size();
-    const std::size_t i = find_line_end(data, pos_, size);
-    if (line.size() < max_length)
-      line.append(data + pos_, std::min(i - pos_, max_length - line.size()));
-    pos_ = i;
-    if (i == size) continue;  // the line goes on in the next block
-    const char end = data[i];
-    if (end == kEndOfFile) {
-      ended_ = true;
-      break;
-    }
-    ++pos_;
-    if (end == kCarriageReturn && fill() && buffer_[pos_] == kLineFeed) ++pos_;
-    break;
-  }
-}
-
 std::string_view TextFileReader::next_line(std::size_t max_length) {
-  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
+  if (ended_ || !fill()) return {};
   const char* data = buffer_.data();
   const std::size_t size = buffer_.size();
   const std::size_t i = find_line_end(data, pos_, size);
-  if (i == size) {  // the line goes on in the next block
-    read_line(spill_, max_length);
-    return spill_;
-  }
-  const std::string_view line(data + pos_, std::min(i - pos_, max_length));
-  const char end = data[i];
-  pos_ = i + 1;
-  if (end == kEndOfFile) {
+  // Most lines lie whole in the block with their line end, and are not
+  // copied at all.
+  if (i < size && (data[i] != kCarriageReturn || i + 1 < size)) {
+    const std::string_view line(data + pos_, std::min(i - pos_, max_length));
     pos_ = i;
-    ended_ = true;
-  } else if (end == kCarriageReturn) {
-    if (pos_ < size) {
-      if (data[pos_] == kLineFeed) ++pos_;
-    } else {
-      // A line feed may start the next block, which replaces this one.
-      spill_.assign(line);
-      if (fill() && buffer_[pos_] == kLineFeed) ++pos_;
-      return spill_;
-    }
+    skip_line_end();
+    return line;
   }
-  return line;
+  // The line, or a line feed after its carriage return, goes on in the
+  // next block, which replaces this one.
+  spill_.clear();
+  for (;;) {
+    const std::size_t end = find_line_end(buffer_.data(), pos_, buffer_.size());
+    if (spill_.size() < max_length) {
+      spill_.append(buffer_.data() + pos_, std::min(end - pos_, max_length - spill_.size()));
+    }
+    pos_ = end;
+    if (end < buffer_.size() || !fill()) break;
+  }
+  skip_line_end();
+  return spill_;
+}
+
+void TextFileReader::skip_line_end() {
+  if (pos_ >= buffer_.size()) return;
+  const char end = buffer_[pos_];
+  if (end == kEndOfFile) {
+    ended_ = true;
+    return;
+  }
+  ++pos_;
+  if (end == kCarriageReturn && fill() && buffer_[pos_] == kLineFeed) ++pos_;
 }
 
 bool TextFileReader::at_end() {

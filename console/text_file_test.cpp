@@ -88,37 +88,37 @@ TEST(TextFileReader, LongLinesAcrossBlocksAreCut) {
   EXPECT_TRUE(reader->at_end());
 }
 
-TEST(TextFileReader, NextLineGivesTheLinesReadLineGives) {
+TEST(TextFileReader, LineEndsAroundTheBlockBoundaries) {
   // Lines of every end around the block boundaries: a CR as a block's last
   // byte with its LF in the next block, lines across two and three blocks,
   // a cut line, byte 26 at the very end.
   testkit::TempDir dir;
   constexpr std::size_t block = TextFileReader::kBlockSize;
   std::string data;
+  std::vector<std::string> expected;
   for (const std::string end : {"\r\n", "\r", "\n"}) {
     for (const int from_boundary : {-2, -1, 0, 1}) {
       // The line end starts that far from the next block boundary.
       std::size_t at =
           (data.size() / block + 1) * block + static_cast<std::size_t>(from_boundary + 2) - 2;
       if (at <= data.size()) at += block;
+      expected.push_back(std::string(std::min<std::size_t>(at - data.size(), 200), 'x'));
+      expected.push_back("short");
       data += std::string(at - data.size(), 'x');
       data += end + "short" + end;
     }
   }
   data += std::string(2 * block + 7, 'y') + "\r\n\x1A";
+  expected.push_back(std::string(200, 'y'));
   testkit::write_file(dir.file("t"), data);
-  auto lines = TextFileReader::open(dir.file("t"));
-  auto views = TextFileReader::open(dir.file("t"));
-  ASSERT_TRUE(lines && views);
-  int count = 0;
-  while (!lines->at_end()) {
-    const std::string expected = lines->read_line(200);
-    EXPECT_EQ(std::string(views->next_line(200)), expected) << "line " << count;
-    ++count;
+  auto reader = TextFileReader::open(dir.file("t"));
+  ASSERT_TRUE(reader);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_FALSE(reader->at_end()) << "line " << i;
+    EXPECT_EQ(std::string(reader->next_line(200)), expected[i]) << "line " << i;
   }
-  EXPECT_TRUE(views->at_end());
-  EXPECT_EQ(views->next_line(200), "");
-  EXPECT_EQ(count, 25);
+  EXPECT_TRUE(reader->at_end());
+  EXPECT_EQ(reader->next_line(200), "");
 }
 
 TEST(TextFileReader, RewindAndSeek) {
