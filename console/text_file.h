@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,7 +85,7 @@ class LineWriter {
   // copy into the buffer, in line.
   void write(std::string_view text) {
     if (text.size() <= capacity_ - used_) {
-      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      text.copy(buffer_.get() + used_, text.size());
       used_ += text.size();
       return;
     }
