@@ -18,18 +18,21 @@ namespace console {
 bool open_closed_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
 #ifdef _WIN32
-    const bool closed = _get_osfhandle(fd) == -1;
+    // The runtime marks a standard descriptor without a handle by -2.
+    const intptr_t handle = _get_osfhandle(fd);
+    const bool closed = handle == -1 || handle == -2;
     const char* null_device = "NUL";
 #else
     const bool closed = ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
     const char* null_device = "/dev/null";
 #endif
     if (!closed) continue;
-    // The lowest free descriptor is this one, as those below are open.
+    // The lowest free descriptor is this one, as those below are open,
+    // unless the runtime keeps it as a standard descriptor without handle.
     const int opened = ::open(null_device, O_RDWR);
     if (opened < 0) return false;
     if (opened != fd) {
-      const bool moved = ::dup2(opened, fd) == fd;
+      const bool moved = ::dup2(opened, fd) != -1;
       ::close(opened);
       if (!moved) return false;
     }

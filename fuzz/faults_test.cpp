@@ -61,6 +61,7 @@ struct Fault {
   std::vector<std::string> says{};  // in order on standard output (CR LF read as LF)
   std::string error{};              // in standard error; empty: nothing there
   std::vector<Left> left{};
+  std::string not_under_wine{};  // why the case cannot be shown there
 };
 
 const std::string kFendlo = "bin/fendlo";
@@ -162,6 +163,11 @@ std::string many_fields(int count) {
 }
 
 const std::string kEsc = "\x1b";
+
+// Wine's own loader opens files on the descriptors it is started without,
+// before the program runs: the program finds them open, as on Windows.
+const std::string kWineTakesClosedDescriptors =
+    "Wine's loader opens files of its own on the closed descriptors";
 
 std::vector<Fault> faults() {
   const std::string age_c = example("kb/AGE.C");
@@ -383,7 +389,8 @@ std::vector<Fault> faults() {
        .close_stdin = true,
        .exit_code = 99,
        .says = {"ERROR: NONE.KBM FILE NOT FOUND\npress any key..."},
-       .left = {absent("NONE.PAS")}},
+       .left = {absent("NONE.PAS")},
+       .not_under_wine = kWineTakesClosedDescriptors},
       {.name = "EndOfInputAtTheErrorStop",
        .program = kFendlo,
        .args = {"NONE", "n", "n"},
@@ -476,7 +483,8 @@ std::vector<Fault> faults() {
        .args = {"NONE.HLP"},
        .close_stdin = true,
        .exit_code = 99,
-       .says = {"can't find file NONE.HLP", "ERROR: File is missing from disk."}},
+       .says = {"can't find file NONE.HLP", "ERROR: File is missing from disk."},
+       .not_under_wine = kWineTakesClosedDescriptors},
       // The help file never takes the place of standard input, to be read
       // as keys (its Esc would end the run with 0).
       {.name = "GlimpaneClosedInputWhilePaging",
@@ -486,7 +494,8 @@ std::vector<Fault> faults() {
        .close_stdin = true,
        .exit_code = 1,
        .says = {"text"},
-       .error = "end of input"},
+       .error = "end of input",
+       .not_under_wine = kWineTakesClosedDescriptors},
       {.name = "GlimpaneEndOfInputAtTheErrorWait",
        .program = kGlimpane,
        .args = {"NONE.HLP"},
@@ -573,32 +582,37 @@ std::vector<Fault> faults() {
                    .args = {"AGE", "y", "y"},
                    .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
                    .close_all = true,
-                   .left = {exact("AGE.C", age_c), exact("AGE.RUL", age_rul())}});
+                   .left = {exact("AGE.C", age_c), exact("AGE.RUL", age_rul())},
+                   .not_under_wine = kWineTakesClosedDescriptors});
   cases.push_back({.name = "FendmirWithoutStandardDescriptors",
                    .program = kFendmir,
                    .args = {"AGE", "y"},
                    .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
                    .close_all = true,
-                   .left = {exact("AGE.PAS", age_pas), exact("AGE.RUL", age_rul())}});
+                   .left = {exact("AGE.PAS", age_pas), exact("AGE.RUL", age_rul())},
+                   .not_under_wine = kWineTakesClosedDescriptors});
   cases.push_back({.name = "FendwynWithoutStandardDescriptors",
                    .program = kFendwyn,
                    .args = {"AGE"},
                    .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
                    .close_all = true,
-                   .left = {exact("AGE.PRL", age_prl), exact("AGE.RUL", age_rul())}});
+                   .left = {exact("AGE.PRL", age_prl), exact("AGE.RUL", age_rul())},
+                   .not_under_wine = kWineTakesClosedDescriptors});
   cases.push_back({.name = "DbloadWithoutStandardDescriptors",
                    .program = kDbload,
                    .args = {"DATA.TXT", "FIELDS.TXT", "OUT"},
                    .files = {{"DATA.TXT", "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
                    .close_all = true,
-                   .left = {exact("OUT.DBF", two_records), exact("DATA.TXT", "a\r\nb\r\n")}});
+                   .left = {exact("OUT.DBF", two_records), exact("DATA.TXT", "a\r\nb\r\n")},
+                   .not_under_wine = kWineTakesClosedDescriptors});
   cases.push_back({.name = "GlimpaneWithoutStandardDescriptors",
                    .program = kGlimpane,
                    .args = {"HELP.HLP", "A"},
                    .files = {{"HELP.HLP", "#A\r\ntext \x1b\r\n"}},
                    .close_all = true,
                    .exit_code = 1,
-                   .left = {exact("HELP.HLP", "#A\r\ntext \x1b\r\n")}});
+                   .left = {exact("HELP.HLP", "#A\r\ntext \x1b\r\n")},
+                   .not_under_wine = kWineTakesClosedDescriptors});
   return cases;
 }
 
@@ -622,6 +636,7 @@ class Faults : public testing::TestWithParam<Fault> {};
 
 TEST_P(Faults, ReportedAsDocumented) {
   const Fault& f = GetParam();
+  if (testkit::windows_programs() && !f.not_under_wine.empty()) GTEST_SKIP() << f.not_under_wine;
   testkit::TempDir dir;
   for (const auto& [name, bytes] : f.files) testkit::write_file(dir.path() / name, bytes);
   for (const auto& name : f.directories) fs::create_directory(dir.path() / name);

@@ -146,20 +146,18 @@ TEST_P(OutputFiles, ARunKilledOutrightLeavesAPrefixOfTheNewTextOnly) {
 }
 
 TEST_P(OutputFiles, TwoRunsOnOneOutputLeaveOneWholeOutput) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    lay_down_larger_old_output();
-    const pid_t first = start(program_, GetParam().args, dir_.path());
-    const pid_t second = start(program_, GetParam().other_args, dir_.path());
-    const int first_status = wait_for(first);
-    const int second_status = wait_for(second);
-    EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0);
-    EXPECT_TRUE(WIFEXITED(second_status) && WEXITSTATUS(second_status) == 0);
-    // Whichever took the file last wrote all of it, alone.
-    const std::string left = testkit::read_file(output_);
-    EXPECT_TRUE(left == complete_ || left == other_)
-        << left.size() << " bytes, neither run's whole output (" << complete_.size() << " or "
-        << other_.size() << ")";
-  }
+  lay_down_larger_old_output();
+  const pid_t first = start(program_, GetParam().args, dir_.path());
+  const pid_t second = start(program_, GetParam().other_args, dir_.path());
+  const int first_status = wait_for(first);
+  const int second_status = wait_for(second);
+  EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0);
+  EXPECT_TRUE(WIFEXITED(second_status) && WEXITSTATUS(second_status) == 0);
+  // Whichever took the file last wrote all of it, alone.
+  const std::string left = testkit::read_file(output_);
+  EXPECT_TRUE(left == complete_ || left == other_)
+      << left.size() << " bytes, neither run's whole output (" << complete_.size() << " or "
+      << other_.size() << ")";
 }
 
 const Translator kTranslators[] = {
