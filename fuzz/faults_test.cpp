@@ -510,16 +510,19 @@ std::vector<Fault> faults() {
        .error = "end of input"},
   };
 
-  // An output that is an input under another name, a hard or a symbolic
-  // link, is refused as an output that cannot be created; the input stays.
-  const std::string disk_error = "ERROR:  disk error\npress any key...";
+  // The three translators on the example AGE, and what a whole run leaves.
   const struct {
     std::string program;
     std::vector<std::string> args;
     std::string output;
-  } translators[] = {{kFendlo, {"AGE", "y", "y"}, "AGE.C"},
-                     {kFendmir, {"AGE", "y"}, "AGE.PAS"},
-                     {kFendwyn, {"AGE"}, "AGE.PRL"}};
+    std::string whole;  // what a run leaves in it
+  } translators[] = {{kFendlo, {"AGE", "y", "y"}, "AGE.C", age_c},
+                     {kFendmir, {"AGE", "y"}, "AGE.PAS", age_pas},
+                     {kFendwyn, {"AGE"}, "AGE.PRL", age_prl}};
+
+  // An output that is an input under another name, a hard or a symbolic
+  // link, is refused as an output that cannot be created; the input stays.
+  const std::string disk_error = "ERROR:  disk error\npress any key...";
   for (const auto& t : translators) {
     for (const std::string input : {"AGE.KBM", "AGE.RUL"}) {
       for (const bool hard : {true, false}) {
@@ -577,27 +580,15 @@ std::vector<Fault> faults() {
 
   // Started with descriptors 0, 1 and 2 closed, a program still writes its
   // files as it should: none of them takes the place of the console.
-  cases.push_back({.name = "FendloWithoutStandardDescriptors",
-                   .program = kFendlo,
-                   .args = {"AGE", "y", "y"},
-                   .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
-                   .close_all = true,
-                   .left = {exact("AGE.C", age_c), exact("AGE.RUL", age_rul())},
-                   .not_under_wine = kWineTakesClosedDescriptors});
-  cases.push_back({.name = "FendmirWithoutStandardDescriptors",
-                   .program = kFendmir,
-                   .args = {"AGE", "y"},
-                   .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
-                   .close_all = true,
-                   .left = {exact("AGE.PAS", age_pas), exact("AGE.RUL", age_rul())},
-                   .not_under_wine = kWineTakesClosedDescriptors});
-  cases.push_back({.name = "FendwynWithoutStandardDescriptors",
-                   .program = kFendwyn,
-                   .args = {"AGE"},
-                   .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
-                   .close_all = true,
-                   .left = {exact("AGE.PRL", age_prl), exact("AGE.RUL", age_rul())},
-                   .not_under_wine = kWineTakesClosedDescriptors});
+  for (const auto& t : translators) {
+    cases.push_back({.name = t.program.substr(4) + "WithoutStandardDescriptors",
+                     .program = t.program,
+                     .args = t.args,
+                     .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+                     .close_all = true,
+                     .left = {exact(t.output, t.whole), exact("AGE.RUL", age_rul())},
+                     .not_under_wine = kWineTakesClosedDescriptors});
+  }
   cases.push_back({.name = "DbloadWithoutStandardDescriptors",
                    .program = kDbload,
                    .args = {"DATA.TXT", "FIELDS.TXT", "OUT"},
