@@ -54,6 +54,10 @@ class Console {
   virtual void discard_keys() = 0;
 };
 
+// A line maximum that keeps every line whole: a file name typed at a
+// prompt is used as typed, however long.
+inline constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
+
 // Reads a line for a prompt; the end of input there is a console read
 // failure (IoFailure), so that no question can be asked for ever.
 std::string read_answer(Console& console, std::size_t max_length);

@@ -47,7 +47,6 @@ void restore_terminal() {
 }
 
 void on_fatal_signal(int sig) {
-  cut_output_files_on_signal();
   const sig_atomic_t length = g_saved.leave_length;
   if (length > 0 && write(g_saved.leave_fd, g_saved.leave, static_cast<std::size_t>(length)) < 0) {
     // Nothing more can be done for the screen; the mode still matters.
