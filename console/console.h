@@ -67,6 +67,10 @@ class Console {
   virtual void set_redraw(Redraw redraw) { static_cast<void>(redraw); }
 };
 
+// A line maximum that keeps every line whole: a file name typed at a
+// prompt is used as typed, however long.
+inline constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
+
 // Reads a line for a prompt; the end of input there ends the prompt's line
 // and is a console read failure (IoFailure), so that no question can be
 // asked for ever.

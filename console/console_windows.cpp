@@ -532,8 +532,6 @@ class WindowsConsole final : public Console {
 }  // namespace
 }  // namespace windows
 
-void watch_fatal_signals() {}
-
 void set_leave_on_signal(int fd, std::string_view bytes) {
   windows::SavedConsole& s = windows::saved();
   if (!bytes.empty()) windows::install_control_handler();

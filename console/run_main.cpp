@@ -1,5 +1,13 @@
 #include "console/run_main.h"
 
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -7,7 +15,33 @@
 
 namespace console {
 
+bool open_closed_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+#ifdef _WIN32
+    // The runtime marks a standard descriptor without a handle by -2.
+    const intptr_t handle = _get_osfhandle(fd);
+    const bool closed = handle == -1 || handle == -2;
+    const char* null_device = "NUL";
+#else
+    const bool closed = ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+    const char* null_device = "/dev/null";
+#endif
+    if (!closed) continue;
+    // The lowest free descriptor is this one, as those below are open,
+    // unless the runtime keeps it as a standard descriptor without handle.
+    const int opened = ::open(null_device, O_RDWR);
+    if (opened < 0) return false;
+    if (opened != fd) {
+      const bool moved = ::dup2(opened, fd) != -1;
+      ::close(opened);
+      if (!moved) return false;
+    }
+  }
+  return true;
+}
+
 int run_main(const char* program, const std::function<int()>& run) {
+  if (!open_closed_standard_descriptors()) return 1;
   try {
     return run();
   } catch (const ProgramExit& stop) {

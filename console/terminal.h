@@ -155,9 +155,4 @@ class Terminal {
 // handlers are installed on the first call. At most 255 bytes are kept.
 void set_leave_on_signal(int fd, std::string_view bytes);
 
-// Installs the handlers of the signals that end or stop a run, if they are
-// not installed yet: they also cut the files being written (see
-// text_file.h). Nothing on Windows, whose files are emptied on opening.
-void watch_fatal_signals();
-
 }  // namespace console

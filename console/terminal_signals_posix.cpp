@@ -11,7 +11,6 @@
 
 #include "console/terminal.h"
 #include "console/terminal_signals.h"
-#include "console/text_file.h"
 
 namespace console {
 namespace {
@@ -100,7 +99,6 @@ void handle_with(int sig, void (*handler)(int)) {
 }
 
 void on_ending_signal(int sig) {
-  cut_output_files_on_signal();
   write_leave_bytes();
   give_back_user_mode();
   // Ended as the default would: the signal, pending while its handler
@@ -272,10 +270,6 @@ void set_leave_on_signal(int fd, std::string_view bytes) {
   g_state.leave_fd = fd;
   install_handlers();
   g_state.leave_length = static_cast<sig_atomic_t>(length);
-}
-
-void watch_fatal_signals() {
-  install_handlers();
 }
 
 }  // namespace console

@@ -7,14 +7,12 @@
 #include <emmintrin.h>
 #endif
 
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "console/program_exit.h"
-#include "console/terminal.h"
 
 namespace console {
 namespace {
@@ -30,33 +28,11 @@ constexpr char kEndOfFile = 26;
 
 // Files are bytes: no line-end translation on systems that would make one,
 // and no descriptor left open in programs started later.
-//
-// On POSIX systems an output file that exists is written over in place and
-// cut to its new length at the end, rather than emptied on opening: freeing
-// a large file's pages costs more than writing it, and some file systems
-// also write a file emptied that way out to disk as soon as it is closed.
-// A fatal signal cuts it too (see g_open_outputs), so that it never shows the
-// old file's tail after the new text.
 #ifdef _WIN32
 constexpr int kReadFlags = O_RDONLY | O_BINARY;
-constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
-constexpr bool kWriteInPlace = false;
 #else
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
-constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_CLOEXEC;
-constexpr bool kWriteInPlace = true;
 #endif
-
-// The files written in place and how much of each has been written, for a
-// fatal signal's handler, which can use nothing but these atomics and
-// ftruncate. A writer that finds no free slot empties its file at once.
-struct OpenOutput {
-  std::atomic<int> fd{-1};
-  std::atomic<long long> length{0};
-};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long long>::is_always_lock_free);
-constexpr int kOpenOutputs = 8;
-OpenOutput g_open_outputs[kOpenOutputs];
 
 // A device (a printer, /dev/full) has no size to set, which is no failure;
 // Windows' runtime reports such a handle as unfit for the call.
@@ -68,57 +44,28 @@ bool has_no_size(int error) {
 #endif
 }
 
-int claim_open_output(int fd) {
-  for (int i = 0; i < kOpenOutputs; ++i) {
-    // A free slot's length is 0 already.
-    int free = -1;
-    if (g_open_outputs[i].fd.compare_exchange_strong(free, fd)) return i;
-  }
-  return -1;
-}
-
 bool is_line_end(char c) {
   return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile;
 }
 
 // The first byte from `from` on that ends a line (CR, LF or byte 26), or
-// `size`. Lines are long runs of text, so many bytes are tested at once:
-// sixteen where the processor has the instructions for it, else eight for
-// one below 27, only such a byte being looked at closely.
+// `size`. Lines are long runs of text: sixteen bytes are tested at once
+// where the processor has the instructions for it.
 std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) {
   std::size_t i = from;
 #ifdef __SSE2__
-  // Sixteen bytes at a time, compared with each of the three ends.
   const __m128i cr = _mm_set1_epi8(kCarriageReturn);
   const __m128i lf = _mm_set1_epi8(kLineFeed);
   const __m128i eof = _mm_set1_epi8(kEndOfFile);
-  while (size - i >= 16) {
+  for (; size - i >= 16; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     const __m128i ends =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
                      _mm_cmpeq_epi8(chunk, eof));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
-    i += 16;
   }
 #endif
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    while (size - i >= sizeof(std::uint64_t)) {
-      std::uint64_t word;
-      std::memcpy(&word, data + i, sizeof word);
-      // The lowest byte flagged here is the first one below 27.
-      const std::uint64_t low = (word - kOnes * (kEndOfFile + 1)) & ~word & kHighBits;
-      if (low == 0) {
-        i += sizeof word;
-        continue;
-      }
-      i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
-      if (is_line_end(data[i])) return i;
-      ++i;
-    }
-  }
   while (i < size && !is_line_end(data[i])) ++i;
   return i;
 }
@@ -160,59 +107,43 @@ bool TextFileReader::fill() {
   }
 }
 
-std::string TextFileReader::read_line(std::size_t max_length) {
-  std::string line;
-  read_line(line, max_length);
-  return line;
-}
-
-void TextFileReader::read_line(std::string& line, std::size_t max_length) {
-  line.clear();
-  while (!ended_ && fill()) {
-    const char* data = buffer_.data();
-    const std::size_t size = buffer_.size();
-    const std::size_t i = find_line_end(data, pos_, size);
-    if (line.size() < max_length)
-      line.append(data + pos_, std::min(i - pos_, max_length - line.size()));
-    pos_ = i;
-    if (i == size) continue;  // the line goes on in the next block
-    const char end = data[i];
-    if (end == kEndOfFile) {
-      ended_ = true;
-      break;
-    }
-    ++pos_;
-    if (end == kCarriageReturn && fill() && buffer_[pos_] == kLineFeed) ++pos_;
-    break;
-  }
-}
-
 std::string_view TextFileReader::next_line(std::size_t max_length) {
-  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
+  if (ended_ || !fill()) return {};
   const char* data = buffer_.data();
   const std::size_t size = buffer_.size();
   const std::size_t i = find_line_end(data, pos_, size);
-  if (i == size) {  // the line goes on in the next block
-    read_line(spill_, max_length);
-    return spill_;
-  }
-  const std::string_view line(data + pos_, std::min(i - pos_, max_length));
-  const char end = data[i];
-  pos_ = i + 1;
-  if (end == kEndOfFile) {
+  // Most lines lie whole in the block with their line end, and are not
+  // copied at all.
+  if (i < size && (data[i] != kCarriageReturn || i + 1 < size)) {
+    const std::string_view line(data + pos_, std::min(i - pos_, max_length));
     pos_ = i;
-    ended_ = true;
-  } else if (end == kCarriageReturn) {
-    if (pos_ < size) {
-      if (data[pos_] == kLineFeed) ++pos_;
-    } else {
-      // A line feed may start the next block, which replaces this one.
-      spill_.assign(line);
-      if (fill() && buffer_[pos_] == kLineFeed) ++pos_;
-      return spill_;
-    }
+    skip_line_end();
+    return line;
   }
-  return line;
+  // The line, or a line feed after its carriage return, goes on in the
+  // next block, which replaces this one.
+  spill_.clear();
+  for (;;) {
+    const std::size_t end = find_line_end(buffer_.data(), pos_, buffer_.size());
+    if (spill_.size() < max_length) {
+      spill_.append(buffer_.data() + pos_, std::min(end - pos_, max_length - spill_.size()));
+    }
+    pos_ = end;
+    if (end < buffer_.size() || !fill()) break;
+  }
+  skip_line_end();
+  return spill_;
+}
+
+void TextFileReader::skip_line_end() {
+  if (pos_ >= buffer_.size()) return;
+  const char end = buffer_[pos_];
+  if (end == kEndOfFile) {
+    ended_ = true;
+    return;
+  }
+  ++pos_;
+  if (end == kCarriageReturn && fill() && buffer_[pos_] == kLineFeed) ++pos_;
 }
 
 bool TextFileReader::at_end() {
@@ -236,27 +167,11 @@ void TextFileReader::seek(std::uint64_t offset) {
   pos_ = 0;
 }
 
-void cut_output_files_on_signal() noexcept {
-  for (OpenOutput& output : g_open_outputs) {
-    const int fd = output.fd.load();
-    if (fd >= 0 && ::ftruncate(fd, static_cast<off_t>(output.length.load())) != 0) {
-      // A device has no length; nothing else can be done here.
-    }
-  }
-}
-
-std::unique_ptr<LineWriter> LineWriter::create(const std::string& path) {
-  const int fd = ::open(path.c_str(), kWriteFlags, 0666);
+std::unique_ptr<LineWriter> LineWriter::create(const std::string& path,
+                                               const std::vector<FileIdentity>& inputs) {
+  const int fd = create_file_anew(path, inputs);
   if (fd < 0) return nullptr;
-  std::unique_ptr<LineWriter> writer(new LineWriter(fd, path));
-  if (kWriteInPlace) {
-    writer->open_output_ = claim_open_output(fd);
-    // Without a slot a fatal signal could not cut the file: it is
-    // emptied now instead.
-    if (writer->open_output_ < 0 && ::ftruncate(fd, 0) != 0 && !has_no_size(errno)) return nullptr;
-    watch_fatal_signals();
-  }
-  return writer;
+  return std::unique_ptr<LineWriter>(new LineWriter(fd, path));
 }
 
 std::unique_ptr<LineWriter> LineWriter::in_memory() {
@@ -271,33 +186,15 @@ LineWriter::LineWriter(int fd, std::string path)
 
 LineWriter::~LineWriter() {
   if (fd_ < 0) return;
-  // The run is ending anyway; a failure here was or will be reported. The
-  // file is cut even when the last write failed.
+  // The run is ending anyway; a failure here was or will be reported.
   try {
     flush();
-  } catch (const IoFailure&) {
-  }
-  try {
-    cut();
   } catch (const IoFailure&) {
   }
   release();
 }
 
-void LineWriter::cut() {
-  if (!kWriteInPlace) return;
-  if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0 && !has_no_size(errno)) {
-    throw_io_failure(path_, errno);
-  }
-}
-
 bool LineWriter::release() {
-  if (open_output_ >= 0) {
-    // Free again with no length, for the next writer to claim.
-    g_open_outputs[open_output_].fd = -1;
-    g_open_outputs[open_output_].length = 0;
-  }
-  open_output_ = -1;
   const int fd = fd_;
   fd_ = -1;
   return ::close(fd) == 0;
@@ -343,26 +240,19 @@ void LineWriter::write_out(const char* data, std::size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw_io_failure(path_, errno);
     done += static_cast<std::size_t>(n);
-    written_ += static_cast<std::uint64_t>(n);
-    if (open_output_ >= 0) g_open_outputs[open_output_].length = static_cast<long long>(written_);
   }
 }
 
 void LineWriter::recreate() {
   used_ = 0;
   if (fd_ < 0) return;
-  // Written over in place, the file is cut to length at the end.
-  if (!kWriteInPlace && ::ftruncate(fd_, 0) != 0 && !has_no_size(errno))
-    throw_io_failure(path_, errno);
+  if (::ftruncate(fd_, 0) != 0 && !has_no_size(errno)) throw_io_failure(path_, errno);
   if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throw_io_failure(path_, errno);
-  written_ = 0;
-  if (open_output_ >= 0) g_open_outputs[open_output_].length = 0;
 }
 
 void LineWriter::close() {
   if (fd_ < 0) return;
   flush();
-  cut();
   if (!release()) throw_io_failure(path_, errno);
 }
 

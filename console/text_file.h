@@ -6,49 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/output_file.h"
 
 namespace console {
-
-// Copies n bytes where most copies are a few bytes to a few dozen (the
-// pieces of generated lines): short ones without a call to memcpy.
-inline void copy_bytes(char* to, const char* from, std::size_t n) {
-  if (n > 32) {
-    std::memcpy(to, from, n);
-  } else if (n > 16) {
-    // Two blocks, overlapping as needed, both read before written.
-    char head[16];
-    char tail[16];
-    std::memcpy(head, from, 16);
-    std::memcpy(tail, from + n - 16, 16);
-    std::memcpy(to, head, 16);
-    std::memcpy(to + n - 16, tail, 16);
-  } else if (n >= 8) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n > 0) {
-    const char first = from[0];
-    const char middle = from[n / 2];
-    const char last = from[n - 1];
-    to[0] = first;
-    to[n / 2] = middle;
-    to[n - 1] = last;
-  }
-}
 
 class TextFileReader {
  public:
@@ -65,13 +30,11 @@ class TextFileReader {
   TextFileReader& operator=(const TextFileReader&) = delete;
 
   // The next line without its line end, cut to `max_length` characters (the
-  // rest of a longer line is skipped). Empty past the end of the file.
-  std::string read_line(std::size_t max_length);
-  // The same into `line`, whose storage is used again.
-  void read_line(std::string& line, std::size_t max_length);
-  // The same as a view, valid up to the next read, seek or at_end: most
-  // lines lie whole in the block read and are not copied at all.
+  // rest of a longer line is skipped), as a view valid up to the next read,
+  // seek or at_end. Empty past the end of the file.
   std::string_view next_line(std::size_t max_length);
+  // The same as a string of its own.
+  std::string read_line(std::size_t max_length) { return std::string(next_line(max_length)); }
   // True when no line is left: no byte remains, or the next byte is 26.
   bool at_end();
   // Back to the first line.
@@ -86,6 +49,9 @@ class TextFileReader {
   TextFileReader(int fd, std::string data, std::string name);
   // Makes at least one unread byte available; false at the end of the data.
   bool fill();
+  // Steps over the line end at the read position: CR, CR LF or LF; a byte
+  // 26 stays, and ends the file.
+  void skip_line_end();
 
   int fd_;  // -1 for a reader over memory
   std::string name_;
@@ -93,17 +59,21 @@ class TextFileReader {
   std::uint64_t buffer_start_ = 0;  // file offset of buffer_[0]
   std::size_t pos_ = 0;
   bool ended_ = false;  // byte 26 met
-  std::string spill_;   // next_line's line when it is not whole in the block
+  std::string spill_;   // a line that is not whole in the block
 };
 
 // Writes an output text file line by line, CR LF after every line, through
-// a buffer; every failed write raises IoFailure naming the file. When the
-// writer is closed or destroyed (an error stop unwinding), or a fatal
-// signal ends the run, the file holds exactly what was written to it.
+// a buffer; every failed write raises IoFailure naming the file. The file
+// is made anew under an exclusive lock (see create_file_anew): when the
+// writer is closed or destroyed (an error stop unwinding) it holds exactly
+// what was written to it, and a run that ends in any other way, however
+// abruptly, leaves a prefix of that text.
 class LineWriter {
  public:
-  // Creates (or replaces) the file; nullptr when it cannot be created.
-  static std::unique_ptr<LineWriter> create(const std::string& path);
+  // Creates the file anew (an existing one is replaced), refusing one of
+  // `inputs`; nullptr when it cannot be created.
+  static std::unique_ptr<LineWriter> create(const std::string& path,
+                                            const std::vector<FileIdentity>& inputs = {});
   // A writer that keeps the text in memory (for tests and in-memory runs).
   static std::unique_ptr<LineWriter> in_memory();
 
@@ -115,7 +85,7 @@ class LineWriter {
   // copy into the buffer, in line.
   void write(std::string_view text) {
     if (text.size() <= capacity_ - used_) {
-      copy_bytes(buffer_.get() + used_, text.data(), text.size());
+      text.copy(buffer_.get() + used_, text.size());
       used_ += text.size();
       return;
     }
@@ -153,22 +123,14 @@ class LineWriter {
   bool make_room(std::size_t size);
   void flush();
   void write_out(const char* data, std::size_t size);
-  // Cuts a file written over in place to what has been written.
-  void cut();
   // Closes the file; false when that failed (errno says why).
   bool release();
 
   int fd_;  // -1 for an in-memory writer
   std::string path_;
-  std::uint64_t written_ = 0;  // bytes of the file written so far
-  int open_output_ = -1;       // the writer's slot for a fatal signal
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
-
-// Cuts every file being written over in place to what has been written of
-// it. For a fatal signal's handler: it does nothing a handler may not.
-void cut_output_files_on_signal() noexcept;
 
 }  // namespace console

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -86,37 +88,37 @@ TEST(TextFileReader, LongLinesAcrossBlocksAreCut) {
   EXPECT_TRUE(reader->at_end());
 }
 
-TEST(TextFileReader, NextLineGivesTheLinesReadLineGives) {
+TEST(TextFileReader, LineEndsAroundTheBlockBoundaries) {
   // Lines of every end around the block boundaries: a CR as a block's last
   // byte with its LF in the next block, lines across two and three blocks,
   // a cut line, byte 26 at the very end.
   testkit::TempDir dir;
   constexpr std::size_t block = TextFileReader::kBlockSize;
   std::string data;
+  std::vector<std::string> expected;
   for (const std::string end : {"\r\n", "\r", "\n"}) {
     for (const int from_boundary : {-2, -1, 0, 1}) {
       // The line end starts that far from the next block boundary.
       std::size_t at =
           (data.size() / block + 1) * block + static_cast<std::size_t>(from_boundary + 2) - 2;
       if (at <= data.size()) at += block;
+      expected.push_back(std::string(std::min<std::size_t>(at - data.size(), 200), 'x'));
+      expected.push_back("short");
       data += std::string(at - data.size(), 'x');
       data += end + "short" + end;
     }
   }
   data += std::string(2 * block + 7, 'y') + "\r\n\x1A";
+  expected.push_back(std::string(200, 'y'));
   testkit::write_file(dir.file("t"), data);
-  auto lines = TextFileReader::open(dir.file("t"));
-  auto views = TextFileReader::open(dir.file("t"));
-  ASSERT_TRUE(lines && views);
-  int count = 0;
-  while (!lines->at_end()) {
-    const std::string expected = lines->read_line(200);
-    EXPECT_EQ(std::string(views->next_line(200)), expected) << "line " << count;
-    ++count;
+  auto reader = TextFileReader::open(dir.file("t"));
+  ASSERT_TRUE(reader);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_FALSE(reader->at_end()) << "line " << i;
+    EXPECT_EQ(std::string(reader->next_line(200)), expected[i]) << "line " << i;
   }
-  EXPECT_TRUE(views->at_end());
-  EXPECT_EQ(views->next_line(200), "");
-  EXPECT_EQ(count, 25);
+  EXPECT_TRUE(reader->at_end());
+  EXPECT_EQ(reader->next_line(200), "");
 }
 
 TEST(TextFileReader, RewindAndSeek) {
@@ -199,10 +201,11 @@ int in_child_over_old_file(const std::string& path, Write write) {
 }
 
 TEST(LineWriter, ASignalThatEndsTheRunLeavesNoOldTextBehindTheNew) {
-  // The interrupts, and the faults a run may die of (but for one that
-  // AddressSanitizer takes over itself).
+  // The interrupts, signals that no program catches, SIGKILL, and the
+  // faults a run may die of (but for one that AddressSanitizer takes over
+  // itself).
   testkit::TempDir dir;
-  std::vector<int> signals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT};
+  std::vector<int> signals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGKILL, SIGUSR1, SIGALRM};
 #ifndef __SANITIZE_ADDRESS__
   signals.push_back(SIGSEGV);
 #endif
@@ -224,7 +227,7 @@ TEST(LineWriter, ASignalThatEndsTheRunLeavesNoOldTextBehindTheNew) {
   }
 }
 
-TEST(LineWriter, AFailedLastWriteStillCutsTheFile) {
+TEST(LineWriter, AFailedWriteLeavesOnlyTheNewTextThatReachedTheFile) {
   // The file size limit makes the writes past 20 KB fail (the signal it
   // would send is ignored), as a full disk would; the writer is destroyed
   // without being closed, as when an error stop unwinds.
@@ -247,23 +250,59 @@ TEST(LineWriter, AFailedLastWriteStillCutsTheFile) {
   EXPECT_EQ(left.find('o'), std::string::npos);
 }
 
-TEST(LineWriter, ASignalIgnoredAtTheStartStaysIgnored) {
+TEST(LineWriter, ASecondWriterOfTheSameFileWaitsForTheFirst) {
   testkit::TempDir dir;
+  const std::string path = dir.file("o");
+  testkit::write_file(path, std::string(1 << 20, 'o'));
+  // The second writer is a process started before the first writer opens
+  // the file, so that it shares none of its descriptors.
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGHUP, SIG_IGN);
-    auto out = LineWriter::create(dir.file("o"));
+    char byte;
+    if (read(go[0], &byte, 1) != 1) _exit(2);
+    auto out = LineWriter::create(path);
     if (!out) _exit(2);
-    out->line("text");
-    raise(SIGHUP);
+    out->line("second run");
     out->close();
     _exit(0);
   }
+  close(go[0]);
+  auto first = LineWriter::create(path);
+  ASSERT_TRUE(first);
+  first->line("first run");
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  close(go[1]);
+  usleep(300 * 1000);
   int status = 0;
+  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the second writer did not wait";
+  // The first writer's line is still in its buffer.
+  EXPECT_EQ(testkit::read_file(path), "");
+  first->close();
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(testkit::read_file(dir.file("o")), "text\r\n");
+  EXPECT_EQ(testkit::read_file(path), "second run\r\n");
+}
+
+TEST(LineWriter, AnInputIsNeverCreatedAnew) {
+  testkit::TempDir dir;
+  const std::string input = dir.file("in");
+  testkit::write_file(input, "input");
+  std::filesystem::create_hard_link(input, dir.file("hard"));
+  std::filesystem::create_symlink(input, dir.file("soft"));
+  const auto inputs = identities_of({input, dir.file("missing")});
+  ASSERT_EQ(inputs.size(), 1u);
+  for (const char* name : {"in", "hard", "soft"}) {
+    EXPECT_FALSE(LineWriter::create(dir.file(name), inputs)) << name;
+    EXPECT_EQ(testkit::read_file(input), "input") << name;
+  }
+  // A device holds nothing to lose: it may be an input and the output too.
+  auto null = LineWriter::create("/dev/null", identities_of({"/dev/null"}));
+  ASSERT_TRUE(null);
+  null->line("x");
+  null->close();
 }
 #endif
 

@@ -51,13 +51,4 @@ std::size_t AsciiFile::read_block(unsigned char* dest, std::size_t max) {
   }
 }
 
-bool AsciiFile::is_same_file(const std::string& path) const {
-  if (fd_ < 0) return false;
-  struct stat mine {};
-  struct stat other {};
-  if (::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &other) != 0) return false;
-  // Only a regular file loses its data when it is created anew.
-  return S_ISREG(mine.st_mode) && mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
-}
-
 }  // namespace dbconvert

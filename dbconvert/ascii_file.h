@@ -27,10 +27,6 @@ class AsciiFile {
   std::size_t read_block(unsigned char* dest, std::size_t max);
   bool failed() const { return failed_; }
 
-  // True when this is a regular file and `path` names it too (under this
-  // or another name): creating `path` anew would destroy the input.
-  bool is_same_file(const std::string& path) const;
-
  private:
   AsciiFile(int fd, std::string data, std::size_t block_size);
 

@@ -61,8 +61,9 @@ void fill_header_image(HeaderImage& image, const FieldTable& table, std::uint32_
   image[header_length(table) - 1] = kTerminator;
 }
 
-std::unique_ptr<DbfWriter> DbfWriter::create(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+std::unique_ptr<DbfWriter> DbfWriter::create(const std::string& path,
+                                             const std::vector<console::FileIdentity>& inputs) {
+  const int fd = console::create_file_anew(path, inputs);
   if (fd < 0) return nullptr;
   return std::unique_ptr<DbfWriter>(new DbfWriter(fd));
 }

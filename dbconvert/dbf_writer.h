@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/output_file.h"
 #include "dbconvert/descriptor.h"
 #include "dbconvert/limits.h"
 
@@ -27,8 +29,11 @@ void fill_header_image(HeaderImage& image, const FieldTable& table, std::uint32_
 
 class DbfWriter {
  public:
-  // Creates (or replaces) the file; nullptr when it cannot be created.
-  static std::unique_ptr<DbfWriter> create(const std::string& path);
+  // Creates the file anew (an existing one is replaced) under an exclusive
+  // lock, refusing one of `inputs` (see console::create_file_anew); nullptr
+  // when it cannot be created.
+  static std::unique_ptr<DbfWriter> create(const std::string& path,
+                                           const std::vector<console::FileIdentity>& inputs = {});
 
   ~DbfWriter();  // writes out the records held and closes the file, if close() has not
   DbfWriter(const DbfWriter&) = delete;

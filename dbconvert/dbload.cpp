@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "console/text.h"
+#include "console/output_file.h"
 #include "console/text_file.h"
 #include "dbconvert/ascii_file.h"
 #include "dbconvert/conversion.h"
@@ -35,12 +35,12 @@ InputForm take_switch(const std::vector<std::string>& args) {
 }
 
 // File name number `index` (0-based) from the arguments, or else typed
-// after the prompt.
+// after the prompt; used whole, however long.
 std::string take_name(console::Console& console, const std::vector<std::string>& args,
                       std::size_t index, std::string_view prompt) {
-  if (index < args.size()) return trim_blanks(console::cut(args[index], kMaxLineLength));
+  if (index < args.size()) return trim_blanks(args[index]);
   console.write(prompt);
-  return trim_blanks(console::read_answer(console, kMaxLineLength));
+  return trim_blanks(console::read_answer(console, console::kWholeLine));
 }
 
 bool is_directory(const std::string& path) {
@@ -149,9 +149,10 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
 
   const std::string dbase_name =
       with_dbf_extension(take_name(console, args, 2, messages::kDbasePrompt));
-  // Creating the input file anew would destroy the records to convert.
-  std::unique_ptr<DbfWriter> dbase;
-  if (!(ascii && ascii->is_same_file(dbase_name))) dbase = DbfWriter::create(dbase_name);
+  // Neither input may be created anew as the dBASE file, under its own
+  // name or another.
+  const auto dbase =
+      DbfWriter::create(dbase_name, console::identities_of({ascii_name, descriptor_name}));
   if (!dbase) report_error(conversion, messages::kCantCreateDbase, dbase_name);
   dbase->write_header(table);
 

@@ -241,16 +241,38 @@ TEST_F(Dbload, ADbaseFileThatCannotBeCreatedIsReported) {
             kBanner + "at record 0: can't create dBASE file: " + file("none/OUT.DBF") + "\n");
 }
 
-TEST_F(Dbload, TheInputIsNeverCreatedAnew) {
-  const std::string before = dbf("DATA.CSV");
-  std::filesystem::create_symlink(file("DATA.CSV"), file("LINK.CSV"));
-  for (const std::string& name : {file("DATA.CSV"), file("LINK.CSV")}) {
-    const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), name, "/c"});
-    EXPECT_EQ(r.code, 99);
-    EXPECT_NE(r.out.find("at record 0: can't create dBASE file: " + name + "\n"),
-              std::string::npos);
-    EXPECT_EQ(dbf("DATA.CSV"), before);
+TEST_F(Dbload, NeitherInputIsEverCreatedAnew) {
+  // Each input under its own name, a hard link and a symbolic link.
+  const std::string data = dbf("DATA.CSV");
+  const std::string fields = dbf("FIELDS.TXT");
+  std::filesystem::create_hard_link(file("DATA.CSV"), file("HARD.CSV"));
+  std::filesystem::create_symlink(file("DATA.CSV"), file("SOFT.CSV"));
+  std::filesystem::create_hard_link(file("FIELDS.TXT"), file("HARD.TXT"));
+  std::filesystem::create_symlink(file("FIELDS.TXT"), file("SOFT.TXT"));
+  for (const char* name :
+       {"DATA.CSV", "HARD.CSV", "SOFT.CSV", "FIELDS.TXT", "HARD.TXT", "SOFT.TXT"}) {
+    const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file(name), "/c"});
+    EXPECT_EQ(r.code, 99) << name;
+    EXPECT_NE(r.out.find("at record 0: can't create dBASE file: " + file(name) + "\n"),
+              std::string::npos)
+        << name;
+    EXPECT_EQ(dbf("DATA.CSV"), data) << name;
+    EXPECT_EQ(dbf("FIELDS.TXT"), fields) << name;
   }
+}
+
+TEST_F(Dbload, LongNamesAreUsedWhole) {
+  const std::string data = file(std::string(150, 'd') + ".CSV");
+  const std::string fields = file(std::string(150, 'f') + ".TXT");
+  const std::string out = file(std::string(150, 'o') + ".DBF");
+  std::filesystem::copy_file(file("DATA.CSV"), data);
+  std::filesystem::copy_file(file("FIELDS.TXT"), fields);
+  const Result given = run({data, fields, out, "/c"});
+  EXPECT_EQ(given.code, 0) << given.out;
+  EXPECT_NE(given.out.find("2 records written to " + out + "\n"), std::string::npos) << given.out;
+  const Result typed = run({}, data + "\n" + fields + "\n" + out + "\n");
+  EXPECT_EQ(typed.code, 0) << typed.out;
+  EXPECT_NE(typed.out.find("2 records written to " + out + "\n"), std::string::npos) << typed.out;
 }
 
 TEST_F(Dbload, UnmatchedQuotesStopTheConversion) {

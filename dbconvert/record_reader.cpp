@@ -1,6 +1,7 @@
 #include "dbconvert/record_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -45,8 +46,8 @@ inline const unsigned char* find_stop(const unsigned char* from, unsigned char a
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes);
     const __m128i either =
         _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second));
-    const int mask = _mm_movemask_epi8(_mm_or_si128(control, either));
-    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, either)));
+    if (mask != 0) return from + std::countr_zero(mask);
   }
 #else
   while (*from > 31 && *from != a && *from != b) ++from;

@@ -51,14 +51,17 @@ struct Fault {
   std::vector<std::string> args{};
   std::vector<std::pair<std::string, std::string>> files{};  // laid down first
   std::vector<std::string> directories{};
-  std::vector<std::pair<std::string, std::string>> links{};  // name, target
-  std::optional<std::string> input{};                        // standard input; nullopt: empty
-  bool close_stdin = false;                                  // standard input not even open
-  bool stdout_full = false;                                  // standard output is /dev/full
+  std::vector<std::pair<std::string, std::string>> links{};       // name, target
+  std::vector<std::pair<std::string, std::string>> hard_links{};  // name, target
+  std::optional<std::string> input{};                             // standard input; nullopt: empty
+  bool close_stdin = false;                                       // standard input not even open
+  bool stdout_full = false;                                       // standard output is /dev/full
+  bool close_all = false;  // standard input, output and error not even open
   int exit_code = 0;
   std::vector<std::string> says{};  // in order on standard output (CR LF read as LF)
   std::string error{};              // in standard error; empty: nothing there
   std::vector<Left> left{};
+  std::string not_under_wine{};  // why the case cannot be shown there
 };
 
 const std::string kFendlo = "bin/fendlo";
@@ -160,6 +163,11 @@ std::string many_fields(int count) {
 }
 
 const std::string kEsc = "\x1b";
+
+// Wine's own loader opens files on the descriptors it is started without,
+// before the program runs: the program finds them open, as on Windows.
+const std::string kWineTakesClosedDescriptors =
+    "Wine's loader opens files of its own on the closed descriptors";
 
 std::vector<Fault> faults() {
   const std::string age_c = example("kb/AGE.C");
@@ -373,15 +381,16 @@ std::vector<Fault> faults() {
        .exit_code = 1,
        .says = {"Enter the file to translate: "},
        .error = "standard input"},
-      // A closed standard input is a console that fails, not one that ends.
+      // A closed standard input is the null device: its wait ends as at the
+      // end of input.
       {.name = "ClosedInputAtTheErrorStop",
        .program = kFendmir,
        .args = {"NONE", "n"},
        .close_stdin = true,
-       .exit_code = 1,
+       .exit_code = 99,
        .says = {"ERROR: NONE.KBM FILE NOT FOUND\npress any key...\n"},
-       .error = "standard input: Bad file descriptor",
-       .left = {absent("NONE.PAS")}},
+       .left = {absent("NONE.PAS")},
+       .not_under_wine = kWineTakesClosedDescriptors},
       {.name = "EndOfInputAtTheErrorStop",
        .program = kFendlo,
        .args = {"NONE", "n", "n"},
@@ -527,9 +536,20 @@ std::vector<Fault> faults() {
        .program = kGlimpane,
        .args = {"NONE.HLP"},
        .close_stdin = true,
-       .exit_code = 1,
+       .exit_code = 99,
        .says = {"can't find file NONE.HLP", "ERROR: File is missing from disk."},
-       .error = "standard input: Bad file descriptor"},
+       .not_under_wine = kWineTakesClosedDescriptors},
+      // The help file never takes the place of standard input, to be read
+      // as keys (its Esc would end the run with 0).
+      {.name = "GlimpaneClosedInputWhilePaging",
+       .program = kGlimpane,
+       .args = {"HELP.HLP", "A"},
+       .files = {{"HELP.HLP", "#A\r\ntext \x1b\r\n"}},
+       .close_stdin = true,
+       .exit_code = 1,
+       .says = {"text"},
+       .error = "end of input",
+       .not_under_wine = kWineTakesClosedDescriptors},
       {.name = "GlimpaneEndOfInputAtTheErrorWait",
        .program = kGlimpane,
        .args = {"NONE.HLP"},
@@ -543,6 +563,101 @@ std::vector<Fault> faults() {
        .says = {"text"},
        .error = "end of input"},
   };
+
+  // The three translators on the example AGE, and what a whole run leaves.
+  const struct {
+    std::string program;
+    std::vector<std::string> args;
+    std::string output;
+    std::string whole;  // what a run leaves in it
+  } translators[] = {{kFendlo, {"AGE", "y", "y"}, "AGE.C", age_c},
+                     {kFendmir, {"AGE", "y"}, "AGE.PAS", age_pas},
+                     {kFendwyn, {"AGE"}, "AGE.PRL", age_prl}};
+
+  // An output that is an input under another name, a hard or a symbolic
+  // link, is refused as an output that cannot be created; the input stays.
+  const std::string disk_error = "ERROR:  disk error\npress any key...";
+  for (const auto& t : translators) {
+    for (const std::string input : {"AGE.KBM", "AGE.RUL"}) {
+      for (const bool hard : {true, false}) {
+        Fault f{.name = t.program.substr(4) + (hard ? "OutputHardLinkTo" : "OutputSymlinkTo") +
+                        input.substr(4),
+                .program = t.program,
+                .args = t.args,
+                .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+                .exit_code = 99,
+                .says = {disk_error},
+                .left = {exact("AGE.KBM", age_kbm()), exact("AGE.RUL", age_rul())}};
+        (hard ? f.hard_links : f.links).push_back({t.output, input});
+        cases.push_back(f);
+      }
+    }
+  }
+  for (const std::string input : {"DATA.TXT", "FIELDS.TXT"}) {
+    for (const bool hard : {true, false}) {
+      Fault f{.name = std::string("dbload") + (hard ? "OutputHardLinkTo" : "OutputSymlinkTo") +
+                      input.substr(0, input.find('.')),
+              .program = kDbload,
+              .args = {"DATA.TXT", "FIELDS.TXT", "OUT.DBF"},
+              .files = {{"DATA.TXT", "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
+              .exit_code = 99,
+              .says = {"at record 0: can't create dBASE file: OUT.DBF\n"},
+              .left = {exact("DATA.TXT", "a\r\nb\r\n"), exact("FIELDS.TXT", "B C 9\r\n")}};
+      (hard ? f.hard_links : f.links).push_back({"OUT.DBF", input});
+      cases.push_back(f);
+    }
+  }
+
+  // Long names are used whole, on the command line and at a prompt.
+  const std::string long_data = std::string(126, 'd') + ".TXT";
+  const std::string two_records =
+      dbf_header_one_field('C', 9, 2) + " a        " + " b        " + "\x1a";
+  cases.push_back({.name = "DataFileNameOf130Characters",
+                   .program = kDbload,
+                   .args = {long_data, "FIELDS.TXT", "OUT"},
+                   .files = {{long_data, "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
+                   .says = {"2 records written to OUT.DBF\n"},
+                   .left = {exact("OUT.DBF", two_records)}});
+  cases.push_back({.name = "DataFileNameOf130CharactersTyped",
+                   .program = kDbload,
+                   .files = {{long_data, "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
+                   .input = long_data + "\nFIELDS.TXT\nOUT\n",
+                   .says = {"2 records written to OUT.DBF\n"},
+                   .left = {exact("OUT.DBF", two_records)}});
+  const std::string long_kbname = std::string(210, 'k');
+  cases.push_back(
+      {.name = "KbnameOf210Characters",
+       .program = kFendwyn,
+       .files = {{long_kbname + ".KBM", age_kbm()}, {long_kbname + ".RUL", age_rul()}},
+       .input = long_kbname + "\n",
+       .left = {non_empty(long_kbname + ".PRL"), absent(long_kbname.substr(0, 200) + ".PRL")}});
+
+  // Started with descriptors 0, 1 and 2 closed, a program still writes its
+  // files as it should: none of them takes the place of the console.
+  for (const auto& t : translators) {
+    cases.push_back({.name = t.program.substr(4) + "WithoutStandardDescriptors",
+                     .program = t.program,
+                     .args = t.args,
+                     .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+                     .close_all = true,
+                     .left = {exact(t.output, t.whole), exact("AGE.RUL", age_rul())},
+                     .not_under_wine = kWineTakesClosedDescriptors});
+  }
+  cases.push_back({.name = "DbloadWithoutStandardDescriptors",
+                   .program = kDbload,
+                   .args = {"DATA.TXT", "FIELDS.TXT", "OUT"},
+                   .files = {{"DATA.TXT", "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
+                   .close_all = true,
+                   .left = {exact("OUT.DBF", two_records), exact("DATA.TXT", "a\r\nb\r\n")},
+                   .not_under_wine = kWineTakesClosedDescriptors});
+  cases.push_back({.name = "GlimpaneWithoutStandardDescriptors",
+                   .program = kGlimpane,
+                   .args = {"HELP.HLP", "A"},
+                   .files = {{"HELP.HLP", "#A\r\ntext \x1b\r\n"}},
+                   .close_all = true,
+                   .exit_code = 1,
+                   .left = {exact("HELP.HLP", "#A\r\ntext \x1b\r\n")},
+                   .not_under_wine = kWineTakesClosedDescriptors});
   return cases;
 }
 
@@ -566,21 +681,25 @@ class Faults : public testing::TestWithParam<Fault> {};
 
 TEST_P(Faults, ReportedAsDocumented) {
   const Fault& f = GetParam();
+  if (testkit::windows_programs() && !f.not_under_wine.empty()) GTEST_SKIP() << f.not_under_wine;
   testkit::TempDir dir;
   for (const auto& [name, bytes] : f.files) testkit::write_file(dir.path() / name, bytes);
   for (const auto& name : f.directories) fs::create_directory(dir.path() / name);
   for (const auto& [name, target] : f.links) fs::create_symlink(target, dir.path() / name);
+  for (const auto& [name, target] : f.hard_links)
+    fs::create_hard_link(dir.path() / target, dir.path() / name);
 
   testkit::ProgramRun run;
   run.program = testkit::built_program(f.program);
   run.args = f.args;
-  if (f.close_stdin || f.stdout_full) {
+  if (f.close_stdin || f.stdout_full || f.close_all) {
     // The shell sets the streams up and then becomes the program.
-    run.args.insert(run.args.begin(),
-                    {"-c",
-                     std::string("exec \"$0\" \"$@\"") + (f.close_stdin ? " <&-" : "") +
-                         (f.stdout_full ? " >/dev/full" : ""),
-                     run.program});
+    run.args.insert(
+        run.args.begin(),
+        {"-c",
+         std::string("exec \"$0\" \"$@\"") + (f.close_stdin ? " <&-" : "") +
+             (f.stdout_full ? " >/dev/full" : "") + (f.close_all ? " <&- >&- 2>&-" : ""),
+         run.program});
     run.program = "/bin/sh";
   }
   run.input = f.input;

@@ -1,6 +1,5 @@
 #include "kbread/translator_shell.h"
 
-#include "console/text.h"
 #include "kbread/error_stop.h"
 #include "kbread/limits.h"
 
@@ -16,9 +15,9 @@ void write_banner(console::Console& console, std::string_view title, std::string
 }
 
 std::string take_kbname(console::Console& console, const std::vector<std::string>& args) {
-  if (!args.empty()) return console::cut(args[0], kMaxLineLength);
+  if (!args.empty()) return args[0];
   console.write("Enter the file to translate: ");
-  return console::read_answer(console, kMaxLineLength);
+  return console::read_answer(console, console::kWholeLine);
 }
 
 bool take_option(console::Console& console, const std::vector<std::string>& args, std::size_t index,
@@ -51,8 +50,9 @@ std::unique_ptr<console::TextFileReader> open_rule_file(console::Console& consol
 }
 
 std::unique_ptr<console::LineWriter> create_output_file(console::Console& console,
-                                                        const std::string& path) {
-  auto file = console::LineWriter::create(path);
+                                                        const std::string& path,
+                                                        const std::vector<std::string>& inputs) {
+  auto file = console::LineWriter::create(path, console::identities_of(inputs));
   if (!file) error_stop(console, " disk error");
   return file;
 }

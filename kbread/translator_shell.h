@@ -24,7 +24,7 @@ inline constexpr std::string_view kMakerNotice[2] = {
 void write_banner(console::Console& console, std::string_view title, std::string_view version);
 
 // The base name: the first argument, or else one line read after the prompt
-// "Enter the file to translate: ".
+// "Enter the file to translate: ", used whole however long it is.
 std::string take_kbname(console::Console& console, const std::vector<std::string>& args);
 
 // A yes/no option: from argument `index` (0-based) when there is one (only
@@ -40,8 +40,11 @@ std::string normalise_kbname(std::string_view name);
 // Opens the rule file, or stops the run with "<path> file not found".
 std::unique_ptr<console::TextFileReader> open_rule_file(console::Console& console,
                                                         const std::string& path);
-// Creates the output file, or stops the run with " disk error".
+// Creates the output file anew, or stops the run with " disk error"; so
+// does an output that is one of the run's inputs (the same file under
+// another name, or a link to it), which is left untouched.
 std::unique_ptr<console::LineWriter> create_output_file(console::Console& console,
-                                                        const std::string& path);
+                                                        const std::string& path,
+                                                        const std::vector<std::string>& inputs);
 
 }  // namespace kbread

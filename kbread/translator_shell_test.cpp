@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "console/program_exit.h"
 #include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
@@ -37,6 +39,14 @@ TEST(TakeKbname, FromTheArgumentsOrThePrompt) {
   EXPECT_EQ(asked.output(), "Enter the file to translate: ");
   testkit::ScriptedConsole ended;
   EXPECT_THROW(take_kbname(ended, {}), console::IoFailure);
+}
+
+TEST(TakeKbname, LongNamesAreUsedWhole) {
+  const std::string name = "dir/" + std::string(400, 'k');
+  testkit::ScriptedConsole quiet;
+  EXPECT_EQ(take_kbname(quiet, {name}), name);
+  testkit::ScriptedConsole asked(name + "\n");
+  EXPECT_EQ(take_kbname(asked, {}), name);
 }
 
 TEST(TakeOption, CommandLineAnswersAreNotChecked) {
@@ -80,9 +90,49 @@ TEST(OpenFiles, MissingRuleFileAndUncreatableOutputStop) {
   EXPECT_EQ(console.output(),
             "ERROR: " + dir.file("LOAN.RUL") + " file not found\npress any key...");
   testkit::ScriptedConsole second;
-  EXPECT_THROW(create_output_file(second, dir.file("no/such/dir/LOAN.C")), console::ProgramExit);
+  EXPECT_THROW(create_output_file(second, dir.file("no/such/dir/LOAN.C"), {}),
+               console::ProgramExit);
   EXPECT_EQ(second.output(), "ERROR:  disk error\npress any key...");
 }
+
+#ifndef _WIN32
+TEST(CreateOutputFile, AnInputUnderAnotherNameIsRefusedAndLeftAsItIs) {
+  testkit::TempDir dir;
+  const std::string master = dir.file("LOAN.KBM");
+  const std::string rules = dir.file("LOAN.RUL");
+  testkit::write_file(master, "master bytes");
+  testkit::write_file(rules, "rule lines\r\n");
+  const struct {
+    std::string name;
+    std::string input;
+    bool hard;
+  } cases[] = {{"hard link to the master file", master, true},
+               {"symbolic link to the master file", master, false},
+               {"hard link to the rule file", rules, true},
+               {"symbolic link to the rule file", rules, false}};
+  for (const auto& c : cases) {
+    const std::string output = dir.file("LOAN.C");
+    std::filesystem::remove(output);
+    if (c.hard) {
+      std::filesystem::create_hard_link(c.input, output);
+    } else {
+      std::filesystem::create_symlink(c.input, output);
+    }
+    testkit::ScriptedConsole console;
+    EXPECT_THROW(create_output_file(console, output, {master, rules}), console::ProgramExit)
+        << c.name;
+    EXPECT_EQ(console.output(), "ERROR:  disk error\npress any key...") << c.name;
+    EXPECT_EQ(testkit::read_file(master), "master bytes") << c.name;
+    EXPECT_EQ(testkit::read_file(rules), "rule lines\r\n") << c.name;
+  }
+  // Another file of the same name is replaced.
+  std::filesystem::remove(dir.file("LOAN.C"));
+  testkit::write_file(dir.file("LOAN.C"), "old text");
+  testkit::ScriptedConsole console;
+  create_output_file(console, dir.file("LOAN.C"), {master, rules})->close();
+  EXPECT_EQ(testkit::read_file(dir.file("LOAN.C")), "");
+}
+#endif
 
 }  // namespace
 }  // namespace kbread

@@ -26,7 +26,7 @@ int run_fendlo(const std::vector<std::string>& args, console::Console& console) 
 
     const kbread::MasterFile master = kbread::MasterFile::load(console, master_name);
     const auto rule_file = kbread::open_rule_file(console, rule_name);
-    const auto out = kbread::create_output_file(console, output_name);
+    const auto out = kbread::create_output_file(console, output_name, {master_name, rule_name});
 
     Translation translation(console, master, *rule_file, *out, kbname, include_text, include_calls);
     translate(translation);

@@ -26,7 +26,7 @@ int run_fendmir(const std::vector<std::string>& args, console::Console& console)
     const kbread::MasterFile master =
         kbread::MasterFile::load(console, master_path, kMasterNotFound);
     const auto rule_file = kbread::open_rule_file(console, rule_path);
-    const auto out = kbread::create_output_file(console, output_path);
+    const auto out = kbread::create_output_file(console, output_path, {master_path, rule_path});
 
     Translation translation(console, master, *rule_file, *out, kbname, include_text);
     translate(translation);

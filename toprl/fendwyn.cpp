@@ -22,7 +22,8 @@ int run_fendwyn(const std::vector<std::string>& args, console::Console& console)
     const kbread::MasterFile master =
         kbread::MasterFile::load(console, kbname + ".KBM", kMasterNotFound);
     const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
-    const auto out = kbread::create_output_file(console, kbname + ".PRL");
+    const auto out =
+        kbread::create_output_file(console, kbname + ".PRL", {kbname + ".KBM", kbname + ".RUL"});
 
     Translation t(console, master, *rule_file, *out, kbname);
     translate(t);
