@@ -136,29 +136,33 @@ int run_kbconsult(const Options& options, console::Console& console) {
     const std::string kbname = kbread::normalise_kbname(typed);
     const kbread::MasterFile master = kbread::MasterFile::load(console, kbname + ".KBM");
     const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
-    const RuleTree tree = read_rule_tree(master, console, *rule_file);
-
-    GivenAnswers given;
-    take_answers(master, console, options, given);
-    if (options.vectors) {
-      console.write_line(std::string(kVectorsHeading[0]) + kbname);
-      console.write_line(kVectorsHeading[1]);
-      for (const std::string& row : make_vectors(master, tree)) console.write_line(row);
-      return 0;
-    }
-
-    const auto path = follow_path(master, tree, [&](const Factor& factor) -> std::optional<Answer> {
-      if (const auto known = given.find(factor.number); known != given.end()) return known->second;
-      return ask(master, console, factor);
-    });
-    if (!path) {
-      console.write_line();
-      console.write_line(kInputEnded);
-      return 0;
-    }
-    show_conclusions(master, console, tree, *path->leaf);
-    return path->leaf->result_numbers.front();
+    return consult(master, *rule_file, kbname, options, console);
   });
+}
+
+int consult(const kbread::MasterFile& master, console::TextFileReader& rule_file,
+            const std::string& kbname, const Options& options, console::Console& console) {
+  const RuleTree tree = read_rule_tree(master, console, rule_file);
+  GivenAnswers given;
+  take_answers(master, console, options, given);
+  if (options.vectors) {
+    console.write_line(std::string(kVectorsHeading[0]) + kbname);
+    console.write_line(kVectorsHeading[1]);
+    for (const std::string& row : make_vectors(master, tree)) console.write_line(row);
+    return 0;
+  }
+
+  const auto path = follow_path(master, tree, [&](const Factor& factor) -> std::optional<Answer> {
+    if (const auto known = given.find(factor.number); known != given.end()) return known->second;
+    return ask(master, console, factor);
+  });
+  if (!path) {
+    console.write_line();
+    console.write_line(kInputEnded);
+    return 0;
+  }
+  show_conclusions(master, console, tree, *path->leaf);
+  return path->leaf->result_numbers.front();
 }
 
 }  // namespace kbconsult

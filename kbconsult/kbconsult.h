@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/text_file.h"
+#include "kbread/master_file.h"
 
 namespace kbconsult {
 
@@ -26,5 +28,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
 // console::ProgramExit{99}, an unexpected read or write failure
 // console::IoFailure.
 int run_kbconsult(const Options& options, console::Console& console);
+
+// The run on a loaded master file and the rule file at its first line
+// (kbname names the vectors): the tree, the given answers, then the
+// vectors or the consultation. A fault throws kbread::ErrorStopped without
+// waiting for its key.
+int consult(const kbread::MasterFile& master, console::TextFileReader& rule_file,
+            const std::string& kbname, const Options& options, console::Console& console);
 
 }  // namespace kbconsult
