@@ -419,6 +419,61 @@ TEST_P(Agreement, EveryVectorGivesTheSameFirstConclusionFourWays) {
   }
 }
 
+// Answers that are no two-decimal numbers: just beside a threshold, with an
+// exponent, below zero. The compiled consultations must still put each on
+// the side of every threshold where the decimal number stands.
+TEST_F(Agreement, AnswersOfManyDigitsFallOnTheSideTheyStandOn) {
+  if (!kPeers) GTEST_SKIP() << "the peer compilers are not run under the sanitizers";
+  testkit::TempDir dir;
+  const testkit::KbDescription kb = testkit::write_kb(
+      dir.path(),
+      "factor n\nresult side = r1, r2, r3, r4, r5\ntree\n? n < 0.70\n  ? n < -0.70\n    r1\n"
+      "    ? n < 0.00\n      r2\n      r3\n  ? n < 5000.25\n    r4\n    r5\n",
+      "DIGITS");
+  ASSERT_EQ(run(testkit::built_program("bin/fendlo"), {kb.name, "n", "y"}, dir.path()).exit_code,
+            0);
+  ASSERT_EQ(run(testkit::built_program("bin/fendmir"), {kb.name, "n"}, dir.path()).exit_code, 0);
+  ASSERT_TRUE(build_c(dir.path(), kb));
+  ASSERT_TRUE(build_pascal(dir.path(), kb));
+  const struct {
+    const char* answer;
+    int side;
+  } cases[] = {
+      {"0.70", 4},
+      {"0.6999999999", 3},
+      {"0.7000000001", 4},
+      {"7e-1", 4},
+      {"70e-2", 4},
+      {".7", 4},
+      {"-0.70", 2},
+      {"-0.7000001", 1},
+      {"-0.6999", 2},
+      {"-0.705", 1},
+      {"0", 3},
+      {"-0", 3},
+      {"-1e-9", 2},
+      {"1e-9", 3},
+      {"5000.25", 5},
+      {"5000.2499999", 4},
+      {"5000.2500001", 5},
+      {"500025e-2", 5},
+      {"+0.69", 3},
+      {"-1e3", 1},
+  };
+  for (const auto& c : cases) {
+    Options options;
+    options.answers = {std::string("n=") + c.answer};
+    const std::string typed = std::string(c.answer) + "\n";
+    const int tree = consult_in_process(dir.path(), kb.name, options);
+    const int compiled_c =
+        run((dir.path() / "consult_c").string(), {}, dir.path(), typed).exit_code;
+    const int pascal = run((dir.path() / "host").string(), {}, dir.path(), typed).exit_code;
+    EXPECT_TRUE(tree == c.side && compiled_c == c.side && pascal == c.side)
+        << "n=" << c.answer << ": kbconsult " << tree << ", C " << compiled_c << ", Pascal "
+        << pascal << ", the tree " << c.side;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(KnowledgeBases, Agreement, ::testing::Range(-1, kGeneratedChunks),
                          [](const auto& info) {
                            return info.param < 0 ? std::string("Examples")

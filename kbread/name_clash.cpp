@@ -25,7 +25,8 @@ std::optional<std::string> factor_named_like(const MasterFile& master, std::stri
   const std::string_view base = slash == std::string_view::npos ? kbname : kbname.substr(slash + 1);
   long offset = master.names_offset;
   for (int i = 0; i <= master.result_factor && i < master.factor_number_bound(); ++i) {
-    std::string_view name = trim_name(master.name_at(offset));
+    const std::string entry = master.name_at(offset);
+    std::string_view name = trim_name(entry);
     if (!name.empty() && name[0] == '#') name.remove_prefix(1);
     if (!name.empty() && same(name, base, ignore_case)) return std::string(name);
     offset += static_cast<long>(kNameLength) * (master.value_count(i) + 1);
