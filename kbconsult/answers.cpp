@@ -46,7 +46,7 @@ std::optional<Answer> read_answer(const kbread::MasterFile& master, const Factor
     answer.number = *number;
     return answer;
   }
-  for (int k = 1; k <= factor.value_count; ++k) {
+  for (int k = 1; answer.choice == 0 && k <= factor.value_count; ++k) {
     if (value_name(master, factor, k) == text) answer.choice = k;
   }
   if (answer.choice == 0 && !text.empty() &&

@@ -50,20 +50,17 @@ std::string row_text(const Path& path) {
 
 void add_row(VectorMaking& v, const RowAnswers& given) {
   const auto path = follow_path(v.master, v.tree, [&](const Factor& factor) {
-    std::string reason;
-    std::string text = "0";
+    Answer answer;
     if (factor.value_count > 0) {
       const auto choice = given.choices.find(factor.number);
-      text = std::to_string(choice == given.choices.end() ? 1 : choice->second);
-    } else if (const auto number = given.numbers.find(factor.number);
-               number != given.numbers.end()) {
-      text = number->second;
+      answer.choice = choice == given.choices.end() ? 1 : choice->second;
+      answer.text = value_name(v.master, factor, answer.choice);
+    } else {
+      const auto number = given.numbers.find(factor.number);
+      answer.text = number == given.numbers.end() ? "0" : number->second;
+      answer.number = parse_decimal(answer.text).value_or(Decimal{});
     }
-    auto answer = read_answer(v.master, factor, text, reason);
-    if (answer && factor.value_count > 0) {
-      answer->text = value_name(v.master, factor, answer->choice);
-    }
-    return answer;
+    return std::optional<Answer>(std::move(answer));
   });
   if (!path) return;
   std::string row = row_text(*path);
