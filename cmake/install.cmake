@@ -2,7 +2,7 @@
 # examples (knowledge bases, the C consultation runtime, the Pascal host
 # program, data and help files) into the data directory; and the Debian
 # package made from the same rules.
-set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane)
+set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane kbconsult)
 foreach(program ${KBTOOLS_PROGRAMS})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -42,7 +42,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Translators, dBASE converter and help viewer for expert-system knowledge bases")
 # CPack indents each line of the description by one blank itself.
 set(CPACK_PACKAGE_DESCRIPTION
-    "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files)\ninto C, Pascal and production rules; dbload converts ASCII data files into\ndBASE files; glimpane shows a labelled paragraph of a help file in a framed\nwindow.")
+    "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files)\ninto C, Pascal and production rules; dbload converts ASCII data files into\ndBASE files; glimpane shows a labelled paragraph of a help file in a framed\nwindow; kbconsult runs a consultation of a knowledge base straight from its\nfiles.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

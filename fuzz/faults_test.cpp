@@ -69,6 +69,7 @@ const std::string kFendmir = "bin/fendmir";
 const std::string kFendwyn = "bin/fendwyn";
 const std::string kDbload = "bin/dbload";
 const std::string kGlimpane = "bin/glimpane";
+const std::string kKbconsult = "bin/kbconsult";
 
 const std::string kFactorSpelling =
     "ERROR: Check .KBM and .RUL files for factor spelling.\npress any key...\n";
@@ -555,6 +556,66 @@ std::vector<Fault> faults() {
        .args = {"NONE.HLP"},
        .exit_code = 99,
        .says = {"can't find file NONE.HLP", "ERROR: File is missing from disk."}},
+      // kbconsult.
+      {.name = "EmptyMasterFileInKbconsult",
+       .program = kKbconsult,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", ""}, {"AGE.RUL", age_rul()}},
+       .exit_code = 99,
+       .says = {"error processing factor AGE\n" + kFactorSpelling}},
+      {.name = "NamesAreaOf65535BytesInKbconsult",
+       .program = kKbconsult,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 65535)},
+                 {"AGE.RUL", age_rul()}},
+       .input = "old\n",
+       .exit_code = 2,
+       .says = {"ADVICE: sell\n"}},
+      {.name = "ValueCounts255InKbconsult",
+       .program = kKbconsult,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", all_counts_255(age_kbm())}, {"AGE.RUL", age_rul()}},
+       .exit_code = 99,
+       .says = {"error processing value "}},
+      {.name = "BinaryRuleFileInKbconsult",
+       .program = kKbconsult,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", binary_line(5000)}},
+       .exit_code = 99,
+       .says = {"error processing factor \n" + kFactorSpelling}},
+      {.name = "RulesNested5000DeepInKbconsult",
+       .program = kKbconsult,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", nested_rules(5000)}},
+       .exit_code = 99,
+       .says = {"ERROR: rule tree nested too deeply\npress any key..."}},
+      {.name = "AnswersFileNamingNoFactor",
+       .program = kKbconsult,
+       .args = {"--answers", "ANSWERS", "AGE"},
+       .files = {{"AGE.KBM", age_kbm()},
+                 {"AGE.RUL", age_rul()},
+                 {"ANSWERS", "# x\r\nAGE=old\r\nSIZE=1\r\n"}},
+       .exit_code = 99,
+       .says = {"ERROR: ANSWERS line 3: no factor SIZE in the knowledge base\npress any key..."}},
+      {.name = "AnswersFileOfBinaryBytes",
+       .program = kKbconsult,
+       .args = {"--answers", "ANSWERS", "AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}, {"ANSWERS", binary_line(3000)}},
+       .exit_code = 99,
+       .says = {"ERROR: ANSWERS line 1: "}},
+      {.name = "KbconsultEndOfInputAtAQuestion",
+       .program = kKbconsult,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+       .exit_code = 0,
+       .says = {"choose 1 to 2: \nconsultation ended: no more answers\n"}},
+      {.name = "KbconsultOutputToAFullDisk",
+       .program = kKbconsult,
+       .args = {"--answer", "AGE=young", "AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+       .stdout_full = true,
+       .exit_code = 1,
+       .error = "standard output: No space left on device"},
       {.name = "GlimpaneEndOfKeysWhilePaging",
        .program = kGlimpane,
        .args = {"HELP.HLP", "A"},
@@ -716,16 +777,22 @@ TEST_P(Faults, ReportedAsDocumented) {
     EXPECT_NE(found, std::string::npos) << "missing \"" << text << "\" in:\n" << out.substr(at);
     if (found != std::string::npos) at = found + text.size();
   }
+  // The translators' warning of a base named like one of its factors (AGE
+  // has the factor AGE) is no fault.
+  std::string err = r.err;
+  if (err.find(": warning: the knowledge base ") != std::string::npos) {
+    err.erase(0, err.find('\n') + 1);
+  }
   if (f.error.empty()) {
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(err, "");
   } else {
     // Wine gives a process started with standard input closed a handle that
     // fails for another reason; that it fails is what counts there.
     const std::string error = testkit::windows_programs() && f.close_stdin
                                   ? f.error.substr(0, f.error.find(':'))
                                   : f.error;
-    EXPECT_NE(r.err.find(error), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_NE(err.find(error), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
   }
   for (const Left& left : f.left) {
     const fs::path path = dir.path() / left.name;

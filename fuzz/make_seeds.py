@@ -32,6 +32,11 @@ for master in sorted(kb.glob("*.KBM")):
         seed = bytes([flags]) + counted(master.read_bytes()) + rules
         for target in ("fendlo", "fendmir", "fendwyn"):
             put(target, f"{master.stem}_{flags}", seed)
+    # kbconsult: answers typed (the first values, then numbers), given, or
+    # the vectors.
+    for flags, answers in ((0, b"1\n1\n1\n20000\n1\n"), (1, b""), (2, b"income=0.70\n")):
+        seed = bytes([flags]) + counted(master.read_bytes()) + counted(answers) + rules
+        put("kbconsult", f"{master.stem}_{flags}", seed)
 
 db = top / "examples" / "dbload"
 fields = (db / "STOCK_FIELDS.TXT").read_bytes()

@@ -1,8 +1,10 @@
 #include "toc/fendlo.h"
 
+#include <cstdio>
 #include <string>
 
 #include "kbread/kbread.h"
+#include "kbread/name_clash.h"
 #include "toc/messages.h"
 #include "toc/translation.h"
 
@@ -25,6 +27,11 @@ int run_fendlo(const std::vector<std::string>& args, console::Console& console) 
     const std::string rule_name = kbname + std::string(kRuleExtension);
 
     const kbread::MasterFile master = kbread::MasterFile::load(console, master_name);
+    // Only a warning: the file is written as ever.
+    if (const auto factor = kbread::factor_named_like(master, kbname, false)) {
+      std::fprintf(stderr, "%s\n",
+                   kbread::name_clash_warning("fendlo", kbname, *factor, "C").c_str());
+    }
     const auto rule_file = kbread::open_rule_file(console, rule_name);
     const auto out = kbread::create_output_file(console, output_name, {master_name, rule_name});
 

@@ -1,7 +1,10 @@
 #include "topascal/fendmir.h"
 
+#include <cstdio>
+
 #include "kbread/error_stop.h"
 #include "kbread/master_file.h"
+#include "kbread/name_clash.h"
 #include "kbread/translator_shell.h"
 #include "topascal/messages.h"
 #include "topascal/translation.h"
@@ -25,6 +28,11 @@ int run_fendmir(const std::vector<std::string>& args, console::Console& console)
 
     const kbread::MasterFile master =
         kbread::MasterFile::load(console, master_path, kMasterNotFound);
+    // Only a warning: the file is written as ever.
+    if (const auto factor = kbread::factor_named_like(master, kbname, true)) {
+      std::fprintf(stderr, "%s\n",
+                   kbread::name_clash_warning("fendmir", kbname, *factor, "Pascal").c_str());
+    }
     const auto rule_file = kbread::open_rule_file(console, rule_path);
     const auto out = kbread::create_output_file(console, output_path, {master_path, rule_path});
 

@@ -15,57 +15,14 @@
   input ended before a conclusion. }
 program consult;
 
+uses kbanswer;
+
 const
-  AnswerLength = 200;
   { The result factor's values, in the order of the knowledge base. }
   Conclusions: array[1..4] of string = ('cactus', 'roses', 'lilies', '#herbs');
 
 var
   first_conclusion: integer = 0;
-
-{ Reads one answer line; at the end of the input the consultation cannot
-  go on. }
-function read_answer: string;
-var
-  answer: string[AnswerLength];
-begin
-  if eof(input) then
-  begin
-    writeln;
-    writeln(stderr, 'consultation ended: no more answers');
-    halt(0);
-  end;
-  readln(answer);
-  read_answer := answer;
-end;
-
-{ Shows the factor's values and returns the number of the one chosen. }
-function choose(const name: string; const values: array of string): integer;
-var
-  i, choice, error: integer;
-begin
-  writeln(name, '?');
-  for i := 0 to high(values) do
-    writeln('  ', i + 1, '  ', values[i]);
-  repeat
-    write('choose 1 to ', length(values), ': ');
-    val(read_answer, choice, error);
-  until (error = 0) and (choice >= 1) and (choice <= length(values));
-  choose := choice;
-end;
-
-{ Asks for the value of a numeric factor. }
-function enter_number(const name: string): real;
-var
-  number: real;
-  error: integer;
-begin
-  repeat
-    write(name, '? enter a number: ');
-    val(read_answer, number, error);
-  until error = 0;
-  enter_number := number;
-end;
 
 { The factors that GARDEN's rules ask. }
 

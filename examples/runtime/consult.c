@@ -76,10 +76,103 @@ int findchar(char **values, int count)
     }
 }
 
-/* Asks for the value of a numeric factor. */
+/* The answer's digits, sign and decimal point, for the rounding below. */
+#define KEPT_DIGITS 60
+
+/* Writes the number that `text` stands for, rounded down to hundredths, as
+   decimal text into `out` (at least KEPT_DIGITS + 4 bytes); returns 0 when
+   the text is not a plain decimal number ([sign] digits [. digits]
+   [exponent]) of at most KEPT_DIGITS digits before the point. */
+static int floor_to_hundredths(const char *text, char *out)
+{
+    char digits[ANSWER_LENGTH];
+    int count = 0, point = 0, seen_point = 0, negative = 0, inexact = 0;
+    long exponent = 0;
+    char magnitude[KEPT_DIGITS + 4];
+    int kept, length, i, at;
+
+    while (*text == ' ' || *text == '\t') text++;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    for (; (*text >= '0' && *text <= '9') || (*text == '.' && !seen_point); text++) {
+        if (*text == '.') {
+            seen_point = 1;
+        } else {
+            digits[count++] = *text;
+            if (!seen_point) point++;
+        }
+    }
+    if (count == 0) return 0;
+    if (*text == 'e' || *text == 'E') {
+        int minus = 0;
+        text++;
+        if (*text == '+' || *text == '-') minus = *text++ == '-';
+        if (!(*text >= '0' && *text <= '9')) return 0;
+        for (; *text >= '0' && *text <= '9'; text++) {
+            if (exponent < 100000L) exponent = exponent * 10 + (*text - '0');
+        }
+        point += (int)(minus ? -exponent : exponent);
+    }
+    if (*text != '\0' || point > KEPT_DIGITS) return 0;
+    /* The digits that stand before the point and in the first two places
+       after it; any other digit that is not 0 is dropped. */
+    kept = point + 2;
+    for (i = kept < 0 ? 0 : kept; i < count; i++) {
+        if (digits[i] != '0') inexact = 1;
+    }
+    /* The kept digits as hundredths, at least three of them: "0.05" is
+       005, with a leading 1 when rounding down below zero carries. */
+    length = kept < 3 ? 3 : kept;
+    for (i = 0; i < length; i++) {
+        int d = i - (length - kept);
+        magnitude[i + 1] = d >= 0 && d < count ? digits[d] : '0';
+    }
+    magnitude[0] = '0';
+    if (negative && inexact) {
+        /* Down to hundredths is away from zero below zero. */
+        for (i = length; magnitude[i] == '9'; i--) magnitude[i] = '0';
+        magnitude[i]++;
+    }
+    at = 0;
+    if (negative) out[at++] = '-';
+    for (i = magnitude[0] == '0' ? 1 : 0; i <= length; i++) {
+        if (i == length - 1) out[at++] = '.';
+        out[at++] = magnitude[i];
+    }
+    out[at] = '\0';
+    return 1;
+}
+
+/* The nearest float that is not below d. */
+static float float_not_below(double d)
+{
+    float f = (float)d;
+    if ((double)f < d) {
+        /* d lies within half a step above f: the smallest change that
+           moves f takes it to the next float. */
+        double step = d - (double)f;
+        float next;
+        while ((next = (float)((double)f + step)) == f) {
+            step = step * 2;
+        }
+        f = next;
+    }
+    return f;
+}
+
+/* Asks for the value of a numeric factor.
+
+   The generated code compares the float it gets with thresholds written
+   with two decimals (INCOME < 5000.00), which C reads as doubles. A float
+   near the answer would miss them: 0.70 as a float is below the double
+   0.70. The number returned is instead the nearest float not below the
+   answer rounded down to hundredths, so it stands at or above every such
+   threshold that the answer is at or above, and below every one that the
+   answer is below (exactly so for answers up to 131072 in size, where
+   floats are closer together than 0.01). */
 float findnum(char *name)
 {
     char answer[ANSWER_LENGTH];
+    char floor_text[KEPT_DIGITS + 8];
     char *end;
     double number;
 
@@ -90,7 +183,10 @@ float findnum(char *name)
         number = strtod(answer, &end);
         /* A NaN would fail both tests of a threshold. */
         if (end != answer && *end == '\0' && number == number) {
-            return (float)number;
+            if (floor_to_hundredths(answer, floor_text)) {
+                number = strtod(floor_text, NULL);
+            }
+            return float_not_below(number);
         }
     }
 }

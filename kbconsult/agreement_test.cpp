@@ -1,0 +1,484 @@
+// Four ways to consult one knowledge base agree on every test vector: the
+// tree read by kbconsult; the C that fendlo writes, built with the
+// consultation runtime; the Pascal that fendmir writes, built in a host
+// program; and the production rules that fendwyn writes, evaluated here
+// (the first rule whose conditions all hold). The vectors (kbconsult
+// --vectors) hold, for every leaf, the answers along its path and, for
+// every numeric test on it, answers at the threshold and 0.01 either side.
+//
+// The knowledge bases are the examples and generated ones: choice and
+// numeric factors, deep and wide trees, single-branch nodes, chained and
+// multiple results, factors asked again below themselves, thresholds that
+// no binary fraction holds (0.70, 0.10, -3.33).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "console/program_exit.h"
+#include "kbconsult/kbconsult.h"
+#include "testkit/kb_builder.h"
+#include "testkit/run_program.h"
+#include "testkit/scripted_console.h"
+#include "testkit/temp_dir.h"
+
+namespace kbconsult {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The peer compilers are left out where the programs run under the
+// sanitizers: the generated code is not this system's code.
+#ifdef KBTOOLS_SANITIZED
+constexpr bool kPeers = false;
+#else
+constexpr bool kPeers = true;
+#endif
+
+constexpr int kGeneratedChunks = 12;
+constexpr int kBasesPerChunk = 18;
+
+// --- Knowledge bases ----------------------------------------------------
+
+struct Generator {
+  std::mt19937 random;
+  std::vector<testkit::KbFactor> factors;  // the result factor last
+  std::string tree;
+  int questions = 0;
+
+  int below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+  bool chance(int percent) { return below(100) < percent; }
+
+  std::string threshold() {
+    static const char* const kAwkward[] = {"0.70", "0.10",  "0.30",  "-3.33",   "1.10",    "0.01",
+                                           "0.00", "-0.70", "99.99", "5000.25", "20000.00"};
+    if (chance(60)) return kAwkward[below(std::size(kAwkward))];
+    const int hundredths = below(200001) - 100000;
+    std::ostringstream text;
+    text << (hundredths < 0 ? "-" : "") << std::abs(hundredths) / 100 << '.'
+         << (std::abs(hundredths) % 100 < 10 ? "0" : "") << std::abs(hundredths) % 100;
+    return text.str();
+  }
+
+  std::string leaf() {
+    const auto& results = factors.back().values;
+    std::string line = results[static_cast<std::size_t>(below(static_cast<int>(results.size())))];
+    for (int more = chance(25) ? 1 + below(2) : 0; more > 0; --more) {
+      line += " & " + results[static_cast<std::size_t>(below(static_cast<int>(results.size())))];
+    }
+    return line;
+  }
+
+  void node(int depth, int max_depth, const std::string& indent) {
+    if (depth > 1 && (depth > max_depth || questions >= 60 || chance(25))) {
+      tree += indent + leaf() + "\n";
+      return;
+    }
+    ++questions;
+    const auto& factor =
+        factors[static_cast<std::size_t>(below(static_cast<int>(factors.size()) - 1))];
+    if (depth > 1 && chance(12)) {
+      tree += indent + "? " + factor.name + (chance(50) ? " single\n" : " single192\n");
+      node(depth + 1, max_depth, indent + "  ");
+      return;
+    }
+    const std::size_t branches = factor.values.empty() ? 2 : factor.values.size();
+    tree += indent + "? " + factor.name +
+            (factor.values.empty() ? " < " + threshold() : std::string()) + "\n";
+    for (std::size_t k = 0; k < branches; ++k) node(depth + 1, max_depth, indent + "  ");
+  }
+};
+
+// A knowledge base of its own for each number: names that neither C nor
+// Pascal (which ignores letter case) can mistake for one another.
+std::string generated_kb(int number) {
+  Generator g{std::mt19937(static_cast<unsigned>(number) * 7919u + 17u), {}, {}, 0};
+  const int choices = 1 + g.below(4);
+  const int numbers = number % 5 == 0 ? 0 : 1 + g.below(3);
+  for (int i = 0; i < choices; ++i) {
+    testkit::KbFactor f{"c" + std::to_string(i), {}};
+    const int values = number % 7 == 0 && i == 0 ? 6 : 2 + g.below(3);
+    for (int v = 1; v <= values; ++v) f.values.push_back(f.name + "v" + std::to_string(v));
+    g.factors.push_back(f);
+  }
+  for (int i = 0; i < numbers; ++i) {
+    g.factors.insert(g.factors.begin() + g.below(static_cast<int>(g.factors.size()) + 1),
+                     testkit::KbFactor{"n" + std::to_string(i), {}});
+  }
+  testkit::KbFactor result{"outcome", {}};
+  for (int v = 1, count = 2 + g.below(4); v <= count; ++v)
+    result.values.push_back("r" + std::to_string(v));
+  if (g.chance(40)) result.values.push_back("#k1");
+  g.factors.push_back(result);
+  g.node(1, number % 4 == 0 ? 7 : 2 + g.below(4), "");
+
+  std::string text;
+  for (std::size_t i = 0; i + 1 < g.factors.size(); ++i) {
+    text += "factor " + g.factors[i].name;
+    for (std::size_t v = 0; v < g.factors[i].values.size(); ++v) {
+      text += (v == 0 ? " = " : ", ") + g.factors[i].values[v];
+    }
+    text += "\n";
+  }
+  text += "result outcome";
+  for (std::size_t v = 0; v < result.values.size(); ++v)
+    text += (v == 0 ? " = " : ", ") + result.values[v];
+  return text + "\ntree\n" + g.tree;
+}
+
+struct Base {
+  std::string name;
+  std::string description;
+};
+
+std::vector<Base> bases_of(int chunk) {
+  std::vector<Base> bases;
+  if (chunk < 0) {
+    for (const char* name : {"AGE", "GARDEN", "LOAN", "PAINT"}) {
+      std::string text =
+          testkit::read_file(testkit::source_file(std::string("examples/kb/") + name + ".kb"));
+      // AGE has a factor AGE: C and Pascal need another base name.
+      bases.push_back({std::string(name) == "AGE" ? "AGEKB" : name, text});
+    }
+    return bases;
+  }
+  for (int i = 0; i < kBasesPerChunk; ++i) {
+    const int number = chunk * kBasesPerChunk + i + 1;
+    char name[16];
+    std::snprintf(name, sizeof name, "G%03d", number);
+    bases.push_back({name, generated_kb(number)});
+  }
+  return bases;
+}
+
+// --- Vectors --------------------------------------------------------------
+
+struct Row {
+  std::string text;
+  int status = 0;
+  std::vector<std::pair<std::string, std::string>> answers;  // in the order asked
+};
+
+std::vector<std::string> split(const std::string& text, char mark) {
+  std::vector<std::string> pieces;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find(mark, begin)) != std::string::npos; begin = end + 1) {
+    pieces.push_back(text.substr(begin, end - begin));
+  }
+  pieces.push_back(text.substr(begin));
+  return pieces;
+}
+
+int consult_in_process(const fs::path& dir, const std::string& name, Options options,
+                       std::string* screen = nullptr) {
+  options.kbname = (dir / name).string();
+  testkit::ScriptedConsole console;
+  int code = -1;
+  try {
+    code = run_kbconsult(options, console);
+  } catch (const console::ProgramExit& stop) {
+    code = stop.code;
+  }
+  if (screen != nullptr) *screen = console.output();
+  return code;
+}
+
+std::vector<Row> vectors_of(const fs::path& dir, const std::string& name) {
+  Options options;
+  options.vectors = true;
+  std::string screen;
+  EXPECT_EQ(consult_in_process(dir, name, options, &screen), 0) << screen;
+  std::vector<Row> rows;
+  for (const std::string& line : split(screen, '\n')) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto fields = split(line, '\t');
+    Row row{line, std::atoi(fields[0].c_str()), {}};
+    for (std::size_t i = 2; i < fields.size(); ++i) {
+      const std::size_t equals = fields[i].find('=');
+      row.answers.emplace_back(fields[i].substr(0, equals), fields[i].substr(equals + 1));
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// --- Production rules -------------------------------------------------------
+
+struct Condition {
+  std::string factor;
+  std::string op;  // "IS", "<" or ">="
+  std::string operand;
+};
+struct Rule {
+  std::vector<Condition> conditions;
+  std::vector<std::string> conclusions;
+};
+
+std::string trimmed(const std::string& text) {
+  const std::size_t begin = text.find_first_not_of(' ');
+  return begin == std::string::npos ? ""
+                                    : text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+std::vector<Rule> read_rules(const std::string& prl) {
+  std::vector<Rule> rules;
+  bool concluding = false;
+  for (std::string line : split(prl, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("{", 0) == 0) break;  // the factor listing
+    if (line.rfind("RULE   ", 0) == 0) {
+      rules.emplace_back();
+      concluding = false;
+    } else if (line.rfind("THEN   ", 0) == 0 || (concluding && line.rfind("AND    ", 0) == 0)) {
+      concluding = true;
+      rules.back().conclusions.push_back(line.substr(line.find(" IS ") + 4));
+    } else if (line.rfind("IF     ", 0) == 0 || line.rfind("AND    ", 0) == 0) {
+      const std::string condition = line.substr(19);
+      const std::size_t blank = condition.find(' ');
+      rules.back().conditions.push_back({trimmed(line.substr(7, 12)), condition.substr(0, blank),
+                                         trimmed(condition.substr(blank + 1))});
+    }
+  }
+  return rules;
+}
+
+long long hundredths(const std::string& text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string digits = text.substr(negative ? 1 : 0);
+  const std::size_t point = digits.find('.');
+  long long value = std::atoll(digits.substr(0, point).c_str()) * 100;
+  if (point != std::string::npos)
+    value += std::atoll((digits.substr(point + 1) + "00").substr(0, 2).c_str());
+  return negative ? -value : value;
+}
+
+// The first conclusion of the first rule whose conditions all hold.
+std::optional<std::string> evaluate(const std::vector<Rule>& rules,
+                                    const std::map<std::string, std::string>& answers) {
+  for (const Rule& rule : rules) {
+    bool holds = true;
+    for (const Condition& c : rule.conditions) {
+      const auto answer = answers.find(c.factor);
+      if (answer == answers.end()) {
+        holds = false;
+      } else if (c.op == "IS") {
+        holds = answer->second == c.operand;
+      } else if (c.op == "<") {
+        holds = hundredths(answer->second) < hundredths(c.operand);
+      } else {
+        holds = hundredths(answer->second) >= hundredths(c.operand);
+      }
+      if (!holds) break;
+    }
+    if (holds && !rule.conclusions.empty()) return rule.conclusions.front();
+  }
+  return std::nullopt;
+}
+
+// --- The four ways ------------------------------------------------------------
+
+// Free Pascal's driver on PATH, or "" when it is not installed.
+std::string fpc_program() {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (fs::exists(fs::path(dir) / "fpc")) return (fs::path(dir) / "fpc").string();
+  }
+  return "";
+}
+
+class Agreement : public ::testing::TestWithParam<int> {
+ protected:
+  static testkit::ProgramResult run(const std::string& program, std::vector<std::string> args,
+                                    const fs::path& dir,
+                                    std::optional<std::string> input = std::nullopt) {
+    testkit::ProgramRun r;
+    r.program = program;
+    r.args = std::move(args);
+    r.directory = dir;
+    r.input = std::move(input);
+    r.timeout_seconds = 120;
+    return testkit::run_program(r);
+  }
+
+  // Builds the consultation of the generated C; false when it does not build.
+  static bool build_c(const fs::path& dir, const testkit::KbDescription& kb) {
+    std::string chains = "int hand_over();\n";
+    for (const std::string& value : kb.factors.back().values) {
+      if (value[0] == '#')
+        chains +=
+            "int _" + value.substr(1) + "() { return hand_over(\"" + value.substr(1) + "\"); }\n";
+    }
+    testkit::write_file(dir / "chains.c", chains);
+    const auto built = run(KBTOOLS_C_COMPILER,
+                           {"-std=gnu89", "-w", "-DKB_FUNCTION=" + kb.name, "-o", "consult_c", "-x",
+                            "c", kb.name + ".C", "-x", "none",
+                            testkit::source_file("examples/runtime/consult.c"), "chains.c"},
+                           dir);
+    EXPECT_EQ(built.exit_code, 0) << kb.name << ": " << built.err;
+    return built.exit_code == 0;
+  }
+
+  // Builds a host program for the generated Pascal, with the factor
+  // functions, the result procedure and the chain procedures it calls.
+  static bool build_pascal(const fs::path& dir, const testkit::KbDescription& kb) {
+    std::string host = "program host;\nuses kbanswer;\nvar first_conclusion: integer = 0;\n";
+    for (std::size_t i = 0; i + 1 < kb.factors.size(); ++i) {
+      const testkit::KbFactor& f = kb.factors[i];
+      if (f.values.empty()) {
+        host += "function " + f.name + ": real;\nbegin\n  " + f.name + " := enter_number('" +
+                f.name + "');\nend;\n";
+        continue;
+      }
+      std::string values;
+      for (const std::string& v : f.values) values += (values.empty() ? "'" : ", '") + v + "'";
+      host += "function " + f.name + ": integer;\nbegin\n  " + f.name + " := choose('" + f.name +
+              "', [" + values + "]);\nend;\n";
+    }
+    host += "procedure " + kb.factors.back().name +
+            "(conclusion: integer);\nbegin\n  if first_conclusion = 0 then first_conclusion := "
+            "conclusion;\nend;\n";
+    for (const std::string& value : kb.factors.back().values) {
+      if (value[0] == '#') host += "procedure __" + value.substr(1) + ";\nbegin\nend;\n";
+    }
+    host +=
+        "{$I " + kb.name + ".PAS}\nbegin\n  " + kb.name + ";\n  halt(first_conclusion);\nend.\n";
+    testkit::write_file(dir / "host.pas", host);
+    const auto built =
+        run(fpc_program(),
+            {"-v0", "-FE.", "-Fu" + testkit::source_file("examples/pascal"), "host.pas"}, dir);
+    EXPECT_EQ(built.exit_code, 0) << kb.name << ": " << built.out << built.err;
+    return built.exit_code == 0;
+  }
+};
+
+TEST_P(Agreement, EveryVectorGivesTheSameFirstConclusionFourWays) {
+  const std::string fendlo = testkit::built_program("bin/fendlo");
+  const std::string fendmir = testkit::built_program("bin/fendmir");
+  const std::string fendwyn = testkit::built_program("bin/fendwyn");
+  if (kPeers) {
+    ASSERT_FALSE(fpc_program().empty()) << "Free Pascal (fpc) is not installed";
+  }
+  for (const Base& base : bases_of(GetParam())) {
+    SCOPED_TRACE("knowledge base " + base.name + ":\n" + base.description);
+    testkit::TempDir dir;
+    const testkit::KbDescription kb = testkit::write_kb(dir.path(), base.description, base.name);
+    ASSERT_EQ(run(fendwyn, {kb.name}, dir.path()).exit_code, 0);
+    const std::vector<Rule> rules = read_rules(testkit::read_file(dir.path() / (kb.name + ".PRL")));
+    bool c = false;
+    bool pascal = false;
+    if (kPeers) {
+      ASSERT_EQ(run(fendlo, {kb.name, "n", "y"}, dir.path()).exit_code, 0);
+      ASSERT_EQ(run(fendmir, {kb.name, "n"}, dir.path()).exit_code, 0);
+      c = build_c(dir.path(), kb);
+      pascal = build_pascal(dir.path(), kb);
+    }
+    const auto& results = kb.factors.back().values;
+    const auto number_of = [&](const std::string& value) {
+      for (std::size_t v = 0; v < results.size(); ++v) {
+        if (results[v] == value || results[v] == "#" + value) return static_cast<int>(v) + 1;
+      }
+      return -1;
+    };
+
+    const std::vector<Row> rows = vectors_of(dir.path(), kb.name);
+    EXPECT_FALSE(rows.empty());
+    for (const Row& row : rows) {
+      Options options;
+      std::map<std::string, std::string> answers;
+      std::string typed;  // the answers as the compiled consultations read them
+      for (const auto& [factor, value] : row.answers) {
+        options.answers.push_back(factor + "=" + value);
+        answers[factor] = value;
+        for (const testkit::KbFactor& f : kb.factors) {
+          if (f.name != factor) continue;
+          std::string answer = value;
+          for (std::size_t v = 0; v < f.values.size(); ++v) {
+            if (f.values[v] == value) answer = std::to_string(v + 1);
+          }
+          typed += answer + "\n";
+        }
+      }
+      const int tree = consult_in_process(dir.path(), kb.name, options);
+      const auto rule = evaluate(rules, answers);
+      const int production = rule ? number_of(*rule) : -1;
+      const int compiled_c =
+          c ? run((dir.path() / "consult_c").string(), {}, dir.path(), typed).exit_code : tree;
+      const int compiled_pascal =
+          pascal ? run((dir.path() / "host").string(), {}, dir.path(), typed).exit_code : tree;
+      EXPECT_TRUE(tree == row.status && production == tree && compiled_c == tree &&
+                  compiled_pascal == tree)
+          << kb.name << ", row \"" << row.text << "\": kbconsult " << tree << ", C " << compiled_c
+          << ", Pascal " << compiled_pascal << ", production rules " << production << " ("
+          << rule.value_or("no rule") << ")";
+    }
+  }
+}
+
+// Answers that are no two-decimal numbers: just beside a threshold, with an
+// exponent, below zero. The compiled consultations must still put each on
+// the side of every threshold where the decimal number stands.
+TEST_F(Agreement, AnswersOfManyDigitsFallOnTheSideTheyStandOn) {
+  if (!kPeers) GTEST_SKIP() << "the peer compilers are not run under the sanitizers";
+  testkit::TempDir dir;
+  const testkit::KbDescription kb = testkit::write_kb(
+      dir.path(),
+      "factor n\nresult side = r1, r2, r3, r4, r5\ntree\n? n < 0.70\n  ? n < -0.70\n    r1\n"
+      "    ? n < 0.00\n      r2\n      r3\n  ? n < 5000.25\n    r4\n    r5\n",
+      "DIGITS");
+  ASSERT_EQ(run(testkit::built_program("bin/fendlo"), {kb.name, "n", "y"}, dir.path()).exit_code,
+            0);
+  ASSERT_EQ(run(testkit::built_program("bin/fendmir"), {kb.name, "n"}, dir.path()).exit_code, 0);
+  ASSERT_TRUE(build_c(dir.path(), kb));
+  ASSERT_TRUE(build_pascal(dir.path(), kb));
+  const struct {
+    const char* answer;
+    int side;
+  } cases[] = {
+      {"0.70", 4},
+      {"0.6999999999", 3},
+      {"0.7000000001", 4},
+      {"7e-1", 4},
+      {"70e-2", 4},
+      {".7", 4},
+      {"-0.70", 2},
+      {"-0.7000001", 1},
+      {"-0.6999", 2},
+      {"-0.705", 1},
+      {"0", 3},
+      {"-0", 3},
+      {"-1e-9", 2},
+      {"1e-9", 3},
+      {"5000.25", 5},
+      {"5000.2499999", 4},
+      {"5000.2500001", 5},
+      {"500025e-2", 5},
+      {"+0.69", 3},
+      {"-1e3", 1},
+  };
+  for (const auto& c : cases) {
+    Options options;
+    options.answers = {std::string("n=") + c.answer};
+    const std::string typed = std::string(c.answer) + "\n";
+    const int tree = consult_in_process(dir.path(), kb.name, options);
+    const int compiled_c =
+        run((dir.path() / "consult_c").string(), {}, dir.path(), typed).exit_code;
+    const int pascal = run((dir.path() / "host").string(), {}, dir.path(), typed).exit_code;
+    EXPECT_TRUE(tree == c.side && compiled_c == c.side && pascal == c.side)
+        << "n=" << c.answer << ": kbconsult " << tree << ", C " << compiled_c << ", Pascal "
+        << pascal << ", the tree " << c.side;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KnowledgeBases, Agreement, ::testing::Range(-1, kGeneratedChunks),
+                         [](const auto& info) {
+                           return info.param < 0 ? std::string("Examples")
+                                                 : "Generated" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace kbconsult

@@ -1,0 +1,168 @@
+#include "kbconsult/kbconsult.h"
+
+#include "console/text_file.h"
+#include "kbconsult/answers.h"
+#include "kbconsult/consultation.h"
+#include "kbconsult/messages.h"
+#include "kbconsult/rule_tree.h"
+#include "kbconsult/vectors.h"
+#include "kbread/kbread.h"
+
+namespace kbconsult {
+namespace {
+
+// The text block (key1, key2) of the knowledge base as lines; none when
+// there is no such block.
+std::vector<std::string> text_lines(const kbread::MasterFile& master, console::Console& console,
+                                    int key1, int key2) {
+  const auto out = console::LineWriter::in_memory();
+  kbread::TextWriter writer(master, console, *out, kbread::CommentStyle{"", "", 78}, true);
+  writer.write_text_block(key1, key2, 0);
+  std::vector<std::string> lines;
+  std::string_view text = out->contents();
+  while (!text.empty()) {
+    const std::size_t end = text.find("\r\n");
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+  }
+  return lines;
+}
+
+// Asks a factor on the console until an answer fits; nothing at the end
+// of the input.
+std::optional<Answer> ask(const kbread::MasterFile& master, console::Console& console,
+                          const Factor& factor) {
+  for (const std::string& line : text_lines(master, console, factor.number, 0)) {
+    console.write_line(line);
+  }
+  if (factor.value_count > 0) {
+    console.write_line(factor.name + "?");
+    for (int k = 1; k <= factor.value_count; ++k) {
+      console.write_line("  " + std::to_string(k) + "  " + value_name(master, factor, k));
+    }
+  }
+  for (;;) {
+    if (factor.value_count > 0) {
+      console.write(std::string(kChoosePrompt) + std::to_string(factor.value_count) + ": ");
+    } else {
+      console.write(factor.name + std::string(kNumberPrompt));
+    }
+    const auto line = console.read_line(kbread::kMaxLineLength);
+    if (!line) return std::nullopt;
+    std::string reason;
+    if (auto answer = read_answer(master, factor, *line, reason)) return answer;
+    console.write_line(reason);
+  }
+}
+
+void take_answers(const kbread::MasterFile& master, console::Console& console,
+                  const Options& options, GivenAnswers& given) {
+  std::string reason;
+  for (const std::string& assignment : options.answers) {
+    if (!take_given_answer(master, assignment, given, reason)) {
+      kbread::error_stop(console, std::string(kAnswerArgument) + assignment + ": " + reason);
+    }
+  }
+  for (const std::string& name : options.answer_files) {
+    const auto file = console::TextFileReader::open(name);
+    if (!file) kbread::error_stop(console, name + std::string(kAnswersFileNotFound));
+    for (int number = 1; !file->at_end(); ++number) {
+      const std::string line = file->read_line(kbread::kMaxLineLength);
+      const std::size_t first = line.find_first_not_of(" \t");
+      if (first == std::string::npos || line[first] == '#') continue;
+      if (!take_given_answer(master, line, given, reason)) {
+        kbread::error_stop(
+            console, name + std::string(kAnswerLine) + std::to_string(number) + ": " + reason);
+      }
+    }
+  }
+}
+
+void show_conclusions(const kbread::MasterFile& master, console::Console& console,
+                      const RuleTree& tree, const Branch& leaf) {
+  for (std::size_t i = 0; i < leaf.results.size(); ++i) {
+    console.write_line(tree.result_name + ": " + shown_value(leaf.results[i]));
+    for (const std::string& line :
+         text_lines(master, console, tree.result_factor, leaf.result_numbers[i])) {
+      console.write_line("  " + line);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&](std::string_view option, std::vector<std::string>& into) {
+      if (arg.rfind(std::string(option) + "=", 0) == 0) {
+        into.push_back(arg.substr(option.size() + 1));
+        return true;
+      }
+      if (arg != option) return false;
+      if (i + 1 == args.size()) {
+        error = std::string(kMissingArgument) + arg;
+        return true;
+      }
+      into.push_back(args[++i]);
+      return true;
+    };
+    if (value("--answers", options.answer_files) || value("--answer", options.answers)) {
+      if (!error.empty()) return std::nullopt;
+      continue;
+    }
+    if (arg == "--vectors") {
+      options.vectors = true;
+    } else if (arg.rfind("--", 0) == 0) {
+      error = std::string(kUnknownOption) + arg;
+      return std::nullopt;
+    } else if (!options.kbname) {
+      options.kbname = arg;
+    }
+  }
+  return options;
+}
+
+int run_kbconsult(const Options& options, console::Console& console) {
+  return kbread::with_error_stop(console, [&] {
+    std::string typed;
+    if (options.kbname) {
+      typed = *options.kbname;
+    } else {
+      console.write(kKbnamePrompt);
+      typed = console::read_answer(console, kbread::kMaxLineLength);
+    }
+    const std::string kbname = kbread::normalise_kbname(typed);
+    const kbread::MasterFile master = kbread::MasterFile::load(console, kbname + ".KBM");
+    const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
+    return consult(master, *rule_file, kbname, options, console);
+  });
+}
+
+int consult(const kbread::MasterFile& master, console::TextFileReader& rule_file,
+            const std::string& kbname, const Options& options, console::Console& console) {
+  const RuleTree tree = read_rule_tree(master, console, rule_file);
+  GivenAnswers given;
+  take_answers(master, console, options, given);
+  if (options.vectors) {
+    console.write_line(std::string(kVectorsHeading[0]) + kbname);
+    console.write_line(kVectorsHeading[1]);
+    for (const std::string& row : make_vectors(master, tree)) console.write_line(row);
+    return 0;
+  }
+
+  const auto path = follow_path(master, tree, [&](const Factor& factor) -> std::optional<Answer> {
+    if (const auto known = given.find(factor.number); known != given.end()) return known->second;
+    return ask(master, console, factor);
+  });
+  if (!path) {
+    console.write_line();
+    console.write_line(kInputEnded);
+    return 0;
+  }
+  show_conclusions(master, console, tree, *path->leaf);
+  return path->leaf->result_numbers.front();
+}
+
+}  // namespace kbconsult
