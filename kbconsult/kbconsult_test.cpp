@@ -174,7 +174,7 @@ TEST_F(Example, BadAnswersAreRefusedBeforeAnythingIsAsked) {
     options.answer_files = {(dir.path() / "answers").string()};
     const Outcome run = consult(dir.path(), "LOAN", options, "1\n");
     EXPECT_EQ(run.code, 99) << c.file;
-    EXPECT_EQ(run.screen, "ERROR: " + (dir.path() / c.message).string() + "\npress any key...")
+    EXPECT_EQ(run.screen, "ERROR: " + (dir.path() / c.message).string() + "\npress any key...\n")
         << c.file;
   }
   Options options;
@@ -244,12 +244,12 @@ TEST(Consultation, FaultsOfTheFilesGiveTheReadersMessages) {
     testkit::write_kb(dir.path(), c.description, "F");
     const Outcome run = consult(dir.path(), "F", {}, "1\n1\n");
     EXPECT_EQ(run.code, 99) << c.description;
-    EXPECT_EQ(run.screen, std::string(c.message) + "press any key...") << c.description;
+    EXPECT_EQ(run.screen, std::string(c.message) + "press any key...\n") << c.description;
   }
   const Outcome missing = consult(dir.path(), "NONE", {});
   EXPECT_EQ(missing.code, 99);
   EXPECT_EQ(missing.screen,
-            "ERROR: " + (dir.path() / "NONE.KBM").string() + " file not found\npress any key...");
+            "ERROR: " + (dir.path() / "NONE.KBM").string() + " file not found\npress any key...\n");
 }
 
 TEST_F(Example, VectorsHoldEveryLeafAndEveryThresholdFromBothSides) {

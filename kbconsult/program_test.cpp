@@ -53,12 +53,12 @@ TEST_F(KbconsultProgram, CommandLineFaults) {
 
   const auto missing = run("kbconsult", {"NONE"});
   EXPECT_EQ(missing.exit_code, 99);
-  EXPECT_EQ(missing.out, "ERROR: NONE.KBM file not found\npress any key...");
+  EXPECT_EQ(missing.out, "ERROR: NONE.KBM file not found\npress any key...\n");
 
   testkit::write_file(dir.path() / "answers", "# ok\npurpose=car\nincome=much\n");
   const auto bad = run("kbconsult", {"--answers=answers", "LOAN"}, "1\n1\n1\n");
   EXPECT_EQ(bad.exit_code, 99);
-  EXPECT_EQ(bad.out, "ERROR: answers line 3: much is not a number\npress any key...");
+  EXPECT_EQ(bad.out, "ERROR: answers line 3: much is not a number\npress any key...\n");
 }
 
 TEST_F(KbconsultProgram, HelpAndVersion) {
