@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
   return console::run_main("dbload", [&] {
-    if (console::answer_help_or_version(args, "dbload", dbconvert::messages::kUsage)) return 0;
+    if (console::answer_help_or_version(args, dbconvert::messages::kHelp)) return 0;
     auto console = console::make_std_console();
     dbconvert::RunOptions options;
     // A person watching a terminal needs no more than a few counts a second.
