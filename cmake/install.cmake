@@ -23,6 +23,12 @@ endforeach()
 add_custom_target(manual_pages_packed ALL DEPENDS ${KBTOOLS_PACKED_PAGES})
 
 set(KBTOOLS_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kbtools)
+# The build tree has the examples where an installed tree has them, beside
+# bin/, so that the README's examples also run with the build's bin/ on the
+# PATH.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/share/kbtools)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/examples ${PROJECT_BINARY_DIR}/share/kbtools/examples
+     SYMBOLIC)
 foreach(example kb runtime pascal dbload help)
   if(EXISTS ${PROJECT_SOURCE_DIR}/examples/${example})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/${example}/
