@@ -107,10 +107,12 @@ include(CPack)
 if(KBTOOLS_TESTS AND NOT KBTOOLS_SANITIZE)
   add_test(NAME debian_package
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(debian_package PROPERTIES RESOURCE_LOCK install_manifest)
 endif()
 if(KBTOOLS_TESTS)
-  # make install and make uninstall; the install rules write the build
-  # tree's one install manifest, so the runs that install take turns.
+  # make install and make uninstall; the install rules (cpack's too) write
+  # the build tree's one install manifest, so the runs that install take
+  # turns.
   add_test(NAME install_uninstall
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-uninstall.sh ${PROJECT_BINARY_DIR})
   add_test(NAME manual_pages COMMAND ${PROJECT_SOURCE_DIR}/docs/man/check.sh ${PROJECT_VERSION})

@@ -108,10 +108,11 @@ bool answer(const std::vector<std::string>& args, std::string_view program,
                     [&](const HelpItem& option) { return names_option(option.name, arg); })) {
       continue;
     }
-    std::string text;
-    add_line(text, program, ": unknown option '", arg, "'");
-    add_line(text, "Try '", program, " --help' for more information.");
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    // Standard error is a text stream, as for run_main's reports: "\n" is
+    // the line end that the system's own takes the place of.
+    std::fprintf(stderr, "%.*s: unknown option '%s'\nTry '%.*s --help' for more information.\n",
+                 static_cast<int>(program.size()), program.data(), arg.c_str(),
+                 static_cast<int>(program.size()), program.data());
     std::fflush(stderr);
     throw ProgramExit{kExitUnknownOption};
   }

@@ -115,8 +115,7 @@ TEST(AnswerOptions, AnUnknownOptionEndsTheRunWithStatusTwo) {
     }
     const std::string option = args[0].starts_with("--") ? args[0] : args[1];
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              lines({"tool: unknown option '" + option + "'",
-                     "Try 'tool --help' for more information."}));
+              "tool: unknown option '" + option + "'\nTry 'tool --help' for more information.\n");
   }
 }
 
