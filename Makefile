@@ -61,12 +61,15 @@ fuzz: deps
 export DESTDIR
 
 # PREFIX sets where to install (default /usr/local); DESTDIR is honoured.
+# CMake's install manifest is kept as make_install_manifest.txt, where the
+# installs of the tests do not write over it.
 install: build
 	cmake --install build/default $(if $(PREFIX),--prefix $(PREFIX))
+	cp build/default/install_manifest.txt build/default/make_install_manifest.txt
 
-# Removes what the last make install installed (build/default/install_manifest.txt).
+# Removes what the last make install installed (with the same DESTDIR).
 uninstall:
-	@scripts/uninstall.sh build/default
+	@scripts/uninstall.sh build/default/make_install_manifest.txt
 
 package: deps-package build
 	cd build/default && cpack

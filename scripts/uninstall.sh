@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# make uninstall: removes every file that the last "make install" from the
-# build tree installed, as CMake's install manifest lists them (under
-# DESTDIR when it is set, as for the install), and then the folders of kbtools' own that are left empty
-# (share/kbtools, share/doc/kbtools); shared folders such as bin stay.
+# make uninstall: removes every file that an install from the build tree
+# installed, as CMake's install manifest lists them (under DESTDIR when it
+# is set, as for the install), and then the folders of kbtools' own that
+# are left empty (share/kbtools, share/doc/kbtools); shared folders such as
+# bin stay. The manifest goes too.
 #
-#   scripts/uninstall.sh BUILD_DIR
+#   scripts/uninstall.sh MANIFEST    (make uninstall: the copy that make
+#                                     install keeps in build/default)
 set -euo pipefail
-manifest="${1:-build/default}/install_manifest.txt"
+manifest=$1
 if [ ! -f "$manifest" ]; then
-  echo "uninstall.sh: $manifest not found: nothing was installed from this build tree" >&2
+  echo "uninstall.sh: $manifest not found: nothing was installed with make install" >&2
   exit 1
 fi
 folders=()
