@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 
 #include "console/console.h"
 #include "console/program_exit.h"
@@ -50,12 +50,19 @@ void add_table(std::string& text, std::span<const HelpItem> items) {
   }
 }
 
+int status_number(const HelpItem& status) {
+  int number = 0;
+  std::from_chars(status.name.data(), status.name.data() + status.name.size(), number);
+  return number;
+}
+
+// The program's own statuses and the two that all share, in numeric order.
 std::vector<HelpItem> exit_statuses(std::span<const HelpItem> own) {
   std::vector<HelpItem> statuses(own.begin(), own.end());
   statuses.push_back(kIoFailureStatus);
   statuses.push_back(kUnknownOptionStatus);
   std::stable_sort(statuses.begin(), statuses.end(), [](const HelpItem& a, const HelpItem& b) {
-    return std::atoi(std::string(a.name).c_str()) < std::atoi(std::string(b.name).c_str());
+    return status_number(a) < status_number(b);
   });
   return statuses;
 }
@@ -67,7 +74,6 @@ bool names_option(std::string_view option_name, std::string_view arg) {
        at = option_name.find("--", at + 2)) {
     std::string_view word = option_name.substr(at);
     word = word.substr(0, word.find_first_of(", ["));
-    // "--output=FILE" takes "--output" and "--output=x".
     const bool takes_value = word.find('=') != std::string_view::npos;
     word = word.substr(0, word.find('='));
     if (arg == word || (takes_value && arg.starts_with(word) && arg[word.size()] == '=')) {
