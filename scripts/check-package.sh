@@ -33,13 +33,14 @@ if ! dpkg-deb -f "$deb" Depends | grep -q 'libc6'; then
   echo "the package's Depends does not name the C library: $(dpkg-deb -f "$deb" Depends)"
   status=1
 fi
-# The programs as the package holds them run and know their version, the
+# Every program as the package holds it runs and knows its version, the
 # package's version without its Debian release.
 version=$(dpkg-deb -f "$deb" Version)
 version=${version%-*}
 dpkg-deb -x "$deb" "$work/root"
-for program in fendlo fendmir fendwyn dbload glimpane; do
-  said=$("$work/root/usr/bin/$program" --version </dev/null 2>&1) || true
+for path in "$work"/root/usr/bin/*; do
+  program=$(basename "$path")
+  said=$("$path" --version </dev/null 2>&1) || true
   if [ "$said" != "$program $version" ]; then
     echo "$program from the package says \"$said\" to --version, not \"$program $version\""
     status=1
