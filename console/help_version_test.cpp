@@ -119,6 +119,22 @@ TEST(AnswerOptions, AnUnknownOptionEndsTheRunWithStatusTwo) {
   }
 }
 
+TEST(AnswerOptions, AUsageTextOfLinesIsWrittenAsItStands) {
+  constexpr std::string_view kUsage[] = {"usage: old [name]", "", "  name  a name"};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"--help"}, {"x", "--help"}}) {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(console::answer_help_or_version(args, "old", kUsage));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              lines({"usage: old [name]", "", "  name  a name"}));
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(console::answer_help_or_version({"--name"}, "old", kUsage), console::ProgramExit);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "old: unknown option '--name'\nTry 'old --help' for more information.\n");
+  EXPECT_FALSE(console::answer_help_or_version({"-h", "x"}, "old", kUsage));
+}
+
 struct ProgramCase {
   const char* name;
   const char* path;  // in the build tree
