@@ -141,14 +141,16 @@ struct ProgramCase {
   // The start of standard output when the first argument is taken as a
   // name: the program's banner, or glimpane's report.
   const char* named_start;
+  bool asks_for_missing;  // the help says that missing arguments are asked for
 };
 
 const ProgramCase kPrograms[] = {
-    {"fendlo", "bin/fendlo", " Translate utility -- .RUL to C\n"},
-    {"fendmir", "bin/fendmir", " Translate utility -- .RUL to Pascal\n"},
-    {"fendwyn", "bin/fendwyn", " Translate utility -- .RUL to Production rules\n"},
-    {"dbload", "bin/dbload", "Ovalith ASCII to dBASE file convertion, version 1.00\n"},
-    {"glimpane", "bin/glimpane", "can't find file "},
+    {"fendlo", "bin/fendlo", " Translate utility -- .RUL to C\n", true},
+    {"fendmir", "bin/fendmir", " Translate utility -- .RUL to Pascal\n", true},
+    {"fendwyn", "bin/fendwyn", " Translate utility -- .RUL to Production rules\n", true},
+    {"dbload", "bin/dbload", "Ovalith ASCII to dBASE file convertion, version 1.00\n", true},
+    // The viewer asks nothing: its missing arguments have defaults.
+    {"glimpane", "bin/glimpane", "can't find file ", false},
 };
 
 // Names a case in test listings.
@@ -182,8 +184,7 @@ TEST_P(HelpAndVersion, HelpWritesTheHelpTextAlone) {
                            "\n  2   an unknown option\n", "\n  99  ", "./--name"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
-  // The viewer asks nothing: its missing arguments have defaults.
-  EXPECT_EQ(result.out.find("asked for") != std::string::npos, name != "glimpane");
+  EXPECT_EQ(result.out.find("asked for") != std::string::npos, GetParam().asks_for_missing);
   std::istringstream lines(result.out);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_LE(line.size(), 80u) << line;
