@@ -13,7 +13,7 @@
 # tests) and the fuzz corpus (fuzz/corpus/) are left alone, and so are
 # files that git takes for binary. Prints each problem and fails.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 if ! command -v clang-format >/dev/null; then
   echo "lint.sh: clang-format is not installed (Debian package clang-format)" >&2

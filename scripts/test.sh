@@ -10,7 +10,7 @@
 # Every phase runs even when one before it failed; the script fails when any
 # phase did. The last line counts the tests of all phases.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 log=$(mktemp /tmp/kbtools-test.XXXXXX)
 trap 'rm -f "$log"' EXIT
@@ -82,9 +82,9 @@ preset_phase Release release
 heading "Windows under Wine (build/windows)"
 scripts/test-windows.sh 2>&1 | tee "$log"
 windows_status=${PIPESTATUS[0]}
-if line=$(grep -E '^windows: [0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$log" | tail -n 1); then
-  # shellcheck disable=SC2046
-  record "Windows under Wine" $(sed 's/^windows: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/' <<<"$line")
+counts_line='^windows: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped$'
+if line=$(grep -E "$counts_line" "$log" | tail -n 1) && [[ $line =~ $counts_line ]]; then
+  record "Windows under Wine" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}"
   [ "$windows_status" -eq 0 ] || status=1
 elif line=$(grep -m 1 '^SKIPPED: ' "$log"); then
   record_note "Windows under Wine" "skipped: ${line#SKIPPED: the Windows tests: }"

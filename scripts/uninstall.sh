@@ -32,7 +32,7 @@ done <"$manifest"
 if [ ${#folders[@]} -gt 0 ]; then
   printf '%s\n' "${folders[@]}" | sort -u | awk '{ print length($0) "\t" $0 }' | sort -rn | cut -f2- |
     while IFS= read -r folder; do
-      rmdir -- "$folder" 2>/dev/null && echo "-- Removing: $folder/" || true
+      if rmdir -- "$folder" 2>/dev/null; then echo "-- Removing: $folder/"; fi
     done
 fi
 rm -f -- "$manifest"
