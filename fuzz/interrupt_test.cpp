@@ -124,10 +124,8 @@ const Interruption kInterruptions[] = {
     {"FendloAtTheErrorStopSigterm", "bin/fendlo", "NONE n n", "press any key...", true, SIGTERM},
     {"FendmirAtTheErrorStopSigint", "bin/fendmir", "NONE n", "press any key...", true, SIGINT},
     {"FendwynAtTheErrorStopSigterm", "bin/fendwyn", "NONE", "press any key...", true, SIGTERM},
-    {"DbloadAtThePromptSigint", "bin/dbload", "", "Enter the ascii file name:", false,
-     SIGINT},
-    {"DbloadAtThePromptSigterm", "bin/dbload", "", "Enter the ascii file name:", false,
-     SIGTERM},
+    {"DbloadAtThePromptSigint", "bin/dbload", "", "Enter the ascii file name:", false, SIGINT},
+    {"DbloadAtThePromptSigterm", "bin/dbload", "", "Enter the ascii file name:", false, SIGTERM},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, Interrupted, testing::ValuesIn(kInterruptions),
