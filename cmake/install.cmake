@@ -23,6 +23,12 @@ endforeach()
 add_custom_target(manual_pages_packed ALL DEPENDS ${KBTOOLS_PACKED_PAGES})
 
 set(KBTOOLS_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kbtools)
+# The build tree has the examples where an installed tree has them, beside
+# bin/, so that the README's examples also run with the build's bin/ on the
+# PATH.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/share/kbtools)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/examples ${PROJECT_BINARY_DIR}/share/kbtools/examples
+     SYMBOLIC)
 foreach(example kb runtime pascal dbload help)
   if(EXISTS ${PROJECT_SOURCE_DIR}/examples/${example})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/${example}/
@@ -34,23 +40,64 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The two files that a Debian package keeps in its doc folder: the licence
+# in the machine-readable copyright format (the MIT text, each line indented
+# by one blank, an empty line as " .") and the package's changelog, packed.
+set(KBTOOLS_DEB_RELEASE 1)
+set(KBTOOLS_DEB_VERSION ${PROJECT_VERSION}-${KBTOOLS_DEB_RELEASE})
+# The package's maintainer is whoever makes it: the project has no address
+# of its own. As Debian's tools do, it is taken from DEBFULLNAME and DEBEMAIL
+# unless given; without an address the package names the developers alone
+# (and lintian calls that contact malformed).
+if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+    set(maintainer_default "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  else()
+    set(maintainer_default "$ENV{DEBEMAIL}")
+  endif()
+else()
+  set(maintainer_default "The kbtools developers")
+endif()
+set(KBTOOLS_PACKAGE_MAINTAINER "${maintainer_default}" CACHE STRING
+    "The Debian package's maintainer, \"Name <address>\" (default: DEBFULLNAME and DEBEMAIL)")
+set(KBTOOLS_DEB_MAINTAINER "${KBTOOLS_PACKAGE_MAINTAINER}")
+set(KBTOOLS_DEB_DATE "Wed, 30 Dec 2026 00:00:00 +0000")
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
+list(FILTER licence_lines INCLUDE REGEX "^Copyright ")
+string(REGEX REPLACE "^Copyright (\\(c\\) )?" "" KBTOOLS_COPYRIGHT "${licence_lines}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_text)
+string(REGEX REPLACE "\n+$" "" licence_text "${licence_text}")
+string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+string(REPLACE "\n" "\n " licence_text "${licence_text}")
+file(APPEND ${PROJECT_BINARY_DIR}/debian/copyright " ${licence_text}\n")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.Debian.in
+               ${PROJECT_BINARY_DIR}/debian/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+                   COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/debian/changelog.Debian
+                           > ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+                   DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian VERBATIM)
+add_custom_target(debian_changelog_packed ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kbtools)
 set(CPACK_PACKAGE_VENDOR "The kbtools developers")
-set(CPACK_PACKAGE_CONTACT "The kbtools developers <kbtools@localhost>")
+set(CPACK_PACKAGE_CONTACT "${KBTOOLS_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Translators, dBASE converter and help viewer for expert-system knowledge bases")
 # CPack indents each line of the description by one blank itself.
 set(CPACK_PACKAGE_DESCRIPTION
     "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files)\ninto C, Pascal and production rules; dbload converts ASCII data files into\ndBASE files; glimpane shows a labelled paragraph of a help file in a framed\nwindow; kbconsult runs a consultation of a knowledge base straight from its\nfiles.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${KBTOOLS_DEB_RELEASE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The package holds the programs without their debugging information.
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/kbtools")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 include(CPack)
 
@@ -60,10 +107,17 @@ include(CPack)
 if(KBTOOLS_TESTS AND NOT KBTOOLS_SANITIZE)
   add_test(NAME debian_package
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(debian_package PROPERTIES RESOURCE_LOCK install_manifest)
 endif()
 if(KBTOOLS_TESTS)
+  # make install and make uninstall; the install rules (cpack's too) write
+  # the build tree's one install manifest, so the runs that install take
+  # turns.
+  add_test(NAME install_uninstall
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-uninstall.sh ${PROJECT_BINARY_DIR})
   add_test(NAME manual_pages COMMAND ${PROJECT_SOURCE_DIR}/docs/man/check.sh ${PROJECT_VERSION})
   add_test(NAME readme_examples
            COMMAND python3 ${PROJECT_SOURCE_DIR}/docs/check_readme.py
                    ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/README.md)
+  set_tests_properties(install_uninstall readme_examples PROPERTIES RESOURCE_LOCK install_manifest)
 endif()

@@ -1,16 +1,21 @@
-// --help and --version on the five real programs: as the only argument
-// they write the usage text or the version line on standard output and
-// nothing else (no banner, no prompt), and exit with code 0; followed by
-// any other argument they are ordinary names, as they always were.
+// --help, -h and --version: the help text's layout, the options a program
+// declares, and the five real programs, which answer them (and refuse an
+// unknown "--" option) before their banner, on standard output and with
+// nothing else.
+#include "console/help_version.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/program_exit.h"
 #include "kbtools_version.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
@@ -18,46 +23,140 @@
 
 namespace {
 
+constexpr std::string_view kSynopsis[] = {"[name [y|n]]", "--list"};
+constexpr std::string_view kDescription[] = {"Does one thing."};
+constexpr console::HelpItem kArguments[] = {
+    {"name", "what it works on;\nsecond line"},
+    {"y|n", "an answer"},
+};
+constexpr std::string_view kNotes[] = {"Missing ones are asked for."};
+constexpr console::HelpItem kOptions[] = {
+    {"--list", "list them"},
+    {"-o, --output=FILE", "write FILE"},
+    {"--from FILE", "read FILE"},
+};
+constexpr console::HelpItem kExitStatuses[] = {{"0", "done"}, {"99", "a fault"}, {"3", "other"}};
+constexpr console::ProgramHelp kHelp = {
+    .program = "tool",
+    .synopsis = kSynopsis,
+    .description = kDescription,
+    .arguments = kArguments,
+    .notes = kNotes,
+    .options = kOptions,
+    .exit_statuses = kExitStatuses,
+};
+
+// Lines as the console ends them.
+std::string lines(std::initializer_list<std::string_view> texts) {
+  std::string text;
+  for (const std::string_view line : texts) (text += line) += console::kConsoleLineEnd;
+  return text;
+}
+
+TEST(HelpText, LaysOutTheSectionsAndTables) {
+  EXPECT_EQ(console::help_text(kHelp),
+            lines({"Usage: tool [name [y|n]]",
+                   "       tool --list",
+                   "       tool -h | --help | --version",
+                   "",
+                   "Does one thing.",
+                   "",
+                   "Arguments:",
+                   "  name  what it works on;",
+                   "        second line",
+                   "  y|n   an answer",
+                   "",
+                   "Missing ones are asked for.",
+                   "",
+                   "Options:",
+                   "  --list             list them",
+                   "  -o, --output=FILE  write FILE",
+                   "  --from FILE        read FILE",
+                   "  -h, --help         write this help and exit",
+                   "  --version          write the version and exit",
+                   "",
+                   "Exit status:",
+                   "  0   done",
+                   "  1   an unexpected read or write failure, named in one line on standard error",
+                   "  2   an unknown option",
+                   "  3   other",
+                   "  99  a fault",
+                   "",
+                   "Manual: man tool"}));
+}
+
+TEST(HelpText, AProgramWithoutArgumentsHasNoArgumentSection) {
+  const console::ProgramHelp bare = {.program = "bare"};
+  const std::string text = console::help_text(bare);
+  EXPECT_TRUE(text.starts_with(lines({"Usage: bare -h | --help | --version", "", "Options:"})));
+  EXPECT_EQ(text.find("Arguments:"), std::string::npos);
+}
+
+TEST(AnswerOptions, TheProgramsOwnOptionsAndNamesAreLeftToIt) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"--list"},
+                                               {"name", "--output=x"},
+                                               {"-h", "x"},
+                                               {"./--x"},
+                                               {"-x"},
+                                               {"--output"},
+                                               {"--from", "x"},
+                                               {"--from=x"}}) {
+    EXPECT_FALSE(console::answer_help_or_version(args, kHelp)) << testing::PrintToString(args);
+  }
+}
+
+TEST(AnswerOptions, AnUnknownOptionEndsTheRunWithStatusTwo) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--lists"},
+                                               {"name", "--outputx=1"},
+                                               {"--list=1"},
+                                               {"--fromx"},
+                                               {"--", "--help"}}) {
+    testing::internal::CaptureStderr();
+    try {
+      console::answer_help_or_version(args, kHelp);
+      ADD_FAILURE() << "accepted " << testing::PrintToString(args);
+    } catch (const console::ProgramExit& stop) {
+      EXPECT_EQ(stop.code, console::kExitUnknownOption);
+    }
+    const std::string option = args[0].starts_with("--") ? args[0] : args[1];
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tool: unknown option '" + option + "'\nTry 'tool --help' for more information.\n");
+  }
+}
+
+TEST(AnswerOptions, AUsageTextOfLinesIsWrittenAsItStands) {
+  constexpr std::string_view kUsage[] = {"usage: old [name]", "", "  name  a name"};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"--help"}, {"x", "--help"}}) {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(console::answer_help_or_version(args, "old", kUsage));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              lines({"usage: old [name]", "", "  name  a name"}));
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(console::answer_help_or_version({"--name"}, "old", kUsage), console::ProgramExit);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "old: unknown option '--name'\nTry 'old --help' for more information.\n");
+  EXPECT_FALSE(console::answer_help_or_version({"-h", "x"}, "old", kUsage));
+}
+
 struct ProgramCase {
   const char* name;
-  const char* path;   // in the build tree
-  const char* usage;  // what --help writes
-  // The start of standard output for "--help x": the program's old way with
-  // a first argument it takes as a name.
+  const char* path;  // in the build tree
+  // The start of standard output when the first argument is taken as a
+  // name: the program's banner, or glimpane's report.
   const char* named_start;
+  bool asks_for_missing;  // the help says that missing arguments are asked for
 };
 
 const ProgramCase kPrograms[] = {
-    {"fendlo", "bin/fendlo", testkit::kFendloUsage, " Translate utility -- .RUL to C\n"},
-    {"fendmir", "bin/fendmir", testkit::kFendmirUsage, " Translate utility -- .RUL to Pascal\n"},
-    {"fendwyn", "bin/fendwyn", testkit::kFendwynUsage,
-     " Translate utility -- .RUL to Production rules\n"},
-    {"dbload", "bin/dbload",
-     "usage: dbload [--utf8] [ascii file [descriptor file [dBASE file]]] [/c | /f]\n"
-     "       dbload --check [--utf8] [ascii file [descriptor file]] [/c | /f]\n"
-     "\n"
-     "  /c       comma-delimited ascii file\n"
-     "  /f       fixed field width file\n"
-     "           (neither: blank-delimited)\n"
-     "  --check  write no file: list, record by record, what a conversion would\n"
-     "           cut, drop, shift or store wrongly; exit status 1 when it finds any\n"
-     "  --utf8   the ascii file is UTF-8: values are stored in code page 437\n"
-     "           (not with /f)\n"
-     "\n"
-     "Names not given are asked for; a dBASE file name without a full stop\n"
-     "gets .DBF added.\n",
-     "Ovalith ASCII to dBASE file convertion, version 1.00\n"},
-    {"glimpane", "bin/glimpane",
-     "usage: glimpane [help file [label [x1 y1 x2 y2 [prompt]]]]\n"
-     "       command | glimpane\n"
-     "\n"
-     "  label        the paragraph after the line #label; 0 or none: the whole file\n"
-     "  x1 y1 x2 y2  the frame's corners on the 80 by 25 screen (8 18 72 24)\n"
-     "  prompt       any text: the keys are shown in the frame\n"
-     "\n"
-     "Keys: PgDn, PgUp, Home (first page), Enter (next page), End or Esc (leave),\n"
-     "      P (print).\n",
-     "can't find file --help"},
+    {"fendlo", "bin/fendlo", " Translate utility -- .RUL to C\n", true},
+    {"fendmir", "bin/fendmir", " Translate utility -- .RUL to Pascal\n", true},
+    {"fendwyn", "bin/fendwyn", " Translate utility -- .RUL to Production rules\n", true},
+    {"dbload", "bin/dbload", "Ovalith ASCII to dBASE file convertion, version 1.00\n", true},
+    // The viewer asks nothing: its missing arguments have defaults.
+    {"glimpane", "bin/glimpane", "can't find file ", false},
 };
 
 // Names a case in test listings.
@@ -80,29 +179,70 @@ class HelpAndVersion : public testing::TestWithParam<ProgramCase> {
   testkit::TempDir dir_;
 };
 
-TEST_P(HelpAndVersion, HelpWritesTheUsageAlone) {
+TEST_P(HelpAndVersion, HelpWritesTheHelpTextAlone) {
+  const std::string name = GetParam().name;
   const testkit::ProgramResult result = run({"--help"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, GetParam().usage);
   EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out.starts_with("Usage: " + name + " ")) << result.out;
+  EXPECT_TRUE(result.out.ends_with("\nManual: man " + name + "\n")) << result.out;
+  for (const char* part :
+       {"\nArguments:\n", "\nOptions:\n", "\n  -h, --help ", "\nExit status:\n  0 ",
+        "\n  2   an unknown option\n", "\n  99  ", "./--name"}) {
+    EXPECT_NE(result.out.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(result.out.find("asked for") != std::string::npos, GetParam().asks_for_missing);
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_FALSE(line.ends_with(" ")) << line;
+  }
+  // -h alone and --help after other arguments ask for the same.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"LOAN", "--help"}, {"--help", "--version"}}) {
+    const testkit::ProgramResult again = run(args);
+    EXPECT_EQ(again.exit_code, 0) << args[0];
+    EXPECT_EQ(again.out, result.out) << args[0];
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
 TEST_P(HelpAndVersion, VersionWritesTheVersionLineAlone) {
-  const testkit::ProgramResult result = run({"--version"});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, std::string(GetParam().name) + " " + std::string(kbtools::kVersion) + "\n");
-  EXPECT_EQ(result.err, "");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"x", "--version", "--help"}}) {
+    const testkit::ProgramResult result = run(args);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out,
+              std::string(GetParam().name) + " " + std::string(kbtools::kVersion) + "\n");
+    EXPECT_EQ(result.err, "");
+  }
 }
 
-TEST_P(HelpAndVersion, WithAnotherArgumentTheOptionIsAName) {
-  for (const char* option : {"--help", "--version"}) {
-    const testkit::ProgramResult result = run({option, "x"});
-    EXPECT_NE(result.exit_code, 0) << option;
+TEST_P(HelpAndVersion, AnUnknownOptionIsRefusedBeforeTheBanner) {
+  const std::string name = GetParam().name;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--x"}, {"LOAN", "--"}, {"--x", "--help"}}) {
+    const testkit::ProgramResult result = run(args);
+    const std::string& option = args[0].starts_with("--") ? args[0] : args[1];
+    EXPECT_EQ(result.exit_code, 2) << option;
+    EXPECT_EQ(result.out, "") << option;
+    EXPECT_EQ(result.err, name + ": unknown option '" + option + "'\nTry '" + name +
+                              " --help' for more information.\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_P(HelpAndVersion, OtherwiseTheArgumentsAreNames) {
+  // -h with more arguments, and a name that begins with -- written ./--name.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h", "x"}, {"./--help"}, {"-help"}}) {
+    const testkit::ProgramResult result = run(args);
+    EXPECT_NE(result.exit_code, 0) << args[0];
     std::string start = GetParam().named_start;
-    if (start.starts_with("can't find file ")) start = "can't find file " + std::string(option);
-    EXPECT_EQ(result.out.substr(0, start.size()), start) << option;
+    if (start.starts_with("can't find file ")) start += args[0];
+    EXPECT_EQ(result.out.substr(0, start.size()), start) << args[0];
     // Nothing of the program's input was taken for a file of its own.
-    EXPECT_TRUE(std::filesystem::is_empty(dir_.path())) << option;
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.path())) << args[0];
   }
 }
 

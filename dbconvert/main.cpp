@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
   return console::run_main("dbload", [&] {
-    if (console::answer_help_or_version(args, "dbload", dbconvert::messages::kUsage)) return 0;
+    if (console::answer_help_or_version(args, dbconvert::messages::kHelp)) return 0;
     dbconvert::RunOptions options;
     auto names = args;
     if (!dbconvert::take_options(names, options)) {

@@ -3,27 +3,57 @@
 
 #include <string_view>
 
+#include "console/help_version.h"
+
 namespace dbconvert::messages {
 
 inline constexpr std::string_view kTitle = "Ovalith ASCII to dBASE file convertion, version 1.00";
 inline constexpr std::string_view kMakerNotice =
     "kbtools knowledge-base utilities, free software under the MIT licence.";
 
-// Written for --help.
-inline constexpr std::string_view kUsage[] = {
-    "usage: dbload [--utf8] [ascii file [descriptor file [dBASE file]]] [/c | /f]",
-    "       dbload --check [--utf8] [ascii file [descriptor file]] [/c | /f]",
-    "",
-    "  /c       comma-delimited ascii file",
-    "  /f       fixed field width file",
-    "           (neither: blank-delimited)",
-    "  --check  write no file: list, record by record, what a conversion would",
-    "           cut, drop, shift or store wrongly; exit status 1 when it finds any",
-    "  --utf8   the ascii file is UTF-8: values are stored in code page 437",
-    "           (not with /f)",
-    "",
-    "Names not given are asked for; a dBASE file name without a full stop",
-    "gets .DBF added.",
+// What --help writes.
+inline constexpr std::string_view kHelpSynopsis[] = {
+    "[--utf8] [ascii file [descriptor file [dBASE file]]] [/c | /f]",
+    "--check [--utf8] [ascii file [descriptor file]] [/c | /f]"};
+inline constexpr std::string_view kHelpDescription[] = {
+    "Converts an ASCII data file into a dBASE file whose fields the descriptor file",
+    "defines, one a line: name, type (C, N, D or L), width and, for N, decimals.",
+};
+inline constexpr console::HelpItem kHelpArguments[] = {
+    {"ascii file", "the data, one record a line (a missing file gives no records)"},
+    {"descriptor file", "the fields of the dBASE file"},
+    {"dBASE file", "the file written; a name without a full stop gets .DBF"},
+    {"/c", "as the last argument: the values are comma-delimited"},
+    {"/f", "as the last argument: the values have the fields' widths"},
+};
+inline constexpr std::string_view kHelpNotes[] = {
+    "Without /c or /f (or with any other last argument) the values are separated by",
+    "blanks; the prompts never ask for the form. Names not given are asked for on",
+    "the console. A file whose name begins with -- is named ./--name.",
+};
+inline constexpr console::HelpItem kHelpOptions[] = {
+    {"--check",
+     "write no file: list, record by record, what a conversion\n"
+     "would cut, drop, shift or store wrongly"},
+    {"--utf8",
+     "the ascii file is UTF-8: values are stored in code page\n"
+     "437 (not with /f)"},
+};
+inline constexpr console::HelpItem kHelpExitStatuses[] = {
+    {"0", "the conversion is complete (with --check: nothing found)"},
+    {"1", "with --check: one finding or more"},
+    {"99",
+     "a fault that dbload reports on the console as \"at record N: ...\" (a\n"
+     "descriptor line or a value it cannot take, a file it cannot open or write)"},
+};
+inline constexpr console::ProgramHelp kHelp = {
+    .program = "dbload",
+    .synopsis = kHelpSynopsis,
+    .description = kHelpDescription,
+    .arguments = kHelpArguments,
+    .notes = kHelpNotes,
+    .options = kHelpOptions,
+    .exit_statuses = kHelpExitStatuses,
 };
 // The one line on standard error for --utf8 with /f.
 inline constexpr std::string_view kUtf8NotFixed =

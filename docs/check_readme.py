@@ -3,8 +3,9 @@
 
 Usage: check_readme.py BUILD_DIR [README]
 
-The tools of BUILD_DIR are installed into a fresh prefix whose bin/ comes
-first on the PATH, as they would be after "make install". Then every
+The README runs twice: with the tools of BUILD_DIR installed into a fresh
+prefix whose bin/ comes first on the PATH, as they would be after "make
+install", and with BUILD_DIR/bin itself first on the PATH. Each time every
 ```console block of the README runs in order, in one empty working
 directory and one shell, as a reader following the README would run them:
 a line "$ command" (continued by "> " lines after a trailing backslash) is
@@ -123,44 +124,54 @@ def main():
         if install.returncode != 0:
             sys.stdout.write(install.stdout + install.stderr)
             raise SystemExit("check_readme.py: the install failed")
-        work = os.path.join(top, "work")
-        os.mkdir(work)
-
-        script = [GLIMPANE_IN_TMUX]
-        for number, (_, command, _) in enumerate(steps):
-            script.append(command)
-            # The mark keeps the command's status for an "echo $?" after it.
-            script.append(f"kbtools_status=$?; printf '{MARK.format(number)}'; "
-                          "(exit $kbtools_status)")
-        env = dict(os.environ)
-        env["PATH"] = os.path.join(prefix, "bin") + os.pathsep + env["PATH"]
-        env["LC_ALL"] = "C.UTF-8"
-        env.pop("CDPATH", None)
-        run = subprocess.run(["bash", "-c", "\n".join(script)], cwd=work, env=env,
-                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, timeout=600)
-        output = run.stdout.decode("utf-8", errors="replace")
-
         failures = 0
-        rest = output
-        for number, (line, command, expected) in enumerate(steps):
-            mark = MARK.format(number)
-            if mark not in rest:
-                print(f"README block at line {line}: `{command}` did not finish; output:")
-                print(rest)
-                return 1
-            actual, rest = rest.split(mark, 1)
-            want = as_shown("\n".join(expected))
-            got = as_shown(actual)
-            if want != got:
-                failures += 1
-                print(f"README block at line {line}: `{command}` printed otherwise:")
-                for diff_line in difflib.unified_diff(want, got, "README", "actual", lineterm=""):
-                    print("  " + diff_line)
+        for where, bin_dir in (("installed", os.path.join(prefix, "bin")),
+                               ("build tree", os.path.join(build, "bin"))):
+            work = os.path.join(top, "work-" + where.replace(" ", "-"))
+            os.mkdir(work)
+            failures += run_steps(steps, where, bin_dir, work)
         if failures:
             return 1
-        print(f"{len(steps)} README commands run: all print what the README shows")
+        print(f"{len(steps)} README commands run, with the installed tools and from the "
+              "build tree: all print what the README shows")
         return 0
+
+
+def run_steps(steps, where, bin_dir, work):
+    """Runs the README's commands with bin_dir first on the PATH; returns the
+    number of commands that printed otherwise."""
+    script = [GLIMPANE_IN_TMUX]
+    for number, (_, command, _) in enumerate(steps):
+        script.append(command)
+        # The mark keeps the command's status for an "echo $?" after it.
+        script.append(f"kbtools_status=$?; printf '{MARK.format(number)}'; "
+                      "(exit $kbtools_status)")
+    env = dict(os.environ)
+    env["PATH"] = bin_dir + os.pathsep + env["PATH"]
+    env["LC_ALL"] = "C.UTF-8"
+    env.pop("CDPATH", None)
+    run = subprocess.run(["bash", "-c", "\n".join(script)], cwd=work, env=env,
+                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, timeout=600)
+    output = run.stdout.decode("utf-8", errors="replace")
+
+    failures = 0
+    rest = output
+    for number, (line, command, expected) in enumerate(steps):
+        mark = MARK.format(number)
+        if mark not in rest:
+            print(f"{where}: README block at line {line}: `{command}` did not finish; output:")
+            print(rest)
+            return failures + 1
+        actual, rest = rest.split(mark, 1)
+        want = as_shown("\n".join(expected))
+        got = as_shown(actual)
+        if want != got:
+            failures += 1
+            print(f"{where}: README block at line {line}: `{command}` printed otherwise:")
+            for diff_line in difflib.unified_diff(want, got, "README", "actual", lineterm=""):
+                print("  " + diff_line)
+    return failures
 
 
 if __name__ == "__main__":

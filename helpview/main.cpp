@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args = console::arguments(argc, argv);
   return console::run_main("glimpane", [&] {
-    if (console::answer_help_or_version(args, "glimpane", helpview::kUsage)) return 0;
+    if (console::answer_help_or_version(args, helpview::kHelp)) return 0;
     return helpview::run_on_terminal(args);
   });
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/help_version.h"
+
 namespace helpview {
 
 // Left-pointing triangle and lower-right corner: together they draw the
@@ -37,17 +39,40 @@ inline constexpr std::string_view key_prompt(bool ascii) {
   return ascii ? kKeyPromptAscii : kKeyPrompt;
 }
 
-// Written for --help.
-inline constexpr std::string_view kUsage[] = {
-    "usage: glimpane [help file [label [x1 y1 x2 y2 [prompt]]]]",
-    "       command | glimpane",
-    "",
-    "  label        the paragraph after the line #label; 0 or none: the whole file",
-    "  x1 y1 x2 y2  the frame's corners on the 80 by 25 screen (8 18 72 24)",
-    "  prompt       any text: the keys are shown in the frame",
-    "",
+// What --help writes.
+inline constexpr std::string_view kHelpSynopsis[] = {"[help file [label [x1 y1 x2 y2 [prompt]]]]"};
+inline constexpr std::string_view kHelpDescription[] = {
+    "Shows the paragraph that follows the line #label of the help file in a framed",
+    "window on the terminal, pages through it and prints it.",
+};
+inline constexpr console::HelpItem kHelpArguments[] = {
+    {"help file", "the text file of labelled paragraphs"},
+    {"label",
+     "the paragraph after the line #label (letter case does not count);\n"
+     "0 or none: the whole file"},
+    {"x1 y1 x2 y2",
+     "the frame's corners on the 80 by 25 screen (8 18 72 24); used\n"
+     "only when all four are given"},
+    {"prompt", "any text: the keys are shown in the frame"},
+};
+inline constexpr std::string_view kHelpNotes[] = {
+    "Without arguments the text of the standard input is shown: command | glimpane.",
     "Keys: PgDn, PgUp, Home (first page), Enter (next page), End or Esc (leave),",
-    "      P (print).",
+    "P (print). A file whose name begins with -- is named ./--name.",
+};
+inline constexpr console::HelpItem kHelpExitStatuses[] = {
+    {"0", "the window was closed"},
+    {"99",
+     "a fault that glimpane reports in the window (a file not found, no\n"
+     "paragraph with the label, a bad window size), after a key press"},
+};
+inline constexpr console::ProgramHelp kHelp = {
+    .program = "glimpane",
+    .synopsis = kHelpSynopsis,
+    .description = kHelpDescription,
+    .arguments = kHelpArguments,
+    .notes = kHelpNotes,
+    .exit_statuses = kHelpExitStatuses,
 };
 
 // A message is cut to this many characters.

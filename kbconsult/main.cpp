@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
   return console::run_main(kbconsult::kProgram, [&] {
-    if (console::answer_help_or_version(args, kbconsult::kProgram, kbconsult::kUsage)) return 0;
+    if (console::answer_help_or_version(args, kbconsult::kHelp)) return 0;
     std::string error;
     const auto options = kbconsult::parse_options(args, error);
     if (!options) {

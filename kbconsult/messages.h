@@ -5,37 +5,46 @@
 
 #include <string_view>
 
+#include "console/help_version.h"
+
 namespace kbconsult {
 
 inline constexpr const char* kProgram = "kbconsult";
 
-inline constexpr std::string_view kUsage[] = {
-    "Usage: kbconsult [--answer FACTOR=VALUE]... [--answers FILE] [--vectors] [kbname]",
-    "",
+inline constexpr std::string_view kHelpSynopsis[] = {
+    "[--answer FACTOR=VALUE]... [--answers FILE] [--vectors] [kbname]"};
+inline constexpr std::string_view kHelpDescription[] = {
     "Consults the knowledge base kbname (kbname.KBM and kbname.RUL) straight from",
     "its rule tree: asks each factor that the path needs and shows the conclusions.",
-    "",
-    "  kbname                 base name of the .KBM and .RUL files; asked for when",
-    "                         it is missing",
-    "  --answer FACTOR=VALUE  answers FACTOR without asking: a value's name (in any",
-    "                         case) or number, or a number for a numeric factor;",
-    "                         may be given again for other factors",
-    "  --answers FILE         answers from FILE, one FACTOR=VALUE a line; lines",
-    "                         beginning with # are comments",
-    "  --vectors              writes the knowledge base's test vectors instead of",
-    "                         consulting it",
-    "  --help                 writes this text",
-    "  --version              writes the program's version",
-    "",
-    "A factor without a given answer is asked on the terminal, or read as the next",
-    "line of standard input when that is not a terminal.",
-    "",
-    "Exit status: the number of the first conclusion (1 for the result factor's",
-    "first value); 0 when the input ends before a conclusion; 99 after a fault in",
-    "the knowledge base or the answers; 2 for an unknown option; 1 when a read or",
-    "write fails.",
-    "",
-    "The manual page kbconsult(1) tells more.",
+};
+inline constexpr console::HelpItem kHelpArguments[] = {
+    {"kbname", "base name of the .KBM and .RUL files"},
+};
+inline constexpr std::string_view kHelpNotes[] = {
+    "A missing kbname is asked for. A factor without a given answer is asked on",
+    "the terminal, or read as the next line of standard input when that is not a",
+    "terminal. A file whose name begins with -- is named ./--name.",
+};
+inline constexpr console::HelpItem kHelpOptions[] = {
+    {"--answer FACTOR=VALUE",
+     "answers FACTOR without asking: a value's name (in\n"
+     "any case) or number, or a number; may be repeated"},
+    {"--answers FILE", "answers from FILE, one FACTOR=VALUE a line (# comments)"},
+    {"--vectors", "writes the test vectors instead of consulting"},
+};
+inline constexpr console::HelpItem kHelpExitStatuses[] = {
+    {"0", "the input ended before a conclusion"},
+    {"N", "the number of the first conclusion (1 for the result factor's first value)"},
+    {"99", "a fault in the knowledge base or the answers"},
+};
+inline constexpr console::ProgramHelp kHelp = {
+    .program = kProgram,
+    .synopsis = kHelpSynopsis,
+    .description = kHelpDescription,
+    .arguments = kHelpArguments,
+    .notes = kHelpNotes,
+    .options = kHelpOptions,
+    .exit_statuses = kHelpExitStatuses,
 };
 
 inline constexpr std::string_view kKbnamePrompt = "Enter the knowledge base to consult: ";

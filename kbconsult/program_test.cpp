@@ -48,7 +48,9 @@ TEST_F(KbconsultProgram, CommandLineFaults) {
   const auto unknown = run("kbconsult", {"--answer", "purpose=car", "--verbose", "LOAN"});
   EXPECT_EQ(unknown.exit_code, 2);
   EXPECT_EQ(unknown.out, "");
-  EXPECT_EQ(unknown.err, "kbconsult: unknown option --verbose\nTry 'kbconsult --help'.\n");
+  EXPECT_EQ(unknown.err,
+            "kbconsult: unknown option '--verbose'\n"
+            "Try 'kbconsult --help' for more information.\n");
   EXPECT_EQ(run("kbconsult", {"LOAN", "--answer"}).exit_code, 2);
 
   const auto missing = run("kbconsult", {"NONE"});
@@ -65,7 +67,7 @@ TEST_F(KbconsultProgram, HelpAndVersion) {
   const auto help = run("kbconsult", {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("Usage: kbconsult [--answer FACTOR=VALUE]... [--answers FILE]", 0), 0u);
-  EXPECT_NE(help.out.find("The manual page kbconsult(1)"), std::string::npos);
+  EXPECT_NE(help.out.find("\nManual: man kbconsult\n"), std::string::npos);
   const auto version = run("kbconsult", {"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out, "kbconsult 1.32\n");

@@ -2,8 +2,8 @@
 
 #include "console/text.h"
 #include "kbread/limits.h"
-#include "kbread/threshold.h"
 #include "kbread/rule_file.h"
+#include "kbread/threshold.h"
 
 namespace kbconsult {
 namespace {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build tree and checks what it holds.
+# Builds the Debian package from a build tree and checks what it holds, and
+# that lintian finds no error in it (its warnings are shown). A missing
+# lintian is a failure, never a skip (Debian package lintian).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -15,7 +17,8 @@ for path in ./usr/bin/fendlo ./usr/bin/fendmir ./usr/bin/fendwyn ./usr/bin/dbloa
             ./usr/share/man/man1/glimpane.1.gz \
             ./usr/share/kbtools/examples/kb/LOAN.KBM ./usr/share/kbtools/examples/kb/LOAN.RUL \
             ./usr/share/kbtools/examples/runtime/ ./usr/share/kbtools/examples/pascal/ \
-            ./usr/share/doc/kbtools/README.md ./usr/share/doc/kbtools/LICENSE; do
+            ./usr/share/doc/kbtools/README.md ./usr/share/doc/kbtools/LICENSE \
+            ./usr/share/doc/kbtools/copyright ./usr/share/doc/kbtools/changelog.Debian.gz; do
   if ! grep -qxF "$path" <<<"$contents"; then
     echo "missing from the package: $path"
     status=1
@@ -30,15 +33,37 @@ if ! dpkg-deb -f "$deb" Depends | grep -q 'libc6'; then
   echo "the package's Depends does not name the C library: $(dpkg-deb -f "$deb" Depends)"
   status=1
 fi
-# The programs as the package holds them run and know their version.
+# Every program as the package holds it runs and knows its version, the
+# package's version without its Debian release.
 version=$(dpkg-deb -f "$deb" Version)
+version=${version%-*}
 dpkg-deb -x "$deb" "$work/root"
-for program in fendlo fendmir fendwyn dbload glimpane; do
-  said=$("$work/root/usr/bin/$program" --version </dev/null 2>&1) || true
+for path in "$work"/root/usr/bin/*; do
+  program=$(basename "$path")
+  said=$("$path" --version </dev/null 2>&1) || true
   if [ "$said" != "$program $version" ]; then
     echo "$program from the package says \"$said\" to --version, not \"$program $version\""
     status=1
   fi
 done
-dpkg-deb -f "$deb" Package Version Depends
+if ! command -v lintian >/dev/null; then
+  echo "lintian is not installed (Debian package lintian)"
+  exit 1
+fi
+# Without a maintainer's address (KBTOOLS_PACKAGE_MAINTAINER, DEBEMAIL)
+# the package names the developers alone, which lintian's contact check
+# refuses: that one check is left out then, and said so.
+suppress=()
+if ! dpkg-deb -f "$deb" Maintainer | grep -q '<.*@.*>'; then
+  echo "no maintainer address configured (DEBEMAIL or KBTOOLS_PACKAGE_MAINTAINER):" \
+    "lintian's malformed-contact left out"
+  suppress=(--suppress-tags malformed-contact)
+fi
+lintian --tag-display-limit 0 "${suppress[@]}" "$deb" >"$work/lintian.log" 2>&1 || true
+grep -v 'running with root privileges' "$work/lintian.log" || true
+if grep -q '^E: ' "$work/lintian.log"; then
+  echo "lintian finds errors in the package"
+  status=1
+fi
+dpkg-deb -f "$deb" Package Version Maintainer Depends
 exit $status

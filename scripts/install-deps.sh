@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need and that
-# this machine lacks. Each file in scripts/packages/ lists the packages of
-# one part, one a line. As root the missing ones are installed with apt-get;
-# otherwise they are named and the script fails.
+# Installs the Debian packages that this machine lacks, from the lists in
+# scripts/packages/ (one package a line, # starts a comment):
+#
+#   scripts/install-deps.sh build demo   the lists build.txt and demo.txt
+#   scripts/install-deps.sh              every list: all the tests need
+#
+# As root the missing ones are installed with apt-get; otherwise they are
+# named and the script fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-wanted=$(cat "$here"/packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+lists=()
+if [ $# -eq 0 ]; then
+  lists=("$here"/packages/*.txt)
+else
+  for name in "$@"; do
+    [ -f "$here/packages/$name.txt" ] || { echo "install-deps.sh: no list $name" >&2; exit 2; }
+    lists+=("$here/packages/$name.txt")
+  done
+fi
+wanted=$(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for pkg in $wanted; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

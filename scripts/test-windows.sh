@@ -19,10 +19,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKBTOOLS_WERROR=ON \
   -DCMAKE_BUILD_TYPE=Release -DKBTOOLS_TESTS=OFF >/dev/null
 cmake --build build/windows -j"$jobs"
-cmake -S . -B build/h-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build/h-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKBTOOLS_WERROR=ON \
   -DKBTOOLS_WINDOWS_PROGRAMS="$root/build/windows" >/dev/null
 cmake --build build/h-win -j"$jobs"
 

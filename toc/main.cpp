@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
   return console::run_main("fendlo", [&] {
-    if (console::answer_help_or_version(args, "fendlo", toc::kUsage)) return 0;
+    if (console::answer_help_or_version(args, toc::kHelp)) return 0;
     const auto console = console::make_std_console();
     return toc::run_fendlo(args, *console);
   });

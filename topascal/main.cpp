@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
   return console::run_main(topascal::kProgram, [&] {
-    if (console::answer_help_or_version(args, topascal::kProgram, topascal::kUsage)) return 0;
+    if (console::answer_help_or_version(args, topascal::kHelp)) return 0;
     const auto console = console::make_std_console();
     return topascal::run_fendmir(args, *console);
   });

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "console/help_version.h"
+
 namespace topascal {
 
 inline constexpr char kProgram[] = "fendmir";
@@ -22,6 +24,39 @@ inline constexpr std::string_view kUsage[] = {
     "", "kbname =  name of .KBM and .RUL file to translate",
     "", "y or n =  include or exclude text as comments in code.",
     "",
+};
+
+// What --help writes.
+inline constexpr std::string_view kHelpSynopsis[] = {"[kbname [y|n]]"};
+inline constexpr std::string_view kHelpDescription[] = {
+    "Translates the knowledge base kbname (the master file kbname.KBM and the rule",
+    "file kbname.RUL) into the Pascal source file kbname.PAS: one function named",
+    "kbname for a host program.",
+};
+inline constexpr console::HelpItem kHelpArguments[] = {
+    {"kbname",
+     "the knowledge base's base name; it is cut before a blank and before a\n"
+     "full stop (LOAN.KBM names LOAN), letter case stays as typed"},
+    {"y|n", "y: the knowledge base's texts as { } comments in the code"},
+};
+inline constexpr std::string_view kHelpNotes[] = {
+    "The answer counts by its first character: any but n or N means y. Arguments",
+    "not given are asked for on the console, and then the usage line is shown.",
+    "A file whose name begins with -- is named ./--name.",
+};
+inline constexpr console::HelpItem kHelpExitStatuses[] = {
+    {"0", "the translation is complete"},
+    {"99",
+     "a fault that fendmir reports on the console (a file not found, a factor\n"
+     "or result misspelt, a number unreadable), after a key press"},
+};
+inline constexpr console::ProgramHelp kHelp = {
+    .program = kProgram,
+    .synopsis = kHelpSynopsis,
+    .description = kHelpDescription,
+    .arguments = kHelpArguments,
+    .notes = kHelpNotes,
+    .exit_statuses = kHelpExitStatuses,
 };
 
 // This program reports a missing master file in capitals.

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
   return console::run_main("fendwyn", [&] {
-    if (console::answer_help_or_version(args, "fendwyn", toprl::kUsage)) return 0;
+    if (console::answer_help_or_version(args, toprl::kHelp)) return 0;
     const auto console = console::make_std_console();
     return toprl::run_fendwyn(args, *console);
   });

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "console/help_version.h"
+
 namespace toprl {
 
 // Banner: the title line and the version line (the maker's notice between
@@ -10,11 +12,35 @@ namespace toprl {
 inline constexpr std::string_view kTitle = " Translate utility -- .RUL to Production rules";
 inline constexpr std::string_view kVersion = " Version 1.32";
 
-// Written for --help, in the form of the other translators' usage texts.
-inline constexpr std::string_view kUsage[] = {
-    "", "usage  =  fendwyn kbname",
-    "", "kbname =  name of .KBM and .RUL file to translate into kbname.PRL",
-    "",
+// What --help writes.
+inline constexpr std::string_view kHelpSynopsis[] = {"[kbname]"};
+inline constexpr std::string_view kHelpDescription[] = {
+    "Translates the knowledge base kbname (the master file kbname.KBM and the rule",
+    "file kbname.RUL) into kbname.PRL: one numbered production rule per leaf of the",
+    "rule tree, then a listing of the factors that marks those the rules never ask.",
+};
+inline constexpr console::HelpItem kHelpArguments[] = {
+    {"kbname",
+     "the knowledge base's base name; it is cut before a blank and before a\n"
+     "full stop (LOAN.KBM names LOAN), letter case stays as typed"},
+};
+inline constexpr std::string_view kHelpNotes[] = {
+    "Without it the base name is asked for on the console; further arguments are",
+    "not looked at. A file whose name begins with -- is named ./--name.",
+};
+inline constexpr console::HelpItem kHelpExitStatuses[] = {
+    {"0", "the translation is complete"},
+    {"99",
+     "a fault that fendwyn reports on the console (a file not found, a factor\n"
+     "misspelt, a number unreadable), after a key press"},
+};
+inline constexpr console::ProgramHelp kHelp = {
+    .program = "fendwyn",
+    .synopsis = kHelpSynopsis,
+    .description = kHelpDescription,
+    .arguments = kHelpArguments,
+    .notes = kHelpNotes,
+    .exit_statuses = kHelpExitStatuses,
 };
 
 // Master file missing: "ERROR: " + kbname + ".KBM" + this.
