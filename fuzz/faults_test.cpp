@@ -517,7 +517,7 @@ std::vector<Fault> faults() {
        .program = kGlimpane,
        .args = {"HELP.HLP", "A"},
        .files = {{"HELP.HLP", help_long_line}},
-       .input = "\0Q\0I" + kEsc,
+       .input = std::string("\0Q\0I", 4) + kEsc,
        .exit_code = 0,
        .says = {"wwwww", "short"}},
       {.name = "LabelLineOf100000Characters",
