@@ -11,7 +11,7 @@ set -euo pipefail
 runs=${RUNS:-11}
 fendlo="$BUILD/bin/fendlo"
 fendmir="$BUILD/bin/fendmir"
-kbbuild="$BUILD/testkit/kbbuild"
+kbbuild="$BUILD/bin/kbbuild"
 for program in "$fendlo" "$fendmir" "$kbbuild"; do
   [ -x "$program" ] || { echo "${program##*/} is not built in $BUILD" >&2; exit 1; }
 done
