@@ -66,16 +66,27 @@ int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
     const kbread::MasterFile master = kbread::MasterFile::load(errors, kbname + ".KBM");
     const auto rules = kbread::open_rule_file(errors, kbname + ".RUL");
     // The name the description's file will have, without a directory.
-    std::string name = kbname.substr(kbname.find_last_of('/') + 1);
-    const KnowledgeBase kb = read_knowledge_base(master, errors, name, kbname + ".KBM");
-    Dump d{kb, master, errors, *rules, out};
+    const std::string name = kbname.substr(kbname.find_last_of('/') + 1);
+    return dump_knowledge_base(master, *rules, name, kbname + ".KBM", format, out, errors);
+  } catch (const kbread::ErrorStopped& stop) {
+    return stop.code;
+  }
+}
+
+int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReader& rules,
+                        const std::string& name, const std::string& kbm_name,
+                        const std::string& format, console::LineWriter& out,
+                        console::Console& errors) {
+  try {
+    const KnowledgeBase kb = read_knowledge_base(master, errors, name, kbm_name);
+    Dump d{kb, master, errors, rules, out};
     if (format == "kb") dump_description(d);
     if (format == "json") dump_json(d);
     if (format == "dot") dump_dot(d);
   } catch (const kbread::ErrorStopped& stop) {
     return stop.code;
   } catch (const Inexpressible& e) {
-    errors.write_line("kbdump: " + kbname + " " + std::string(kCannotDescribe) + e.what());
+    errors.write_line("kbdump: " + name + " " + std::string(kCannotDescribe) + e.what());
     return 99;
   }
   return 0;
