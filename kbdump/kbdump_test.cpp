@@ -360,5 +360,45 @@ TEST(KbdumpJson, ValidAndWalksToEveryRule) {
   EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
 }
 
+TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
+  testkit::TempDir dir;
+  testkit::write_file(dir.path() / "AGE.KBM", example("AGE.KBM"));
+  testkit::write_file(dir.path() / "AGE.RUL", example("AGE.RUL"));
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;  // its start
+    std::string err;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--format", "json", "AGE"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
+           {{"--format=dot", "AGE"}, 0, "digraph \"kb\" {\r\n", ""},
+           {{"--bogus", "AGE"}, 2, "", "kbdump: unknown option --bogus\nusage: kbdump"},
+           {{"--format", "xml", "AGE"}, 2, "", "kbdump: unknown format xml\n"},
+           {{}, 2, "", "usage: kbdump [--format kb|json|dot] kbname"},
+           {{"NONE"}, 99, "", "ERROR: NONE.KBM file not found\n"},
+       }) {
+    const auto run = testkit::run_program(
+        {testkit::built_program("bin/kbdump"), c.args, std::nullopt, dir.path()});
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << run.err;
+  }
+  const auto help =
+      testkit::run_program({testkit::built_program("bin/kbdump"), {"--help"}, std::nullopt, {}});
+  EXPECT_EQ(help.out.find("Usage: kbdump [--format kb|json|dot] kbname\n"), 0u);
+}
+
+// A misspelt factor in the rule file: the reader's two lines, exit 99.
+TEST(Kbdump, ACorruptRuleFileGetsTheReadersMessages) {
+  Files age{example("AGE.KBM"), example("AGE.RUL")};
+  age.rul.replace(age.rul.find("QUESTION: AGE"), 13, "QUESTION: AGX");
+  const Dumped d = dump(age, "AGE");
+  EXPECT_EQ(d.code, 99);
+  EXPECT_EQ(d.errors,
+            "error processing factor AGX\nERROR: Check .KBM and .RUL files for factor "
+            "spelling.\npress any key...");
+}
+
 }  // namespace
 }  // namespace kbdump
