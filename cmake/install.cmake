@@ -2,7 +2,7 @@
 # examples (knowledge bases, the C consultation runtime, the Pascal host
 # program, data and help files) into the data directory; and the Debian
 # package made from the same rules.
-set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane)
+set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane kbbuild kbdump)
 foreach(program ${KBTOOLS_PROGRAMS})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -19,6 +19,16 @@ foreach(program ${KBTOOLS_PROGRAMS})
     list(APPEND KBTOOLS_PACKED_PAGES ${packed})
     install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
+endforeach()
+# Pages of file formats, in section 5.
+foreach(page kbtools-kb.5)
+  set(packed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${packed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/docs/man/${page} > ${packed}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page} VERBATIM)
+  list(APPEND KBTOOLS_PACKED_PAGES ${packed})
+  install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 endforeach()
 add_custom_target(manual_pages_packed ALL DEPENDS ${KBTOOLS_PACKED_PAGES})
 

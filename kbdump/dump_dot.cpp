@@ -110,7 +110,8 @@ class GraphWriter final : public TreeVisitor {
 
 void dump_dot(Dump& d) {
   d.out.line("digraph " + std::string("\"") + "kb" + "\" {");
-  d.out.line("  graph [charset=\"UTF-8\", label=" + quoted(d.kb.name) + ", labelloc=t];");
+  d.out.line("  graph [charset=\"UTF-8\", fontname=\"Helvetica\", label=" + quoted(d.kb.name) +
+             ", labelloc=t];");
   d.out.line("  node [shape=ellipse, fontname=\"Helvetica\"];");
   d.out.line("  edge [fontname=\"Helvetica\"];");
   GraphWriter writer(d);

@@ -13,6 +13,8 @@ for path in ./usr/bin/fendlo ./usr/bin/fendmir ./usr/bin/fendwyn ./usr/bin/dbloa
             ./usr/share/man/man1/fendlo.1.gz ./usr/share/man/man1/fendmir.1.gz \
             ./usr/share/man/man1/fendwyn.1.gz ./usr/share/man/man1/dbload.1.gz \
             ./usr/share/man/man1/glimpane.1.gz \
+            ./usr/bin/kbbuild ./usr/bin/kbdump ./usr/share/man/man1/kbbuild.1.gz \
+            ./usr/share/man/man1/kbdump.1.gz ./usr/share/man/man5/kbtools-kb.5.gz \
             ./usr/share/kbtools/examples/kb/LOAN.KBM ./usr/share/kbtools/examples/kb/LOAN.RUL \
             ./usr/share/kbtools/examples/runtime/ ./usr/share/kbtools/examples/pascal/ \
             ./usr/share/doc/kbtools/README.md ./usr/share/doc/kbtools/LICENSE; do
@@ -33,7 +35,7 @@ fi
 # The programs as the package holds them run and know their version.
 version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -x "$deb" "$work/root"
-for program in fendlo fendmir fendwyn dbload glimpane; do
+for program in fendlo fendmir fendwyn dbload glimpane kbbuild kbdump; do
   said=$("$work/root/usr/bin/$program" --version </dev/null 2>&1) || true
   if [ "$said" != "$program $version" ]; then
     echo "$program from the package says \"$said\" to --version, not \"$program $version\""
