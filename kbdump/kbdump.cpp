@@ -78,7 +78,15 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
                         const std::string& format, console::LineWriter& out,
                         console::Console& errors) {
   try {
-    const KnowledgeBase kb = read_knowledge_base(master, errors, name, kbm_name);
+    KnowledgeBase kb;
+    try {
+      kb = read_knowledge_base(master, errors, name, kbm_name);
+    } catch (const Inexpressible&) {
+      // The reader's own faults come first, as the translators show them.
+      NoVisitor none;
+      walk_tree(KnowledgeBase{}, master, errors, rules, none, true);
+      throw;
+    }
     Dump d{kb, master, errors, rules, out};
     if (format == "kb") dump_description(d);
     if (format == "json") dump_json(d);

@@ -185,6 +185,7 @@ struct Walk {
   console::TextFileReader& rules;
   TreeVisitor& visitor;
   long line_number = 0;
+  bool loose;
   // Reads thresholds with the other translators' limits, silently.
   console::TextFileReader& no_file;
   kbread::RuleReader other;
@@ -197,6 +198,7 @@ struct Walk {
 
   int question_factor() {
     const int factor = reader.question().factor;
+    if (loose) return factor;
     if (factor < 0 || static_cast<std::size_t>(factor) >= kb.factors.size()) {
       throw Inexpressible(at_line() + ": the question's factor " +
                           std::string(kbread::trim_name(reader.question().name)) +
@@ -214,6 +216,7 @@ struct Walk {
     (void)depth_note;
     const double c = reader.parse_threshold(kbread::kCThresholdLimits);
     const std::string text = kbread::threshold_text(c);
+    if (loose) return text;
     other.set_line(std::string(reader.line()));
     for (const auto& limits : {kbread::kPascalThresholdLimits, kbread::kRuleThresholdLimits}) {
       double value = 0;
@@ -242,7 +245,7 @@ struct Walk {
     reader.check_depth(depth);
     read_line();
     kbbuild::TreeQuestion q;
-    q.name = kb.factors[static_cast<std::size_t>(factor)].name;
+    q.name = loose ? std::string() : kb.factors[static_cast<std::size_t>(factor)].name;
     if (reader.is_branch_line()) {
       q.kind = reader.line().find(" :") != std::string_view::npos
                    ? kbbuild::TreeQuestion::kSingle
@@ -253,7 +256,7 @@ struct Walk {
       visitor.close_question();
       return;
     }
-    const std::size_t count = kb.factors[static_cast<std::size_t>(factor)].values.size();
+    const auto count = static_cast<std::size_t>(reader.master().value_count(factor));
     if (count == 0) {
       q.kind = kbbuild::TreeQuestion::kThreshold;
       q.threshold = threshold(depth);
@@ -286,11 +289,11 @@ struct Walk {
 }  // namespace
 
 void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
-               console::TextFileReader& rules, TreeVisitor& visitor) {
+               console::TextFileReader& rules, TreeVisitor& visitor, bool loose) {
   kbread::RuleReader reader(master, console, rules);
   const auto no_file = console::TextFileReader::from_memory({}, rules.name());
   console::SilentConsole silent;
-  Walk walk{kb, reader, rules, visitor, 0, *no_file, kbread::RuleReader(master, silent, *no_file)};
+  Walk walk{kb, reader, rules, visitor, 0, loose, *no_file, kbread::RuleReader(master, silent, *no_file)};
   reader.restart();
   for (int i = 0; i <= kbread::kHeadingLines; ++i) walk.read_line();
   reader.parse_question(kbread::kRootQuestionStart);

@@ -2,14 +2,14 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each for
 # FUZZ_SECONDS seconds (60 by default). FUZZ_TARGETS names the targets to
-# run (all five by default). The corpus grows in build/fuzz/corpus, seeded
+# run (all seven by default). The corpus grows in build/fuzz/corpus, seeded
 # from fuzz/corpus; a finding is left in build/fuzz/findings and fails the
 # script.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-"fendlo fendmir fendwyn dbload glimpane"}
+targets=${FUZZ_TARGETS:-"fendlo fendmir fendwyn dbload glimpane kbdump kbbuild"}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
