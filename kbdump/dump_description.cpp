@@ -2,6 +2,7 @@
 
 #include "kbbuild/escape.h"
 #include "kbdump/formats.h"
+#include "kbread/output_line.h"
 
 namespace kbdump {
 namespace {
@@ -51,29 +52,36 @@ void write_text(Dump& d, const Text& t) {
 
 class TreeWriter final : public TreeVisitor {
  public:
-  explicit TreeWriter(Dump& d) : d_(d) {}
-  void open_question(int, const kbbuild::TreeQuestion& q) override {
-    std::string line(indent_, ' ');
-    line += "? " + kbbuild::escape(q.name, " ");
-    if (q.kind == kbbuild::TreeQuestion::kThreshold) line += " < " + q.threshold;
-    if (q.kind == kbbuild::TreeQuestion::kSingle) line += " single";
-    if (q.kind == kbbuild::TreeQuestion::kSingleCorner) line += " single192";
-    d_.out.line(line);
+  explicit TreeWriter(Dump& d) : d_(d) {
+    for (const auto& f : d.kb.factors) names_.push_back(kbbuild::escape(f.name, " "));
+  }
+  void open_question(int factor, const kbbuild::TreeQuestion& q) override {
+    kbread::write_piece(d_.out, kbread::blanks(indent_));
+    d_.out.write("? ");
+    d_.out.write(names_[static_cast<std::size_t>(factor)]);
+    if (q.kind == kbbuild::TreeQuestion::kThreshold) {
+      d_.out.write(" < ");
+      d_.out.write(q.threshold);
+    }
+    if (q.kind == kbbuild::TreeQuestion::kSingle) d_.out.write(" single");
+    if (q.kind == kbbuild::TreeQuestion::kSingleCorner) d_.out.write(" single192");
+    d_.out.end_line();
     indent_ += 2;
   }
   void branch(std::size_t) override {}
   void results(const std::vector<std::string>& words) override {
-    std::string line(indent_, ' ');
+    kbread::write_piece(d_.out, kbread::blanks(indent_));
     for (std::size_t i = 0; i < words.size(); ++i) {
-      if (i > 0) line += " & ";
-      line += words[i].empty() ? "-" : words[i];
+      if (i > 0) d_.out.write(" & ");
+      d_.out.write(words[i].empty() ? std::string_view("-") : std::string_view(words[i]));
     }
-    d_.out.line(line);
+    d_.out.end_line();
   }
   void close_question() override { indent_ -= 2; }
 
  private:
   Dump& d_;
+  std::vector<std::string> names_;  // by factor, as a question writes them
   std::size_t indent_ = 0;
 };
 

@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 
 #include "console/cp437.h"
@@ -54,35 +55,48 @@ std::string joined(const std::vector<std::string>& lines) {
 
 class GraphWriter final : public TreeVisitor {
  public:
-  explicit GraphWriter(Dump& d) : d_(d) {}
+  explicit GraphWriter(Dump& d) : d_(d) {
+    for (const auto& f : d.kb.factors) {
+      const std::string tooltip = f.text != nullptr ? joined(f.text->lines) : f.name;
+      question_attributes_.push_back(" [label=" + quoted(f.name) + ", tooltip=" + quoted(tooltip) +
+                                     "];");
+      edge_labels_.emplace_back();
+      for (const auto& v : f.values)
+        edge_labels_.back().push_back(" [label=" + quoted(v.name) + "]");
+    }
+    const auto& results = d.kb.factors.back().values;
+    // The first value of a name gives its colour, as a lookup by name would.
+    for (std::size_t v = results.size(); v-- > 0;)
+      fills_[results[v].name] = kFills[v % std::size(kFills)];
+  }
   void open_question(int factor, const kbbuild::TreeQuestion& q) override {
     const std::string id = "q" + std::to_string(++questions_);
-    const Factor& f = d_.kb.factors[static_cast<std::size_t>(factor)];
-    const std::string tooltip = f.text != nullptr ? joined(f.text->lines) : f.name;
-    d_.out.line("  " + id + " [label=" + quoted(q.name) + ", tooltip=" + quoted(tooltip) + "];");
+    d_.out.write("  ");
+    d_.out.write(id);
+    d_.out.line(question_attributes_[static_cast<std::size_t>(factor)]);
     edge_to(id);
-    stack_.push_back({id, factor, q, std::string()});
-  }
-  void branch(std::size_t k) override {
-    Open& o = stack_.back();
-    if (o.question.kind == kbbuild::TreeQuestion::kThreshold) {
-      o.label = (k == 0 ? "< " : ">= ") + o.question.threshold;
-    } else if (o.question.kind == kbbuild::TreeQuestion::kTest) {
-      o.label = d_.kb.factors[static_cast<std::size_t>(o.factor)].values[k].name;
-    } else {
-      o.label.clear();
+    Open o{id, factor, q.kind, {}, {}};
+    if (q.kind == kbbuild::TreeQuestion::kThreshold) {
+      o.below = " [label=" + quoted("< " + q.threshold) + "]";
+      o.above = " [label=" + quoted(">= " + q.threshold) + "]";
     }
+    stack_.push_back(std::move(o));
   }
+  void branch(std::size_t k) override { stack_.back().k = k; }
   void results(const std::vector<std::string>& words) override {
     const std::string id = "r" + std::to_string(++leaves_);
-    const auto& results = d_.kb.factors.back().values;
-    std::size_t colour = 0;
-    for (std::size_t v = 0; v < results.size(); ++v)
-      if (results[v].name == words[0]) colour = v + 1;
-    std::string fill =
-        colour == 0 ? "#ffffff" : std::string(kFills[(colour - 1) % std::size(kFills)]);
-    d_.out.line("  " + id + " [shape=box, style=\"rounded,filled\", fillcolor=\"" + fill +
-                "\", label=" + quoted(joined(words)) + "];");
+    const auto found = fills_.find(words[0]);
+    d_.out.write("  ");
+    d_.out.write(id);
+    d_.out.write(" [shape=box, style=\"rounded,filled\", fillcolor=\"");
+    d_.out.write(found == fills_.end() ? std::string_view("#ffffff") : found->second);
+    d_.out.write("\", label=\"");
+    // Results are words of letters, digits, "_" and "#": nothing to escape.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i > 0) d_.out.write("\\n");
+      d_.out.write(words[i]);
+    }
+    d_.out.line("\"];");
     edge_to(id);
   }
   void close_question() override { stack_.pop_back(); }
@@ -91,16 +105,29 @@ class GraphWriter final : public TreeVisitor {
   struct Open {
     std::string id;
     int factor;
-    kbbuild::TreeQuestion question;
-    std::string label;
+    kbbuild::TreeQuestion::Kind kind;
+    std::string below;  // the edge labels of a threshold's two sides
+    std::string above;
+    std::size_t k = 0;  // the branch being walked
   };
   void edge_to(const std::string& id) {
     if (stack_.empty()) return;
     const Open& o = stack_.back();
-    d_.out.line("  " + o.id + " -> " + id +
-                (o.label.empty() ? "" : " [label=" + quoted(o.label) + "]") + ";");
+    d_.out.write("  ");
+    d_.out.write(o.id);
+    d_.out.write(" -> ");
+    d_.out.write(id);
+    if (o.kind == kbbuild::TreeQuestion::kThreshold) {
+      d_.out.write(o.k == 0 ? o.below : o.above);
+    } else if (o.kind == kbbuild::TreeQuestion::kTest) {
+      d_.out.write(edge_labels_[static_cast<std::size_t>(o.factor)][o.k]);
+    }
+    d_.out.line(";");
   }
   Dump& d_;
+  std::vector<std::string> question_attributes_;                // by factor
+  std::vector<std::vector<std::string>> edge_labels_;           // by factor and value
+  std::map<std::string, std::string_view, std::less<>> fills_;  // by result value
   std::vector<Open> stack_;
   long questions_ = 0;
   long leaves_ = 0;

@@ -33,7 +33,13 @@ std::string json_text(const Text* t) {
 
 class TreeWriter final : public TreeVisitor {
  public:
-  explicit TreeWriter(Dump& d) : d_(d) {}
+  explicit TreeWriter(Dump& d) : d_(d) {
+    for (const auto& f : d.kb.factors) {
+      value_keys_.emplace_back();
+      for (const auto& v : f.values)
+        value_keys_.back().push_back("\"value\": " + json_string(v.name) + ", ");
+    }
+  }
   void open_question(int factor, const kbbuild::TreeQuestion& q) override {
     const char* test = q.kind == kbbuild::TreeQuestion::kThreshold ? "threshold"
                        : q.kind == kbbuild::TreeQuestion::kTest    ? "choice"
@@ -46,20 +52,24 @@ class TreeWriter final : public TreeVisitor {
     stack_.push_back({factor, q, 0});
   }
   void branch(std::size_t k) override {
-    Open& o = stack_.back();
-    std::string head = k == 0 ? "{" : "}, {";
+    const Open& o = stack_.back();
+    pending_ = k == 0 ? "{" : "}, {";
     if (o.question.kind == kbbuild::TreeQuestion::kThreshold) {
-      head += std::string("\"when\": \"") + (k == 0 ? "<" : ">=") + "\", ";
+      pending_ += k == 0 ? "\"when\": \"<\", " : "\"when\": \">=\", ";
     } else if (o.question.kind == kbbuild::TreeQuestion::kTest) {
-      const auto& values = d_.kb.factors[static_cast<std::size_t>(o.factor)].values;
-      head += "\"value\": " + json_string(values[k].name) + ", ";
+      pending_ += value_keys_[static_cast<std::size_t>(o.factor)][k];
     }
-    pending_ = head;
   }
   void results(const std::vector<std::string>& words) override {
-    std::string out = pending_ + "\"conclusions\": [";
-    for (std::size_t i = 0; i < words.size(); ++i) out += (i ? ", " : "") + json_string(words[i]);
-    d_.out.line(out + "]");
+    // A result is a word of letters, digits, "_" and "#": nothing to escape.
+    d_.out.write(pending_);
+    d_.out.write("\"conclusions\": [");
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      d_.out.write(i ? ", \"" : "\"");
+      d_.out.write(words[i]);
+      d_.out.write("\"");
+    }
+    d_.out.line("]");
     pending_.clear();
   }
   void close_question() override {
@@ -79,6 +89,7 @@ class TreeWriter final : public TreeVisitor {
     std::size_t k;
   };
   Dump& d_;
+  std::vector<std::vector<std::string>> value_keys_;  // by factor and value: "value": name,
   std::vector<Open> stack_;
   std::string pending_;
 };

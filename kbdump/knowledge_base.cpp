@@ -189,6 +189,7 @@ struct Walk {
   // Reads thresholds with the other translators' limits, silently.
   console::TextFileReader& no_file;
   kbread::RuleReader other;
+  std::vector<std::string> words;  // a leaf's results
 
   void read_line() {
     reader.read_rule_line();
@@ -276,7 +277,9 @@ struct Walk {
       node(question_factor(), depth + 1);
       return;
     }
-    std::vector<std::string> words{std::string(reader.last_word())};
+    // Words are short: kept in place, they cost no allocation.
+    words.clear();
+    words.emplace_back(reader.last_word());
     read_line();
     while (reader.is_continuation_line()) {
       words.emplace_back(reader.last_word());
@@ -293,7 +296,9 @@ void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, consol
   kbread::RuleReader reader(master, console, rules);
   const auto no_file = console::TextFileReader::from_memory({}, rules.name());
   console::SilentConsole silent;
-  Walk walk{kb, reader, rules, visitor, 0, loose, *no_file, kbread::RuleReader(master, silent, *no_file)};
+  Walk walk{kb, reader, rules,    visitor,
+            0,  loose,  *no_file, kbread::RuleReader(master, silent, *no_file),
+            {}};
   reader.restart();
   for (int i = 0; i <= kbread::kHeadingLines; ++i) walk.read_line();
   reader.parse_question(kbread::kRootQuestionStart);
