@@ -42,7 +42,9 @@ class Lines {
   explicit Lines(std::string_view text) : rest_(text.substr(0, text.find('\x1A'))) {}
   bool next(Line& line) {
     if (rest_.empty()) return false;
-    const auto end = rest_.find_first_of("\r\n");
+    std::size_t end = 0;
+    while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r') ++end;
+    if (end == rest_.size()) end = std::string_view::npos;
     line = {rest_.substr(0, end), ++number_};
     if (end == std::string_view::npos) {
       rest_ = {};
@@ -331,8 +333,9 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   }
   while (!r.frames.empty() && r.frames.back().indent >= item.indent) close_frame(r);
   const bool is_question = starts_with(text, "? ");
-  std::string head;
-  std::string inner;
+  Frame* parent_frame = nullptr;
+  std::size_t k = 0;
+  bool last = true;
   if (r.frames.empty()) {
     if (r.root_done) {
       if (r.options.test_extensions) return;
@@ -358,11 +361,9 @@ void read_tree_item(Reading& r, const TreeItem& item) {
               "the question on " + parent.question.name + " has " +
                   std::to_string(parent.expected) + " branches: this is one more");
     }
-    const std::size_t k = parent.seen++;
-    const bool last = parent.seen == parent.expected;
-    head = branch_head(parent.prefix, parent.question,
-                       parent.factor ? &parent.factor->values : nullptr, k, last);
-    inner = inner_prefix(parent.prefix, last);
+    k = parent.seen++;
+    last = parent.seen == parent.expected;
+    parent_frame = &parent;
   }
   if (!r.heading_written) {
     write_rule_line(r, "Rules induced for " + r.kb.name);
@@ -370,13 +371,22 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     write_rule_line(r, "Decision tree");
     r.heading_written = true;
   }
+  const auto write_head = [&] {
+    if (parent_frame == nullptr) return;
+    write_branch_head(r.rules, parent_frame->prefix, parent_frame->question,
+                      parent_frame->factor ? &parent_frame->factor->values : nullptr, k, last);
+  };
   if (is_question) {
     const Factor* factor = nullptr;
     TreeQuestion q = read_question(r, line, text, factor);
-    write_rule_line(r, (r.frames.empty() ? std::string("QUESTION: ") : head) + q.name + " ??");
+    if (parent_frame == nullptr) r.rules.write("QUESTION: ");
+    write_head();
+    r.rules.write(q.name);
+    r.rules.line(" ??");
     if (!r.options.test_extensions && r.frames.size() == static_cast<std::size_t>(kMaxNesting)) {
       r.fault(line, item.indent, "questions nest at most 1000 deep");
     }
+    std::string inner = parent_frame ? inner_prefix(parent_frame->prefix, last) : std::string();
     Frame frame{item.indent, line, 0, 0, std::move(q), std::move(inner), factor};
     frame.expected = expected_branches(r, item, frame.question, factor);
     r.frames.push_back(std::move(frame));
@@ -384,6 +394,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   }
   // results = result { " & " result }; a result is a word, or "-" for none.
   std::string_view rest = text;
+  std::string inner;
   bool first = true;
   while (true) {
     const auto amp = rest.find(" & ");
@@ -394,7 +405,14 @@ void read_tree_item(Reading& r, const TreeItem& item) {
               "none");
     }
     const std::string result = r.bytes(line, part);
-    write_rule_line(r, first ? head + result : continuation_line(inner, result));
+    if (first) {
+      write_head();
+      r.rules.line(result);
+      if (amp != std::string_view::npos)
+        inner = inner_prefix(parent_frame ? parent_frame->prefix : std::string(), last);
+    } else {
+      write_continuation_line(r.rules, inner, result);
+    }
     first = false;
     if (amp == std::string_view::npos) break;
     rest.remove_prefix(amp + 3);

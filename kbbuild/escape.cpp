@@ -13,6 +13,10 @@ int hex_digit(char c) {
 }  // namespace
 
 bool unescape(std::string_view text, std::string& out, std::size_t& bad) {
+  if (text.find('\\') == std::string_view::npos) {
+    out.assign(text);
+    return true;
+  }
   out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\' || i + 1 == text.size()) {

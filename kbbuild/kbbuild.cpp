@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "console/program_exit.h"
@@ -26,10 +24,16 @@ void report(std::string_view text) {
 }
 
 std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) console::throw_io_failure(path, errno != 0 ? errno : ENOENT);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) console::throw_io_failure(path, errno != 0 ? errno : EIO);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) console::throw_io_failure(path, errno);
+  std::string text;
+  char block[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) console::throw_io_failure(path, error != 0 ? error : EIO);
   return text;
 }
 

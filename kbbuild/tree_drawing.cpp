@@ -23,22 +23,34 @@ bool label_drawable(std::string_view name) {
 
 }  // namespace
 
-std::string branch_head(const std::string& prefix, const TreeQuestion& question,
-                        const std::vector<std::string>* values, std::size_t k, bool last) {
+void write_branch_head(console::LineWriter& out, const std::string& prefix,
+                       const TreeQuestion& question, const std::vector<std::string>* values,
+                       std::size_t k, bool last) {
+  out.write(prefix);
   switch (question.kind) {
     case TreeQuestion::kSingle:
-      return prefix + std::string(kLastBranch) + "any : ";
+      out.write(kLastBranch);
+      out.write("any : ");
+      return;
     case TreeQuestion::kSingleCorner:
-      return prefix + "      \xC0: ";
+      out.write("      \xC0: ");
+      return;
     case TreeQuestion::kThreshold:
-      return prefix + std::string(last ? kLastBranch : kBranch) + (k == 0 ? "< " : ">= ") +
-             question.threshold + ": ";
+      out.write(last ? kLastBranch : kBranch);
+      out.write(k == 0 ? "< " : ">= ");
+      out.write(question.threshold);
+      out.write(": ");
+      return;
     case TreeQuestion::kTest:
       break;
   }
-  std::string label = "value" + std::to_string(k + 1);
-  if (values != nullptr && k < values->size() && label_drawable((*values)[k])) label = (*values)[k];
-  return prefix + std::string(last ? kLastBranch : kBranch) + label + ": ";
+  out.write(last ? kLastBranch : kBranch);
+  if (values != nullptr && k < values->size() && label_drawable((*values)[k])) {
+    out.write((*values)[k]);
+  } else {
+    out.write("value" + std::to_string(k + 1));
+  }
+  out.write(": ");
 }
 
 std::string inner_prefix(const std::string& prefix, bool last) {
@@ -46,8 +58,11 @@ std::string inner_prefix(const std::string& prefix, bool last) {
   return prefix + (last ? " " : std::string(kVertical)) + "    ";
 }
 
-std::string continuation_line(const std::string& inner, std::string_view result) {
-  return inner + "  & " + std::string(result);
+void write_continuation_line(console::LineWriter& out, const std::string& inner,
+                             std::string_view result) {
+  out.write(inner);
+  out.write("  & ");
+  out.line(result);
 }
 
 bool tree_word_char(unsigned char c) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text_file.h"
+
 namespace kbbuild {
 
 struct TreeQuestion {
@@ -17,15 +19,18 @@ struct TreeQuestion {
   std::string threshold;  // as written, for kThreshold
 };
 
-// The part of branch k's line (from 0) before what the branch holds: the
-// drawing, the connector and the label ("car: ", "< 20000.00: ", "any : ").
-std::string branch_head(const std::string& prefix, const TreeQuestion& question,
-                        const std::vector<std::string>* values, std::size_t k, bool last);
+// Writes the part of branch k's line (from 0) before what the branch
+// holds: the drawing, the connector and the label ("car: ",
+// "< 20000.00: ", "any : "); the line goes on.
+void write_branch_head(console::LineWriter& out, const std::string& prefix,
+                       const TreeQuestion& question, const std::vector<std::string>* values,
+                       std::size_t k, bool last);
 // The drawing in front of the branches of a question that stands on a
 // branch (the last branch of its question or not).
 std::string inner_prefix(const std::string& prefix, bool last);
-// A further result of a branch.
-std::string continuation_line(const std::string& inner, std::string_view result);
+// Writes the line of a further result of a branch.
+void write_continuation_line(console::LineWriter& out, const std::string& inner,
+                             std::string_view result);
 
 // A byte of a result word: letters, digits, "_" and "#".
 bool tree_word_char(unsigned char c);
