@@ -40,10 +40,13 @@ run_dot() { "$kbdump" --format dot BENCH > out.dot; }
 run_build() { "$kbbuild" BENCH.kb built; }
 median_ms_in_turn "$runs" cat=run_cat kb=run_kb json=run_json dot=run_dot build=run_build
 # Copies apart: a file replaced in every round would weigh on the runs after it.
-copy_kb_ms=$(median_ms "$runs" cp BENCH.kb.out copy)
-copy_json_ms=$(median_ms "$runs" cp BENCH.json.out copy)
-copy_dot_ms=$(median_ms "$runs" cp BENCH.dot.out copy)
-copy_rul_ms=$(median_ms "$runs" cp BENCH.RUL copy)
+# (As the translation benchmark copies: through cat, whose time is reading
+# and writing the bytes, not a copy the file system makes on its own.)
+copy() { cat "$1" > copy; }
+copy_kb_ms=$(median_ms "$runs" copy BENCH.kb.out)
+copy_json_ms=$(median_ms "$runs" copy BENCH.json.out)
+copy_dot_ms=$(median_ms "$runs" copy BENCH.dot.out)
+copy_rul_ms=$(median_ms "$runs" copy BENCH.RUL)
 rm -f copy out.kb out.json out.dot
 
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
