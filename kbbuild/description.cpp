@@ -1,5 +1,6 @@
 #include "kbbuild/description.h"
 
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -42,8 +43,15 @@ class Lines {
   explicit Lines(std::string_view text) : rest_(text.substr(0, text.find('\x1A'))) {}
   bool next(Line& line) {
     if (rest_.empty()) return false;
-    std::size_t end = 0;
-    while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r') ++end;
+    // A line feed ends a line, or a carriage return before it.
+    const void* lf = std::memchr(rest_.data(), '\n', rest_.size());
+    const std::size_t to_lf =
+        lf == nullptr ? rest_.size()
+                      : static_cast<std::size_t>(static_cast<const char*>(lf) - rest_.data());
+    const void* cr = std::memchr(rest_.data(), '\r', to_lf);
+    std::size_t end = cr == nullptr
+                          ? to_lf
+                          : static_cast<std::size_t>(static_cast<const char*>(cr) - rest_.data());
     if (end == rest_.size()) end = std::string_view::npos;
     line = {rest_.substr(0, end), ++number_};
     if (end == std::string_view::npos) {
