@@ -497,7 +497,8 @@ std::vector<Fault> faults() {
        .args = {"AGE"},
        .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", "h\r\n\r\nh\r\nQUESTION: AGX ??\r\n"}},
        .exit_code = 99,
-       .error = "error processing factor AGX\nERROR: Check .KBM and .RUL files for factor spelling.\n",
+       .error =
+           "error processing factor AGX\nERROR: Check .KBM and .RUL files for factor spelling.\n",
        .error_lines = 2},
       {.name = "KbdumpMasterFileMissing",
        .program = kKbdump,
@@ -518,16 +519,17 @@ std::vector<Fault> faults() {
        .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesOffset, 60000)},
                  {"AGE.RUL", age_rul()}},
        .exit_code = 99,
-       .error = "error processing factor AGE\nERROR: Check .KBM and .RUL files for factor spelling.\n",
+       .error =
+           "error processing factor AGE\nERROR: Check .KBM and .RUL files for factor spelling.\n",
        .error_lines = 2},
-      {.name = "KbdumpNamesAreaLongerThanItsFactors",
+      {.name = "KbdumpNamesAreaShorterThanItsFactors",
        .program = kKbdump,
        .args = {"AGE"},
-       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 12 * 7)},
+       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 12 * 5)},
                  {"AGE.RUL", age_rul()}},
        .exit_code = 99,
-       .error = "kbdump: AGE cannot be described: AGE.KBM at offset 96: the names area holds 84 "
-                "bytes, but the 2 factors that the header counts fill 72\n"},
+       .error = "kbdump: AGE cannot be described: AGE.KBM at offset 96: the names area holds 60 "
+                "bytes, fewer than the 2 factors that the header counts fill (72)\n"},
       {.name = "KbdumpThresholdUnreadable",
        .program = kKbdump,
        .args = {"GARDEN"},
@@ -639,8 +641,7 @@ TEST_P(Faults, ReportedAsDocumented) {
                                   ? f.error.substr(0, f.error.find(':'))
                                   : f.error;
     EXPECT_NE(r.err.find(error), std::string::npos) << r.err;
-    EXPECT_EQ(static_cast<std::size_t>(std::count(r.err.begin(), r.err.end(), '\n')),
-              f.error_lines)
+    EXPECT_EQ(static_cast<std::size_t>(std::count(r.err.begin(), r.err.end(), '\n')), f.error_lines)
         << r.err;
     EXPECT_EQ(r.err.back(), '\n') << r.err;
   }

@@ -236,6 +236,11 @@ Files damaged(const Files& files, int kind, std::mt19937& random) {
       if (f.kbm.size() > 2 && f.kbm[f.kbm.size() - 2] == '\r')
         f.kbm.erase(f.kbm.size() - 2, 1), put(102, word(102) - 1);
       break;
+    case 5:  // the names area padded past its factors
+      f.kbm.insert(static_cast<std::size_t>(word(110)), std::string(24, ' '));
+      put(96, word(96) + 24);
+      put(110, word(110) + 24);
+      break;
     case 4: {  // the rule file drawn otherwise, with LF line ends and lines after the tree
       std::string rul;
       for (const char c : f.rul) {
@@ -257,8 +262,8 @@ TEST(KbdumpRoundTrip, DamagedKnowledgeBasesTranslateAsBefore) {
   for (int i = 0; i < 500; ++i) seeds.push_back(build(random_description(random), "K"));
   int compared = 0;
   for (std::size_t i = 0; i < seeds.size(); ++i) {
-    for (int kind = 0; kind < 5; ++kind) {
-      if (i >= kExamples.size() && kind != static_cast<int>(i % 5)) continue;
+    for (int kind = 0; kind < 6; ++kind) {
+      if (i >= kExamples.size() && kind != static_cast<int>(i % 6)) continue;
       const Files bad = damaged(seeds[i], kind, random);
       const Dumped d = dump(bad, "K");
       if (d.code != 0) {
@@ -286,7 +291,7 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
     std::string says;
   };
   Files padded = loan;
-  padded.kbm[96] = static_cast<char>(padded.kbm[96] + 12);
+  padded.kbm[96] = static_cast<char>(padded.kbm[96] - 12);
   Files threshold = loan;
   threshold.rul.replace(threshold.rul.find("< 20000.00"), 10,
                         "< " + std::string(112, ' ') + "2000");

@@ -67,11 +67,14 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
     entry += 12L * (master.value_count(i) + 1);
     kb.factors.push_back(std::move(f));
   }
-  if (entry != master.names_offset + master.names_size) {
+  // Entries past the factors are only ever compared by a lookup of a name
+  // that no factor has; a names area that ends inside them would hide
+  // factors from the lookups.
+  if (entry > master.names_offset + master.names_size) {
     throw Inexpressible(where(kbm_name, kbread::kNamesSizeOffset) + ": the names area holds " +
-                        std::to_string(master.names_size) + " bytes, but the " +
-                        std::to_string(result + 1) + " factors that the header counts fill " +
-                        std::to_string(entry - master.names_offset));
+                        std::to_string(master.names_size) + " bytes, fewer than the " +
+                        std::to_string(result + 1) + " factors that the header counts fill (" +
+                        std::to_string(entry - master.names_offset) + ")");
   }
   if (kb.factors.back().values.empty()) {
     throw Inexpressible(where(kbm_name, entries.back()) + ": the result factor " +
