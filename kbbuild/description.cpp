@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kbbuild/escape.h"
+#include "kbbuild/messages.h"
 #include "kbbuild/tree_drawing.h"
 #include "kbread/rule_file.h"
 
@@ -113,9 +114,9 @@ struct Reading {
   // Test-kit trees: the branches each question line has, by line number.
   std::map<std::size_t, std::size_t> given_branches;
 
-  [[noreturn]] void fault(const Line& line, std::size_t index, std::string message) const {
+  [[noreturn]] void fault(const Line& line, std::size_t index, std::string_view message) const {
     throw DescriptionError(
-        Fault{line.number, index + 1, std::move(message), std::string(line.text)});
+        Fault{line.number, index + 1, std::string(message), std::string(line.text)});
   }
   std::size_t column_of(const Line& line, std::string_view part) const {
     return static_cast<std::size_t>(part.data() - line.text.data());
@@ -124,7 +125,7 @@ struct Reading {
     std::string out;
     std::size_t bad = 0;
     if (!unescape(part, out, bad)) {
-      fault(line, column_of(line, part) + bad, "\\x needs two hexadecimal digits after it");
+      fault(line, column_of(line, part) + bad, kBadEscape);
     }
     return out;
   }
@@ -137,8 +138,8 @@ struct Reading {
   void check_master_size(const Line& line) const {
     if (options.test_extensions || master_size() <= kMasterImageSize) return;
     fault(line, 0,
-          "the master file would hold " + std::to_string(master_size()) +
-              " bytes; the tools read no more than " + std::to_string(kMasterImageSize));
+          std::string(kMasterWouldHold) + std::to_string(master_size()) +
+              std::string(kToolsReadNoMore) + std::to_string(kMasterImageSize));
   }
 };
 
@@ -149,12 +150,12 @@ void read_values(Reading& r, const Line& line, std::string_view list, Factor& fa
     const std::string_view part = trim(list.substr(0, comma));
     std::string value = r.bytes(line, part);
     if (!r.options.test_extensions) {
-      if (part.empty()) r.fault(line, r.column_of(line, list), "a value needs a name");
+      if (part.empty()) r.fault(line, r.column_of(line, list), kValueNeedsName);
       if (value.size() > kNameLength) {
-        r.fault(line, r.column_of(line, part), "a name holds at most 12 characters");
+        r.fault(line, r.column_of(line, part), kNameTooLong);
       }
       if (factor.values.size() == kMaxValues) {
-        r.fault(line, r.column_of(line, part), "a factor has at most 255 values");
+        r.fault(line, r.column_of(line, part), kTooManyValues);
       }
     }
     factor.values.push_back(std::move(value));
@@ -167,22 +168,22 @@ void read_values(Reading& r, const Line& line, std::string_view list, Factor& fa
 void read_factor(Reading& r, const Line& line, Lines& lines) {
   const bool result = starts_with(line.text, "result ");
   if (r.result_seen && !r.options.test_extensions) {
-    r.fault(line, 0, "the result factor is the last factor: no factor may follow it");
+    r.fault(line, 0, kFactorAfterResult);
   }
   if (r.kb.factors.size() == kMaxFactors && !r.options.test_extensions) {
-    r.fault(line, 0, "a knowledge base has at most 32 factors, the result factor included");
+    r.fault(line, 0, kTooManyFactors);
   }
   std::string_view rest = line.text.substr(7);
   const auto eq = rest.find('=');
   const std::string_view name = trim(rest.substr(0, eq));
   Factor factor{r.bytes(line, name), {}};
   if (!r.options.test_extensions) {
-    if (name.empty()) r.fault(line, r.column_of(line, rest), "a factor needs a name");
+    if (name.empty()) r.fault(line, r.column_of(line, rest), kFactorNeedsName);
     if (factor.name.size() > kNameLength) {
-      r.fault(line, r.column_of(line, name), "a name holds at most 12 characters");
+      r.fault(line, r.column_of(line, name), kNameTooLong);
     }
     if (result && eq == std::string_view::npos) {
-      r.fault(line, line.text.size(), "the result factor needs its values after \"=\"");
+      r.fault(line, line.text.size(), kResultNeedsValues);
     }
   }
   if (eq != std::string_view::npos) {
@@ -225,7 +226,7 @@ void read_text(Reading& r, const Line& line) {
   std::string_view rest = line.text.substr(5);
   const auto colon = rest.find(':');
   if (colon == std::string_view::npos) {
-    r.fault(line, line.text.size(), "a text line needs \":\" before its text");
+    r.fault(line, line.text.size(), kTextNeedsColon);
   }
   const std::string_view target = rest.substr(0, colon);
   std::string_view body = rest.substr(colon + 1);
@@ -235,7 +236,7 @@ void read_text(Reading& r, const Line& line) {
   const Factor* factor = r.find_factor(r.bytes(line, factor_name));
   if (factor == nullptr) {
     r.fault(line, r.column_of(line, factor_name.empty() ? target : factor_name),
-            "no factor is named " + std::string(factor_name));
+            std::string(kNoFactorNamed) + std::string(factor_name));
   }
   const int key1 = static_cast<int>(factor - r.kb.factors.data());
   int key2 = 0;
@@ -249,12 +250,12 @@ void read_text(Reading& r, const Line& line) {
     if (key2 < 0 && value == "no_data") key2 = static_cast<int>(factor->values.size()) + 1;
     if (key2 < 0) {
       r.fault(line, r.column_of(line, value_name.empty() ? target.substr(eq) : value_name),
-              factor->name + " has no value named " + value);
+              factor->name + std::string(kHasNoValueNamed) + value);
     }
   }
   const std::string text = r.bytes(line, body);
   if (text.find('\xFF') != std::string::npos) {
-    r.fault(line, r.column_of(line, body), "a text cannot hold the byte 255 (it ends a block)");
+    r.fault(line, r.column_of(line, body), kTextHoldsBlockEnd);
   }
   add_text(r, line, {false, key1, key2, text});
 }
@@ -282,30 +283,25 @@ TreeQuestion read_question(Reading& r, const Line& line, std::string_view text,
   factor = r.find_factor(q.name);
   if (r.options.test_extensions) return q;
   const std::size_t at = r.column_of(line, name.empty() ? text : name);
-  if (factor == nullptr) r.fault(line, at, "no factor is named " + std::string(name));
+  if (factor == nullptr) r.fault(line, at, std::string(kNoFactorNamed) + std::string(name));
   if (!tree_name_drawable(q.name)) {
-    r.fault(line, at,
-            "a factor asked in the tree cannot have \"?\", \"&\", \":\", a control byte or a "
-            "first blank in its name");
+    r.fault(line, at, kNameNotAskable);
   }
   const bool choice = !factor->values.empty();
   if (q.kind == TreeQuestion::kThreshold) {
     double value = 0;
     if (choice) {
-      r.fault(line, r.column_of(line, threshold) - 2,
-              q.name + " is a choice factor: its test has no threshold");
+      r.fault(line, r.column_of(line, threshold) - 2, q.name + std::string(kChoiceWithThreshold));
     }
     if (!kbread::convert_number(threshold, value)) {
       r.fault(line, r.column_of(line, threshold.empty() ? text.substr(text.size()) : threshold),
-              "a threshold is a number: an optional sign, digits, an optional fraction and "
-              "exponent");
+              kThresholdNotANumber);
     }
     if (threshold.size() > kMaxThresholdLength) {
-      r.fault(line, r.column_of(line, threshold), "a threshold holds at most 32 characters");
+      r.fault(line, r.column_of(line, threshold), kThresholdTooLong);
     }
   } else if (q.kind == TreeQuestion::kTest && !choice) {
-    r.fault(line, line.text.size(),
-            q.name + " is a numeric factor: its test needs \"< threshold\"");
+    r.fault(line, line.text.size(), q.name + std::string(kNumericWithoutThreshold));
   }
   return q;
 }
@@ -319,8 +315,9 @@ void close_frame(Reading& r) {
   const Frame& f = r.frames.back();
   if (f.seen < f.expected && !r.options.test_extensions) {
     r.fault(f.line, f.indent,
-            "the question on " + f.question.name + " has " + std::to_string(f.expected) +
-                " branches, but " + std::to_string(f.seen) + " follow it");
+            std::string(kQuestionOn) + f.question.name + std::string(kHas) +
+                std::to_string(f.expected) + std::string(kBranchesBut) + std::to_string(f.seen) +
+                std::string(kFollowIt));
   }
   r.frames.pop_back();
 }
@@ -337,7 +334,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   const Line& line = item.line;
   const std::string_view text = line.text.substr(item.indent);
   if (!r.options.test_extensions && item.indent % 2 != 0) {
-    r.fault(line, item.indent, "the tree is indented by two blanks a level");
+    r.fault(line, item.indent, kOddIndent);
   }
   while (!r.frames.empty() && r.frames.back().indent >= item.indent) close_frame(r);
   const bool is_question = starts_with(text, "? ");
@@ -347,7 +344,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   if (r.frames.empty()) {
     if (r.root_done) {
       if (r.options.test_extensions) return;
-      r.fault(line, item.indent, "the tree has one root: this line stands beside it");
+      r.fault(line, item.indent, kSecondRoot);
     }
     if (!is_question || item.indent != 0) {
       if (r.options.test_extensions && !is_question) {
@@ -355,19 +352,19 @@ void read_tree_item(Reading& r, const TreeItem& item) {
                                      "tree: expected a question: " + std::string(text),
                                      std::string(line.text)});
       }
-      r.fault(line, item.indent, "the tree begins with a question (\"? factor\") in column 1");
+      r.fault(line, item.indent, kTreeBeginsWithQuestion);
     }
     r.root_done = true;
   } else {
     Frame& parent = r.frames.back();
     if (item.indent != parent.indent + 2) {
       if (r.options.test_extensions) return;
-      r.fault(line, item.indent, "a branch stands two blanks deeper than its question");
+      r.fault(line, item.indent, kBranchTooDeep);
     }
     if (parent.seen == parent.expected) {
       r.fault(line, item.indent,
-              "the question on " + parent.question.name + " has " +
-                  std::to_string(parent.expected) + " branches: this is one more");
+              std::string(kQuestionOn) + parent.question.name + std::string(kHas) +
+                  std::to_string(parent.expected) + std::string(kOneMoreBranch));
     }
     k = parent.seen++;
     last = parent.seen == parent.expected;
@@ -392,7 +389,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     r.rules.write(q.name);
     r.rules.line(" ??");
     if (!r.options.test_extensions && r.frames.size() == static_cast<std::size_t>(kMaxNesting)) {
-      r.fault(line, item.indent, "questions nest at most 1000 deep");
+      r.fault(line, item.indent, kNestedTooDeeply);
     }
     std::string inner = parent_frame ? inner_prefix(parent_frame->prefix, last) : std::string();
     Frame frame{item.indent, line, 0, 0, std::move(q), std::move(inner), factor};
@@ -408,9 +405,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     const auto amp = rest.find(" & ");
     const std::string_view part = trim(rest.substr(0, amp));
     if (!r.options.test_extensions && part != "-" && !is_word(part)) {
-      r.fault(line, r.column_of(line, part.empty() ? rest : part),
-              "a result is a word of at most 12 letters, digits, \"_\" and \"#\", or \"-\" for "
-              "none");
+      r.fault(line, r.column_of(line, part.empty() ? rest : part), kResultNotAWord);
     }
     const std::string result = r.bytes(line, part);
     if (first) {
@@ -481,14 +476,12 @@ Description read_description(std::string_view text, std::string name, console::L
     } else if (starts_with(line.text, "text ")) {
       read_text(r, line);
     } else {
-      r.fault(line, line.text.find_first_not_of(" "),
-              "expected \"factor\", \"result\", \"memo:\", \"text\" or \"tree\" at the start of "
-              "the line");
+      r.fault(line, line.text.find_first_not_of(" "), kLineNotUnderstood);
     }
   }
   if (tree) {
     if (!r.result_seen && !options.test_extensions) {
-      r.fault(line, 0, "the tree needs a result factor before it (\"result\")");
+      r.fault(line, 0, kTreeWithoutResult);
     }
     std::vector<TreeItem> items;
     Line item;
@@ -510,7 +503,7 @@ Description read_description(std::string_view text, std::string name, console::L
   }
   if (!r.root_done && !options.test_extensions) {
     const Line& end = lines.last();
-    r.fault(end, end.text.size(), "the description ends without a tree (\"tree\" and a question)");
+    r.fault(end, end.text.size(), kNoTree);
   }
   resolve_texts(r);
   return std::move(r.kb);
