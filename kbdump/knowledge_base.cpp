@@ -5,6 +5,7 @@
 
 #include "console/silent_console.h"
 #include "kbbuild/description.h"
+#include "kbdump/messages.h"
 #include "kbread/error_stop.h"
 #include "kbread/limits.h"
 #include "kbread/output_line.h"
@@ -51,9 +52,8 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   kb.name = std::move(name);
   const int result = master.result_factor;
   if (result < 0 || result >= static_cast<int>(kbbuild::kMaxFactors)) {
-    throw Inexpressible(where(kbm_name, kbread::kResultFactorOffset) +
-                        ": the result factor's number " + std::to_string(result) +
-                        " is not one of 0 to 31");
+    throw Inexpressible(where(kbm_name, kbread::kResultFactorOffset) + std::string(kResultNumber) +
+                        std::to_string(result) + std::string(kNotAFactorNumber));
   }
   long entry = master.names_offset;
   std::vector<long> entries;
@@ -71,14 +71,14 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   // that no factor has; a names area that ends inside them would hide
   // factors from the lookups.
   if (entry > master.names_offset + master.names_size) {
-    throw Inexpressible(where(kbm_name, kbread::kNamesSizeOffset) + ": the names area holds " +
-                        std::to_string(master.names_size) + " bytes, fewer than the " +
-                        std::to_string(result + 1) + " factors that the header counts fill (" +
+    throw Inexpressible(where(kbm_name, kbread::kNamesSizeOffset) + std::string(kNamesAreaHolds) +
+                        std::to_string(master.names_size) + std::string(kBytesFewerThan) +
+                        std::to_string(result + 1) + std::string(kFactorsFill) +
                         std::to_string(entry - master.names_offset) + ")");
   }
   if (kb.factors.back().values.empty()) {
-    throw Inexpressible(where(kbm_name, entries.back()) + ": the result factor " +
-                        kb.factors.back().name + " has no values");
+    throw Inexpressible(where(kbm_name, entries.back()) + std::string(kTheResultFactor) +
+                        kb.factors.back().name + std::string(kHasNoValues));
   }
 
   // Which factor each number's lookup by name reaches: the first of a name.
@@ -119,9 +119,10 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
           for (int v = 0; v + 1 < b2; ++v) {
             if (values[static_cast<std::size_t>(v)].name ==
                 values[static_cast<std::size_t>(b2) - 1].name) {
-              throw Inexpressible(where(kbm_name, offset) + ": the text of value " +
+              throw Inexpressible(where(kbm_name, offset) + std::string(kTextOfValue) +
                                   std::to_string(b2) + " of " + kb.factors[f].name +
-                                  ", whose name value " + std::to_string(v + 1) + " has too");
+                                  std::string(kWhoseNameValue) + std::to_string(v + 1) +
+                                  std::string(kHasToo));
             }
           }
         }
@@ -156,8 +157,8 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
     for (const auto& line : t.lines) size += line.size() + 1;
   }
   if (size > kbbuild::kMasterImageSize) {
-    throw Inexpressible(kbm_name + ": rebuilt, the master file would hold " + std::to_string(size) +
-                        " bytes, more than the tools read");
+    throw Inexpressible(kbm_name + std::string(kRebuiltWouldHold) + std::to_string(size) +
+                        std::string(kMoreThanTheToolsRead));
   }
   return kb;
 }
@@ -204,14 +205,14 @@ struct Walk {
     const int factor = reader.question().factor;
     if (loose) return factor;
     if (factor < 0 || static_cast<std::size_t>(factor) >= kb.factors.size()) {
-      throw Inexpressible(at_line() + ": the question's factor " +
+      throw Inexpressible(at_line() + std::string(kQuestionsFactor) +
                           std::string(kbread::trim_name(reader.question().name)) +
-                          " is no factor of the knowledge base");
+                          std::string(kIsNoFactor));
     }
     if (!kbbuild::tree_name_drawable(kb.factors[static_cast<std::size_t>(factor)].name)) {
-      throw Inexpressible(at_line() + ": the factor " +
+      throw Inexpressible(at_line() + std::string(kTheFactor) +
                           kb.factors[static_cast<std::size_t>(factor)].name +
-                          " has a name that a description's tree cannot ask");
+                          std::string(kNameNotAskable));
     }
     return factor;
   }
@@ -231,7 +232,7 @@ struct Walk {
         read = false;
       }
       if (!read || kbread::threshold_text(value) != text) {
-        throw Inexpressible(at_line() + ": the translators read this threshold differently");
+        throw Inexpressible(at_line() + std::string(kThresholdReadDifferently));
       }
     }
     std::string written = threshold_as_written(reader.line());
@@ -241,7 +242,8 @@ struct Walk {
       return written;
     }
     if (text.size() <= kbbuild::kMaxThresholdLength) return text;
-    throw Inexpressible(at_line() + ": the threshold " + text + " is longer than a description's");
+    throw Inexpressible(at_line() + std::string(kTheThreshold) + text +
+                        std::string(kThresholdTooLong));
   }
 
   // node = a line with a branch marker | a test line and the other branches

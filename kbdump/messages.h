@@ -36,4 +36,27 @@ inline constexpr std::string_view kUnknownFormat = "unknown format ";
 // Before the reason a knowledge base cannot be described.
 inline constexpr std::string_view kCannotDescribe = "cannot be described: ";
 
+// Why a knowledge base cannot be described, after the file and the place.
+inline constexpr std::string_view kResultNumber = ": the result factor's number ";
+inline constexpr std::string_view kNotAFactorNumber = " is not one of 0 to 31";
+inline constexpr std::string_view kNamesAreaHolds = ": the names area holds ";
+inline constexpr std::string_view kBytesFewerThan = " bytes, fewer than the ";
+inline constexpr std::string_view kFactorsFill = " factors that the header counts fill (";
+inline constexpr std::string_view kTheResultFactor = ": the result factor ";
+inline constexpr std::string_view kHasNoValues = " has no values";
+inline constexpr std::string_view kTextOfValue = ": the text of value ";
+inline constexpr std::string_view kWhoseNameValue = ", whose name value ";
+inline constexpr std::string_view kHasToo = " has too";
+inline constexpr std::string_view kRebuiltWouldHold = ": rebuilt, the master file would hold ";
+inline constexpr std::string_view kMoreThanTheToolsRead = " bytes, more than the tools read";
+inline constexpr std::string_view kQuestionsFactor = ": the question's factor ";
+inline constexpr std::string_view kIsNoFactor = " is no factor of the knowledge base";
+inline constexpr std::string_view kTheFactor = ": the factor ";
+inline constexpr std::string_view kNameNotAskable =
+    " has a name that a description's tree cannot ask";
+inline constexpr std::string_view kThresholdReadDifferently =
+    ": the translators read this threshold differently";
+inline constexpr std::string_view kTheThreshold = ": the threshold ";
+inline constexpr std::string_view kThresholdTooLong = " is longer than a description's";
+
 }  // namespace kbdump
