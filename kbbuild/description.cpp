@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "kbbuild/escape.h"
@@ -105,6 +106,7 @@ struct Reading {
   console::LineWriter& rules;
   ReadOptions options;
   std::vector<PendingText> texts;
+  std::set<std::pair<int, int>> text_keys;  // of the blocks so far (the memo as -1, 0)
   std::size_t names_bytes = 0;
   std::size_t text_bytes = 0;
   bool result_seen = false;
@@ -204,11 +206,9 @@ void read_factor(Reading& r, const Line& line, Lines& lines) {
 }
 
 void add_text(Reading& r, const Line& line, PendingText text) {
-  bool known = false;
-  for (const auto& t : r.texts) {
-    known = known ||
-            (t.memo == text.memo && (text.memo || (t.key1 == text.key1 && t.key2 == text.key2)));
-  }
+  // A block's first line costs its two keys and its end mark too.
+  const bool known =
+      !r.text_keys.insert(text.memo ? std::pair{-1, 0} : std::pair{text.key1, text.key2}).second;
   r.text_bytes += text.text.size() + 1 + (known ? 0 : 3);
   r.texts.push_back(std::move(text));
   r.check_master_size(line);
@@ -453,7 +453,7 @@ int memo_key(const std::vector<Factor>& factors) {
 
 Description read_description(std::string_view text, std::string name, console::LineWriter& rules,
                              ReadOptions options) {
-  Reading r{{std::move(name), {}, {}}, rules, options, {}, 0, 0, false, false, false, {}, {}};
+  Reading r{{std::move(name), {}, {}}, rules, options, {}, {}, 0, 0, false, false, false, {}, {}};
   Lines lines(text);
   bool tree = false;
   Line line;
