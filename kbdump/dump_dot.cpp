@@ -1,8 +1,9 @@
-#include <map>
+#include <charconv>
 #include <string>
 
 #include "console/cp437.h"
 #include "kbdump/formats.h"
+#include "kbread/name_map.h"
 
 namespace kbdump {
 namespace {
@@ -66,8 +67,8 @@ class GraphWriter final : public TreeVisitor {
     }
     const auto& results = d.kb.factors.back().values;
     // The first value of a name gives its colour, as a lookup by name would.
-    for (std::size_t v = results.size(); v-- > 0;)
-      fills_[results[v].name] = kFills[v % std::size(kFills)];
+    for (std::size_t v = 0; v < results.size(); ++v)
+      fills_.insert(results[v].name, kFills[v % std::size(kFills)]);
   }
   void open_question(int factor, const kbbuild::TreeQuestion& q) override {
     const std::string id = "q" + std::to_string(++questions_);
@@ -84,12 +85,14 @@ class GraphWriter final : public TreeVisitor {
   }
   void branch(std::size_t k) override { stack_.back().k = k; }
   void results(const std::vector<std::string>& words) override {
-    const std::string id = "r" + std::to_string(++leaves_);
-    const auto found = fills_.find(words[0]);
+    char number[64] = "r";
+    const auto end = std::to_chars(number + 1, number + sizeof number, ++leaves_).ptr;
+    const std::string_view id(number, static_cast<std::size_t>(end - number));
+    const std::string_view* fill = fills_.find(words[0]);
     d_.out.write("  ");
     d_.out.write(id);
     d_.out.write(" [shape=box, style=\"rounded,filled\", fillcolor=\"");
-    d_.out.write(found == fills_.end() ? std::string_view("#ffffff") : found->second);
+    d_.out.write(fill == nullptr ? std::string_view("#ffffff") : *fill);
     d_.out.write("\", label=\"");
     // Results are words of letters, digits, "_" and "#": nothing to escape.
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -110,7 +113,7 @@ class GraphWriter final : public TreeVisitor {
     std::string above;
     std::size_t k = 0;  // the branch being walked
   };
-  void edge_to(const std::string& id) {
+  void edge_to(std::string_view id) {
     if (stack_.empty()) return;
     const Open& o = stack_.back();
     d_.out.write("  ");
@@ -125,9 +128,9 @@ class GraphWriter final : public TreeVisitor {
     d_.out.line(";");
   }
   Dump& d_;
-  std::vector<std::string> question_attributes_;                // by factor
-  std::vector<std::vector<std::string>> edge_labels_;           // by factor and value
-  std::map<std::string, std::string_view, std::less<>> fills_;  // by result value
+  std::vector<std::string> question_attributes_;       // by factor
+  std::vector<std::vector<std::string>> edge_labels_;  // by factor and value
+  kbread::NameMap<std::string_view> fills_;            // by result value
   std::vector<Open> stack_;
   long questions_ = 0;
   long leaves_ = 0;
