@@ -65,11 +65,6 @@ void write_continuation_line(console::LineWriter& out, const std::string& inner,
   out.line(result);
 }
 
-bool tree_word_char(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '#';
-}
-
 bool tree_name_drawable(std::string_view name) {
   if (!name.empty() && name[0] == ' ') return false;
   for (const char c : name) {

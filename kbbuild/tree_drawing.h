@@ -33,7 +33,10 @@ void write_continuation_line(console::LineWriter& out, const std::string& inner,
                              std::string_view result);
 
 // A byte of a result word: letters, digits, "_" and "#".
-bool tree_word_char(unsigned char c);
+inline bool tree_word_char(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '#';
+}
 // A factor name that a question line can carry so that it reads back as
 // that name: no "?", "&" or ":", no control byte, no first blank.
 bool tree_name_drawable(std::string_view name);
