@@ -55,7 +55,9 @@ class TreeWriter final : public TreeVisitor {
     const Open& o = stack_.back();
     pending_ = k == 0 ? "{" : "}, {";
     if (o.question.kind == kbbuild::TreeQuestion::kThreshold) {
-      pending_ += k == 0 ? "\"when\": \"<\", " : "\"when\": \">=\", ";
+      pending_ += k == 0 ? "\"when\": \"<\", \"threshold\": " : "\"when\": \">=\", \"threshold\": ";
+      pending_ += json_string(o.question.threshold);
+      pending_ += ", ";
     } else if (o.question.kind == kbbuild::TreeQuestion::kTest) {
       pending_ += value_keys_[static_cast<std::size_t>(o.factor)][k];
     }
