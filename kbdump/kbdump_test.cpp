@@ -241,6 +241,16 @@ Files damaged(const Files& files, int kind, std::mt19937& random) {
       put(96, word(96) + 24);
       put(110, word(110) + 24);
       break;
+    case 6: {  // the text area before the names area
+      const std::string names =
+          f.kbm.substr(static_cast<std::size_t>(word(104)), static_cast<std::size_t>(word(96)));
+      const std::string texts =
+          f.kbm.substr(static_cast<std::size_t>(word(110)), static_cast<std::size_t>(word(102)));
+      f.kbm = f.kbm.substr(0, 128) + texts + names;
+      put(110, 128);
+      put(104, 128 + static_cast<int>(texts.size()));
+      break;
+    }
     case 4: {  // the rule file drawn otherwise, with LF line ends and lines after the tree
       std::string rul;
       for (const char c : f.rul) {
@@ -262,8 +272,8 @@ TEST(KbdumpRoundTrip, DamagedKnowledgeBasesTranslateAsBefore) {
   for (int i = 0; i < 500; ++i) seeds.push_back(build(random_description(random), "K"));
   int compared = 0;
   for (std::size_t i = 0; i < seeds.size(); ++i) {
-    for (int kind = 0; kind < 6; ++kind) {
-      if (i >= kExamples.size() && kind != static_cast<int>(i % 6)) continue;
+    for (int kind = 0; kind < 7; ++kind) {
+      if (i >= kExamples.size() && kind != static_cast<int>(i % 7)) continue;
       const Files bad = damaged(seeds[i], kind, random);
       const Dumped d = dump(bad, "K");
       if (d.code != 0) {
