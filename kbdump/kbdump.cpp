@@ -80,7 +80,7 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
   try {
     KnowledgeBase kb;
     try {
-      kb = read_knowledge_base(master, errors, name, kbm_name);
+      kb = read_knowledge_base(master, errors, name, kbm_name, format == "kb");
     } catch (const Inexpressible&) {
       // The reader's own faults come first, as the translators show them.
       NoVisitor none;

@@ -312,6 +312,13 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
     EXPECT_EQ(d.code, 99) << c.name;
     EXPECT_NE(d.errors.find(c.says), std::string::npos) << c.name << ": " << d.errors;
   }
+  // JSON and the graph show what the files hold, as the C translator reads it.
+  for (const std::string format : {"json", "dot"}) {
+    EXPECT_EQ(dump(padded, "K", format).code, 0) << format;
+    const Dumped d = dump(threshold, "K", format);
+    EXPECT_EQ(d.code, 0) << format << d.errors;
+    EXPECT_NE(d.out.find("2000"), std::string::npos) << format;
+  }
 }
 
 // Graphviz draws every example and a graph whose labels need escaping; the

@@ -47,9 +47,10 @@ std::string where(const std::string& file, long offset) {
 }  // namespace
 
 KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Console& console,
-                                  std::string name, const std::string& kbm_name) {
+                                  std::string name, const std::string& kbm_name, bool describing) {
   KnowledgeBase kb;
   kb.name = std::move(name);
+  kb.describing = describing;
   const int result = master.result_factor;
   if (result < 0 || result >= static_cast<int>(kbbuild::kMaxFactors)) {
     throw Inexpressible(where(kbm_name, kbread::kResultFactorOffset) + std::string(kResultNumber) +
@@ -70,13 +71,13 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   // Entries past the factors are only ever compared by a lookup of a name
   // that no factor has; a names area that ends inside them would hide
   // factors from the lookups.
-  if (entry > master.names_offset + master.names_size) {
+  if (describing && entry > master.names_offset + master.names_size) {
     throw Inexpressible(where(kbm_name, kbread::kNamesSizeOffset) + std::string(kNamesAreaHolds) +
                         std::to_string(master.names_size) + std::string(kBytesFewerThan) +
                         std::to_string(result + 1) + std::string(kFactorsFill) +
                         std::to_string(entry - master.names_offset) + ")");
   }
-  if (kb.factors.back().values.empty()) {
+  if (describing && kb.factors.back().values.empty()) {
     throw Inexpressible(where(kbm_name, entries.back()) + std::string(kTheResultFactor) +
                         kb.factors.back().name + std::string(kHasNoValues));
   }
@@ -114,7 +115,7 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
         text.value = memo_block ? 0 : b2;
         // A value's text is named by its value's name: a name that an
         // earlier value of the factor has too cannot say which.
-        if (!memo_block && b2 >= 1 && b2 <= count) {
+        if (describing && !memo_block && b2 >= 1 && b2 <= count) {
           const auto& values = kb.factors[f].values;
           for (int v = 0; v + 1 < b2; ++v) {
             if (values[static_cast<std::size_t>(v)].name ==
@@ -156,7 +157,7 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
     size += 3;
     for (const auto& line : t.lines) size += line.size() + 1;
   }
-  if (size > kbbuild::kMasterImageSize) {
+  if (describing && size > kbbuild::kMasterImageSize) {
     throw Inexpressible(kbm_name + std::string(kRebuiltWouldHold) + std::to_string(size) +
                         std::string(kMoreThanTheToolsRead));
   }
@@ -209,7 +210,8 @@ struct Walk {
                           std::string(kbread::trim_name(reader.question().name)) +
                           std::string(kIsNoFactor));
     }
-    if (!kbbuild::tree_name_drawable(kb.factors[static_cast<std::size_t>(factor)].name)) {
+    if (kb.describing &&
+        !kbbuild::tree_name_drawable(kb.factors[static_cast<std::size_t>(factor)].name)) {
       throw Inexpressible(at_line() + std::string(kTheFactor) +
                           kb.factors[static_cast<std::size_t>(factor)].name +
                           std::string(kNameNotAskable));
@@ -222,6 +224,10 @@ struct Walk {
     const double c = reader.parse_threshold(kbread::kCThresholdLimits);
     const std::string text = kbread::threshold_text(c);
     if (loose) return text;
+    if (!kb.describing) {
+      const std::string written = threshold_as_written(reader.line());
+      return written.empty() ? text : written;
+    }
     other.set_line(std::string(reader.line()));
     for (const auto& limits : {kbread::kPascalThresholdLimits, kbread::kRuleThresholdLimits}) {
       double value = 0;

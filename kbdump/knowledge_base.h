@@ -59,11 +59,15 @@ struct KnowledgeBase {
   const Text* memo = nullptr;
   std::vector<Text> texts;  // in the master file's order; the pointers above point here
   std::vector<UnreadBlock> unread;
+  bool describing = true;  // checked against what a description can say
 };
 
 // Takes the factors and texts from the master image; throws Inexpressible.
+// Only a knowledge base being described (`describing`) must be one that a
+// description builds back: JSON and the graph show what the files hold.
 KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Console& console,
-                                  std::string name, const std::string& kbm_name);
+                                  std::string name, const std::string& kbm_name,
+                                  bool describing = true);
 
 // What a walk over the tree meets, in the rule file's order.
 class TreeVisitor {
