@@ -107,6 +107,7 @@ struct Reading {
   ReadOptions options;
   std::vector<PendingText> texts;
   std::set<std::pair<int, int>> text_keys;  // of the blocks so far (the memo as -1, 0)
+  std::string scratch;                      // a result's bytes when it holds escapes
   std::size_t names_bytes = 0;
   std::size_t text_bytes = 0;
   bool result_seen = false;
@@ -407,7 +408,10 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     if (!r.options.test_extensions && part != "-" && !is_word(part)) {
       r.fault(line, r.column_of(line, part.empty() ? rest : part), kResultNotAWord);
     }
-    const std::string result = r.bytes(line, part);
+    // Mostly a result is a plain word: its bytes are the text itself.
+    if (part.find('\\') != std::string_view::npos) r.scratch = r.bytes(line, part);
+    const std::string_view result =
+        part.find('\\') == std::string_view::npos ? part : std::string_view(r.scratch);
     if (first) {
       write_head();
       r.rules.line(result);
@@ -453,7 +457,8 @@ int memo_key(const std::vector<Factor>& factors) {
 
 Description read_description(std::string_view text, std::string name, console::LineWriter& rules,
                              ReadOptions options) {
-  Reading r{{std::move(name), {}, {}}, rules, options, {}, {}, 0, 0, false, false, false, {}, {}};
+  Reading r{
+      {std::move(name), {}, {}}, rules, options, {}, {}, {}, 0, 0, false, false, false, {}, {}};
   Lines lines(text);
   bool tree = false;
   Line line;
