@@ -2,7 +2,7 @@
 # examples (knowledge bases, the C consultation runtime, the Pascal host
 # program, data and help files) into the data directory; and the Debian
 # package made from the same rules.
-set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane kbconsult)
+set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane kbconsult kbbuild kbdump)
 foreach(program ${KBTOOLS_PROGRAMS})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -19,6 +19,16 @@ foreach(program ${KBTOOLS_PROGRAMS})
     list(APPEND KBTOOLS_PACKED_PAGES ${packed})
     install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
+endforeach()
+# Pages of file formats, in section 5.
+foreach(page kbtools-kb.5)
+  set(packed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${packed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/docs/man/${page} > ${packed}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page} VERBATIM)
+  list(APPEND KBTOOLS_PACKED_PAGES ${packed})
+  install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 endforeach()
 add_custom_target(manual_pages_packed ALL DEPENDS ${KBTOOLS_PACKED_PAGES})
 
@@ -89,7 +99,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Translators, dBASE converter and help viewer for expert-system knowledge bases")
 # CPack indents each line of the description by one blank itself.
 set(CPACK_PACKAGE_DESCRIPTION
-    "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files)\ninto C, Pascal and production rules; dbload converts ASCII data files into\ndBASE files; glimpane shows a labelled paragraph of a help file in a framed\nwindow; kbconsult runs a consultation of a knowledge base straight from its\nfiles.")
+    "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files)\ninto C, Pascal and production rules; dbload converts ASCII data files into\ndBASE files; glimpane shows a labelled paragraph of a help file in a framed\nwindow; kbconsult runs a consultation of a knowledge base straight from its\nfiles. kbdump writes a knowledge base as a readable description, JSON or a\nGraphviz graph; kbbuild builds it back from the description.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${KBTOOLS_DEB_RELEASE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

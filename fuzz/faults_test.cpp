@@ -4,6 +4,7 @@
 // hang or write a file that claims more than it holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -60,6 +61,7 @@ struct Fault {
   int exit_code = 0;
   std::vector<std::string> says{};  // in order on standard output (CR LF read as LF)
   std::string error{};              // in standard error; empty: nothing there
+  std::size_t error_lines = 1;      // the lines that standard error holds then
   std::vector<Left> left{};
   std::string not_under_wine{};  // why the case cannot be shown there
 };
@@ -70,6 +72,8 @@ const std::string kFendwyn = "bin/fendwyn";
 const std::string kDbload = "bin/dbload";
 const std::string kGlimpane = "bin/glimpane";
 const std::string kKbconsult = "bin/kbconsult";
+const std::string kKbdump = "bin/kbdump";
+const std::string kKbbuild = "bin/kbbuild";
 
 const std::string kFactorSpelling =
     "ERROR: Check .KBM and .RUL files for factor spelling.\npress any key...\n";
@@ -517,7 +521,7 @@ std::vector<Fault> faults() {
        .program = kGlimpane,
        .args = {"HELP.HLP", "A"},
        .files = {{"HELP.HLP", help_long_line}},
-       .input = "\0Q\0I" + kEsc,
+       .input = std::string("\0Q\0I", 4) + kEsc,
        .exit_code = 0,
        .says = {"wwwww", "short"}},
       {.name = "LabelLineOf100000Characters",
@@ -623,6 +627,88 @@ std::vector<Fault> faults() {
        .exit_code = 1,
        .says = {"text"},
        .error = "end of input"},
+      {.name = "KbdumpMisspeltFactor",
+       .program = kKbdump,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", "h\r\n\r\nh\r\nQUESTION: AGX ??\r\n"}},
+       .exit_code = 99,
+       .error =
+           "error processing factor AGX\nERROR: Check .KBM and .RUL files for factor spelling.\n",
+       .error_lines = 2},
+      {.name = "KbdumpMasterFileMissing",
+       .program = kKbdump,
+       .args = {"AGE"},
+       .files = {{"AGE.RUL", age_rul()}},
+       .exit_code = 99,
+       .error = "ERROR: AGE.KBM file not found\n"},
+      {.name = "KbdumpMasterFileOfThreeBytes",
+       .program = kKbdump,
+       .args = {"--format", "json", "AGE"},
+       .files = {{"AGE.KBM", "abc"}, {"AGE.RUL", age_rul()}},
+       .exit_code = 99,
+       .error = "ERROR: Check .KBM and .RUL files for factor spelling.\n",
+       .error_lines = 2},
+      {.name = "KbdumpNamesAreaBeyondTheImage",
+       .program = kKbdump,
+       .args = {"--format", "dot", "AGE"},
+       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesOffset, 60000)},
+                 {"AGE.RUL", age_rul()}},
+       .exit_code = 99,
+       .error =
+           "error processing factor AGE\nERROR: Check .KBM and .RUL files for factor spelling.\n",
+       .error_lines = 2},
+      {.name = "KbdumpNamesAreaShorterThanItsFactors",
+       .program = kKbdump,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 12 * 5)},
+                 {"AGE.RUL", age_rul()}},
+       .exit_code = 99,
+       .error = "kbdump: AGE cannot be described: AGE.KBM at offset 96: the names area holds 60 "
+                "bytes, fewer than the 2 factors that the header counts fill (72)\n"},
+      {.name = "KbdumpThresholdUnreadable",
+       .program = kKbdump,
+       .args = {"GARDEN"},
+       .files = {{"GARDEN.KBM", example("kb/GARDEN.KBM")},
+                 {"GARDEN.RUL", "h\r\n\r\nh\r\nQUESTION: rain ??\r\n  < x: a\r\n"}},
+       .exit_code = 99,
+       .error = "ERROR: error in files - can't read a number\n"},
+      {.name = "KbdumpOutputOnAFullDisk",
+       .program = kKbdump,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+       .stdout_full = true,
+       .exit_code = 1,
+       .error = "No space left on device"},
+      {.name = "KbbuildFaultLeavesNoFiles",
+       .program = kKbbuild,
+       .args = {"K.kb"},
+       .files = {{"K.kb", "factor A = x\nresult R = p\ntree\n? A < 1\n"}},
+       .exit_code = 99,
+       .error = "K.kb:4:5: A is a choice factor: its test has no threshold\n? A < 1\n    ^\n",
+       .error_lines = 3,
+       .left = {absent("K.KBM"), absent("K.RUL")}},
+      {.name = "KbbuildBinaryDescription",
+       .program = kKbbuild,
+       .args = {"K.kb"},
+       .files = {{"K.kb", std::string("\0\xFF\x1A\n", 4)}, {"K.RUL", "old"}},
+       .exit_code = 99,
+       .error = "K.kb:1:1: expected \"factor\"",
+       .error_lines = 3,
+       .left = {absent("K.KBM"), exact("K.RUL", "old")}},
+      {.name = "KbbuildEmptyDescription",
+       .program = kKbbuild,
+       .args = {"K.kb"},
+       .files = {{"K.kb", ""}},
+       .exit_code = 99,
+       .error = "K.kb:1:1: the description ends without a tree",
+       .error_lines = 3,
+       .left = {absent("K.KBM"), absent("K.RUL")}},
+      {.name = "KbbuildDirectoryMissing",
+       .program = kKbbuild,
+       .args = {"K.kb", "none"},
+       .files = {{"K.kb", example("kb/AGE.kb")}},
+       .exit_code = 1,
+       .error = "kbbuild: none/K.RUL: No such file or directory"},
   };
 
   // The three translators on the example AGE, and what a whole run leaves.
@@ -743,6 +829,9 @@ class Faults : public testing::TestWithParam<Fault> {};
 TEST_P(Faults, ReportedAsDocumented) {
   const Fault& f = GetParam();
   if (testkit::windows_programs() && !f.not_under_wine.empty()) GTEST_SKIP() << f.not_under_wine;
+  if (testkit::windows_programs() && (f.program == kKbdump || f.program == kKbbuild)) {
+    GTEST_SKIP() << "kbdump and kbbuild are not built for Windows";
+  }
   testkit::TempDir dir;
   for (const auto& [name, bytes] : f.files) testkit::write_file(dir.path() / name, bytes);
   for (const auto& name : f.directories) fs::create_directory(dir.path() / name);
@@ -792,7 +881,9 @@ TEST_P(Faults, ReportedAsDocumented) {
                                   ? f.error.substr(0, f.error.find(':'))
                                   : f.error;
     EXPECT_NE(err.find(error), std::string::npos) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n')), f.error_lines)
+        << err;
+    EXPECT_EQ(err.back(), '\n') << err;
   }
   for (const Left& left : f.left) {
     const fs::path path = dir.path() / left.name;

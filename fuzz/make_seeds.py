@@ -4,7 +4,8 @@
     fuzz/make_seeds.py [OUTPUT-DIR]      (default: fuzz/corpus)
 
 Each seed is laid out as its target reads it (see fuzz/fuzz_input.h):
-translators: flags, counted .KBM, .RUL; dbload: form, counted descriptor,
+translators and kbdump: flags (kbdump: the format), counted .KBM, .RUL;
+kbbuild: flags, description; dbload: form, counted descriptor,
 data; glimpane: key count, keys, label length, label, window, help text.
 """
 import pathlib
@@ -30,13 +31,15 @@ for master in sorted(kb.glob("*.KBM")):
     rules = master.with_suffix(".RUL").read_bytes()
     for flags in (0, 3):
         seed = bytes([flags]) + counted(master.read_bytes()) + rules
-        for target in ("fendlo", "fendmir", "fendwyn"):
+        for target in ("fendlo", "fendmir", "fendwyn", "kbdump"):
             put(target, f"{master.stem}_{flags}", seed)
     # kbconsult: answers typed (the first values, then numbers), given, or
     # the vectors.
     for flags, answers in ((0, b"1\n1\n1\n20000\n1\n"), (1, b""), (2, b"income=0.70\n")):
         seed = bytes([flags]) + counted(master.read_bytes()) + counted(answers) + rules
         put("kbconsult", f"{master.stem}_{flags}", seed)
+    put("kbdump", f"{master.stem}_2", bytes([2]) + counted(master.read_bytes()) + rules)
+    put("kbbuild", master.stem, bytes([0]) + master.with_suffix(".kb").read_bytes())
 
 db = top / "examples" / "dbload"
 fields = (db / "STOCK_FIELDS.TXT").read_bytes()

@@ -17,7 +17,7 @@ runs=${RUNS:-11}
 fendlo="$BUILD/bin/fendlo"
 fendmir="$BUILD/bin/fendmir"
 fendwyn="$BUILD/bin/fendwyn"
-kbbuild="$BUILD/testkit/kbbuild"
+kbbuild="$BUILD/bin/kbbuild"
 for program in "$fendlo" "$fendmir" "$fendwyn" "$kbbuild"; do
   [ -x "$program" ] || { echo "${program##*/} is not built in $BUILD" >&2; exit 1; }
 done

@@ -8,7 +8,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 version=${1:-}
-pages=(fendlo.1 fendmir.1 fendwyn.1 dbload.1 glimpane.1 kbconsult.1)
+pages=(fendlo.1 fendmir.1 fendwyn.1 dbload.1 glimpane.1 kbconsult.1 kbbuild.1 kbdump.1 kbtools-kb.5)
 
 for tool in groff man; do
   if ! command -v "$tool" >/dev/null; then
@@ -46,7 +46,8 @@ for name in "${pages[@]}"; do
   if [ -n "$version" ]; then
     grep -q "^\.TH .* \"kbtools $version\" " "$page" ||
       fail "$name" "the title line does not name kbtools $version"
-    grep -qxF ".B \"${name%.1} $version\"" "$page" ||
+    # Only a program's page (section 1) shows its --version.
+    [ "${name%.1}" = "$name" ] || grep -qxF ".B \"${name%.1} $version\"" "$page" ||
       fail "$name" "--version is not shown writing \"${name%.1} $version\""
   fi
 

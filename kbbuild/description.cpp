@@ -1,0 +1,562 @@
+#include "kbbuild/description.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "kbbuild/escape.h"
+#include "kbbuild/messages.h"
+#include "kbbuild/tree_drawing.h"
+#include "kbread/rule_file.h"
+
+namespace kbbuild {
+namespace {
+
+std::string_view trim(std::string_view s) {
+  const auto begin = s.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  const auto end = s.find_last_not_of(' ');
+  return s.substr(begin, end - begin + 1);
+}
+
+inline bool starts_with(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+bool is_word(std::string_view s) {
+  if (s.empty() || s.size() > kNameLength) return false;
+  for (const char c : s) {
+    if (!tree_word_char(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// A line of the description: its text and where it stands.
+struct Line {
+  std::string_view text;
+  std::size_t number;
+};
+
+// The description's lines, one after the other: a line ends at CR, CR LF
+// or LF, and byte 26 ends the text.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : rest_(text.substr(0, text.find('\x1A'))) {}
+  bool next(Line& line) {
+    if (rest_.empty()) return false;
+    // A line feed ends a line, or a carriage return before it.
+    const void* lf = std::memchr(rest_.data(), '\n', rest_.size());
+    const std::size_t to_lf =
+        lf == nullptr ? rest_.size()
+                      : static_cast<std::size_t>(static_cast<const char*>(lf) - rest_.data());
+    const void* cr = std::memchr(rest_.data(), '\r', to_lf);
+    std::size_t end = cr == nullptr
+                          ? to_lf
+                          : static_cast<std::size_t>(static_cast<const char*>(cr) - rest_.data());
+    if (end == rest_.size()) end = std::string_view::npos;
+    line = {rest_.substr(0, end), ++number_};
+    if (end == std::string_view::npos) {
+      rest_ = {};
+    } else {
+      const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+      rest_.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    last_ = line;
+    return true;
+  }
+  // The last line read (an empty line 1 before any).
+  const Line& last() const { return last_; }
+
+ private:
+  std::string_view rest_;
+  std::size_t number_ = 0;
+  Line last_{{}, 1};
+};
+
+// One tree line, as the tree section gives it.
+struct TreeItem {
+  Line line;
+  std::size_t indent;
+};
+
+// A text line waiting for its block (the memo's key is known only once
+// every factor has been read).
+struct PendingText {
+  bool memo;
+  int key1;
+  int key2;
+  std::string text;
+};
+
+// An open question of the tree being read.
+struct Frame {
+  std::size_t indent;
+  Line line;
+  std::size_t expected;  // branches it must have
+  std::size_t seen = 0;  // branches read so far
+  TreeQuestion question;
+  std::string prefix;  // the drawing in front of its branches
+  const Factor* factor = nullptr;
+};
+
+// The state of one reading.
+struct Reading {
+  Description kb;
+  console::LineWriter& rules;
+  ReadOptions options;
+  std::vector<PendingText> texts;
+  std::set<std::pair<int, int>> text_keys;  // of the blocks so far (the memo as -1, 0)
+  std::string scratch;                      // a result's bytes when it holds escapes
+  std::size_t names_bytes = 0;
+  std::size_t text_bytes = 0;
+  bool result_seen = false;
+  bool root_done = false;
+  bool heading_written = false;
+  std::vector<Frame> frames;
+  // Test-kit trees: the branches each question line has, by line number.
+  std::map<std::size_t, std::size_t> given_branches;
+
+  [[noreturn]] void fault(const Line& line, std::size_t index, std::string_view message) const {
+    throw DescriptionError(
+        Fault{line.number, index + 1, std::string(message), std::string(line.text)});
+  }
+  std::size_t column_of(const Line& line, std::string_view part) const {
+    return static_cast<std::size_t>(part.data() - line.text.data());
+  }
+  std::string bytes(const Line& line, std::string_view part) const {
+    std::string out;
+    std::size_t bad = 0;
+    if (!unescape(part, out, bad)) {
+      fault(line, column_of(line, part) + bad, kBadEscape);
+    }
+    return out;
+  }
+  const Factor* find_factor(std::string_view name) const {
+    for (const auto& f : kb.factors)
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+  std::size_t master_size() const { return kNamesOffset + names_bytes + text_bytes; }
+  void check_master_size(const Line& line) const {
+    if (options.test_extensions || master_size() <= kMasterImageSize) return;
+    fault(line, 0,
+          std::string(kMasterWouldHold) + std::to_string(master_size()) +
+              std::string(kToolsReadNoMore) + std::to_string(kMasterImageSize));
+  }
+};
+
+// name-list = name { "," name }   (a line ending in "," goes on in the next)
+void read_values(Reading& r, const Line& line, std::string_view list, Factor& factor) {
+  while (true) {
+    const auto comma = list.find(',');
+    const std::string_view part = trim(list.substr(0, comma));
+    std::string value = r.bytes(line, part);
+    if (!r.options.test_extensions) {
+      if (part.empty()) r.fault(line, r.column_of(line, list), kValueNeedsName);
+      if (value.size() > kNameLength) {
+        r.fault(line, r.column_of(line, part), kNameTooLong);
+      }
+      if (factor.values.size() == kMaxValues) {
+        r.fault(line, r.column_of(line, part), kTooManyValues);
+      }
+    }
+    factor.values.push_back(std::move(value));
+    if (comma == std::string_view::npos) return;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+// factor-line = ("factor" | "result") name [ "=" name-list ]
+void read_factor(Reading& r, const Line& line, Lines& lines) {
+  const bool result = starts_with(line.text, "result ");
+  if (r.result_seen && !r.options.test_extensions) {
+    r.fault(line, 0, kFactorAfterResult);
+  }
+  if (r.kb.factors.size() == kMaxFactors && !r.options.test_extensions) {
+    r.fault(line, 0, kTooManyFactors);
+  }
+  std::string_view rest = line.text.substr(7);
+  const auto eq = rest.find('=');
+  const std::string_view name = trim(rest.substr(0, eq));
+  Factor factor{r.bytes(line, name), {}};
+  if (!r.options.test_extensions) {
+    if (name.empty()) r.fault(line, r.column_of(line, rest), kFactorNeedsName);
+    if (factor.name.size() > kNameLength) {
+      r.fault(line, r.column_of(line, name), kNameTooLong);
+    }
+    if (result && eq == std::string_view::npos) {
+      r.fault(line, line.text.size(), kResultNeedsValues);
+    }
+  }
+  if (eq != std::string_view::npos) {
+    Line at = line;
+    std::string_view list = rest.substr(eq + 1);
+    while (true) {
+      const std::string_view trimmed = trim(list);
+      const bool goes_on = !trimmed.empty() && trimmed.back() == ',';
+      read_values(r, at, goes_on ? trimmed.substr(0, trimmed.size() - 1) : list, factor);
+      if (!goes_on || !lines.next(at)) break;
+      list = at.text;
+    }
+  }
+  r.result_seen = r.result_seen || result;
+  r.names_bytes += kNameLength * (factor.values.size() + 1);
+  r.kb.factors.push_back(std::move(factor));
+  r.check_master_size(line);
+}
+
+void add_text(Reading& r, const Line& line, PendingText text) {
+  // A block's first line costs its two keys and its end mark too.
+  const bool known =
+      !r.text_keys.insert(text.memo ? std::pair{-1, 0} : std::pair{text.key1, text.key2}).second;
+  r.text_bytes += text.text.size() + 1 + (known ? 0 : 3);
+  r.texts.push_back(std::move(text));
+  r.check_master_size(line);
+}
+
+// memo-line = "memo:" [ " " ] text
+void read_memo(Reading& r, const Line& line) {
+  std::string_view body = line.text.substr(5);
+  if (!body.empty() && body[0] == ' ') body.remove_prefix(1);
+  add_text(r, line, {true, 0, 0, r.bytes(line, body)});
+}
+
+// text-line = "text" name [ "=" name ] ":" [ " " ] text
+void read_text(Reading& r, const Line& line) {
+  std::string_view rest = line.text.substr(5);
+  const auto colon = rest.find(':');
+  if (colon == std::string_view::npos) {
+    r.fault(line, line.text.size(), kTextNeedsColon);
+  }
+  const std::string_view target = rest.substr(0, colon);
+  std::string_view body = rest.substr(colon + 1);
+  if (!body.empty() && body[0] == ' ') body.remove_prefix(1);
+  const auto eq = target.find('=');
+  const std::string_view factor_name = trim(target.substr(0, eq));
+  const Factor* factor = r.find_factor(r.bytes(line, factor_name));
+  if (factor == nullptr) {
+    r.fault(line, r.column_of(line, factor_name.empty() ? target : factor_name),
+            std::string(kNoFactorNamed) + std::string(factor_name));
+  }
+  const int key1 = static_cast<int>(factor - r.kb.factors.data());
+  int key2 = 0;
+  if (eq != std::string_view::npos) {
+    const std::string_view value_name = trim(target.substr(eq + 1));
+    const std::string value = r.bytes(line, value_name);
+    key2 = -1;
+    for (std::size_t v = 0; v < factor->values.size() && key2 < 0; ++v)
+      if (factor->values[v] == value) key2 = static_cast<int>(v) + 1;
+    // As the master file's lookup does: no_data is the number after the last value.
+    if (key2 < 0 && value == "no_data") key2 = static_cast<int>(factor->values.size()) + 1;
+    if (key2 < 0) {
+      r.fault(line, r.column_of(line, value_name.empty() ? target.substr(eq) : value_name),
+              factor->name + std::string(kHasNoValueNamed) + value);
+    }
+  }
+  const std::string text = r.bytes(line, body);
+  if (text.find('\xFF') != std::string::npos) {
+    r.fault(line, r.column_of(line, body), kTextHoldsBlockEnd);
+  }
+  add_text(r, line, {false, key1, key2, text});
+}
+
+// question = "?" name [ "<" threshold | "single" | "single192" ]
+TreeQuestion read_question(Reading& r, const Line& line, std::string_view text,
+                           const Factor*& factor) {
+  TreeQuestion q;
+  std::string_view name = text.substr(2);
+  std::string_view threshold;
+  if (const auto lt = name.find(" < "); lt != std::string_view::npos) {
+    q.kind = TreeQuestion::kThreshold;
+    threshold = trim(name.substr(lt + 3));
+    name = name.substr(0, lt);
+  } else if (name.size() > 10 && name.substr(name.size() - 10) == " single192") {
+    q.kind = TreeQuestion::kSingleCorner;
+    name.remove_suffix(10);
+  } else if (name.size() > 7 && name.substr(name.size() - 7) == " single") {
+    q.kind = TreeQuestion::kSingle;
+    name.remove_suffix(7);
+  }
+  name = trim(name);
+  q.name = r.bytes(line, name);
+  q.threshold = std::string(threshold);
+  factor = r.find_factor(q.name);
+  if (r.options.test_extensions) return q;
+  const std::size_t at = r.column_of(line, name.empty() ? text : name);
+  if (factor == nullptr) r.fault(line, at, std::string(kNoFactorNamed) + std::string(name));
+  if (!tree_name_drawable(q.name)) {
+    r.fault(line, at, kNameNotAskable);
+  }
+  const bool choice = !factor->values.empty();
+  if (q.kind == TreeQuestion::kThreshold) {
+    double value = 0;
+    if (choice) {
+      r.fault(line, r.column_of(line, threshold) - 2, q.name + std::string(kChoiceWithThreshold));
+    }
+    if (!kbread::convert_number(threshold, value)) {
+      r.fault(line, r.column_of(line, threshold.empty() ? text.substr(text.size()) : threshold),
+              kThresholdNotANumber);
+    }
+    if (threshold.size() > kMaxThresholdLength) {
+      r.fault(line, r.column_of(line, threshold), kThresholdTooLong);
+    }
+  } else if (q.kind == TreeQuestion::kTest && !choice) {
+    r.fault(line, line.text.size(), q.name + std::string(kNumericWithoutThreshold));
+  }
+  return q;
+}
+
+void write_rule_line(Reading& r, std::string_view line) {
+  r.rules.line(line);
+}
+
+// Ends the open question on top: all its branches must have been given.
+void close_frame(Reading& r) {
+  const Frame& f = r.frames.back();
+  if (f.seen < f.expected && !r.options.test_extensions) {
+    r.fault(f.line, f.indent,
+            std::string(kQuestionOn) + f.question.name + std::string(kHas) +
+                std::to_string(f.expected) + std::string(kBranchesBut) + std::to_string(f.seen) +
+                std::string(kFollowIt));
+  }
+  r.frames.pop_back();
+}
+
+std::size_t expected_branches(const Reading& r, const TreeItem& item, const TreeQuestion& q,
+                              const Factor* factor) {
+  if (r.options.test_extensions) return r.given_branches.at(item.line.number);
+  if (q.kind == TreeQuestion::kSingle || q.kind == TreeQuestion::kSingleCorner) return 1;
+  return q.kind == TreeQuestion::kThreshold ? 2 : factor->values.size();
+}
+
+// tree-line = indent ( question | results )
+void read_tree_item(Reading& r, const TreeItem& item) {
+  const Line& line = item.line;
+  const std::string_view text = line.text.substr(item.indent);
+  if (!r.options.test_extensions && item.indent % 2 != 0) {
+    r.fault(line, item.indent, kOddIndent);
+  }
+  while (!r.frames.empty() && r.frames.back().indent >= item.indent) close_frame(r);
+  const bool is_question = starts_with(text, "? ");
+  Frame* parent_frame = nullptr;
+  std::size_t k = 0;
+  bool last = true;
+  if (r.frames.empty()) {
+    if (r.root_done) {
+      if (r.options.test_extensions) return;
+      r.fault(line, item.indent, kSecondRoot);
+    }
+    if (!is_question || item.indent != 0) {
+      if (r.options.test_extensions && !is_question) {
+        throw DescriptionError(Fault{line.number, 1,
+                                     "tree: expected a question: " + std::string(text),
+                                     std::string(line.text)});
+      }
+      r.fault(line, item.indent, kTreeBeginsWithQuestion);
+    }
+    r.root_done = true;
+  } else {
+    Frame& parent = r.frames.back();
+    if (item.indent != parent.indent + 2) {
+      if (r.options.test_extensions) return;
+      r.fault(line, item.indent, kBranchTooDeep);
+    }
+    if (parent.seen == parent.expected) {
+      r.fault(line, item.indent,
+              std::string(kQuestionOn) + parent.question.name + std::string(kHas) +
+                  std::to_string(parent.expected) + std::string(kOneMoreBranch));
+    }
+    k = parent.seen++;
+    last = parent.seen == parent.expected;
+    parent_frame = &parent;
+  }
+  if (!r.heading_written) {
+    write_rule_line(r, "Rules induced for " + r.kb.name);
+    write_rule_line(r, "");
+    write_rule_line(r, "Decision tree");
+    r.heading_written = true;
+  }
+  const auto write_head = [&] {
+    if (parent_frame == nullptr) return;
+    write_branch_head(r.rules, parent_frame->prefix, parent_frame->question,
+                      parent_frame->factor ? &parent_frame->factor->values : nullptr, k, last);
+  };
+  if (is_question) {
+    const Factor* factor = nullptr;
+    TreeQuestion q = read_question(r, line, text, factor);
+    if (parent_frame == nullptr) r.rules.write("QUESTION: ");
+    write_head();
+    r.rules.write(q.name);
+    r.rules.line(" ??");
+    if (!r.options.test_extensions && r.frames.size() == static_cast<std::size_t>(kMaxNesting)) {
+      r.fault(line, item.indent, kNestedTooDeeply);
+    }
+    std::string inner = parent_frame ? inner_prefix(parent_frame->prefix, last) : std::string();
+    Frame frame{item.indent, line, 0, 0, std::move(q), std::move(inner), factor};
+    frame.expected = expected_branches(r, item, frame.question, factor);
+    r.frames.push_back(std::move(frame));
+    return;
+  }
+  // results = result { " & " result }; a result is a word, or "-" for none.
+  std::string_view rest = text;
+  std::string inner;
+  bool first = true;
+  while (true) {
+    const auto amp = rest.find(" & ");
+    const std::string_view part = trim(rest.substr(0, amp));
+    if (!r.options.test_extensions && part != "-" && !is_word(part)) {
+      r.fault(line, r.column_of(line, part.empty() ? rest : part), kResultNotAWord);
+    }
+    // Mostly a result is a plain word: its bytes are the text itself.
+    if (part.find('\\') != std::string_view::npos) r.scratch = r.bytes(line, part);
+    const std::string_view result =
+        part.find('\\') == std::string_view::npos ? part : std::string_view(r.scratch);
+    if (first) {
+      write_head();
+      r.rules.line(result);
+      if (amp != std::string_view::npos)
+        inner = inner_prefix(parent_frame ? parent_frame->prefix : std::string(), last);
+    } else {
+      write_continuation_line(r.rules, inner, result);
+    }
+    first = false;
+    if (amp == std::string_view::npos) break;
+    rest.remove_prefix(amp + 3);
+  }
+}
+
+// Test-kit trees take their questions' branches as given: count them.
+void count_given_branches(Reading& r, const std::vector<TreeItem>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::size_t kids = 0;
+    for (std::size_t j = i + 1; j < items.size() && items[j].indent > items[i].indent; ++j)
+      if (items[j].indent == items[i].indent + 2) ++kids;
+    r.given_branches[items[i].line.number] = kids;
+  }
+}
+
+void resolve_texts(Reading& r) {
+  const int memo = memo_key(r.kb.factors);
+  std::map<std::pair<int, int>, std::size_t> blocks;
+  for (auto& t : r.texts) {
+    const std::pair<int, int> key = t.memo ? std::pair{memo, 0} : std::pair{t.key1, t.key2};
+    auto [at, fresh] = blocks.try_emplace(key, r.kb.texts.size());
+    if (fresh) r.kb.texts.push_back({key.first, key.second, {}});
+    (r.kb.texts[at->second].text += t.text) += '\r';
+  }
+}
+
+}  // namespace
+
+int memo_key(const std::vector<Factor>& factors) {
+  for (std::size_t i = 0; i < factors.size(); ++i)
+    if (factors[i].name == "MEMO") return static_cast<int>(i);
+  return static_cast<int>(factors.size()) + 1;
+}
+
+Description read_description(std::string_view text, std::string name, console::LineWriter& rules,
+                             ReadOptions options) {
+  Reading r{
+      {std::move(name), {}, {}}, rules, options, {}, {}, {}, 0, 0, false, false, false, {}, {}};
+  Lines lines(text);
+  bool tree = false;
+  Line line;
+  while (lines.next(line)) {
+    const std::string_view trimmed = trim(line.text);
+    if (trimmed.empty() || trimmed[0] == ';') continue;
+    if (line.text == "tree") {
+      tree = true;
+      break;
+    }
+    if (line.text == "rules" && options.test_extensions) {
+      Line raw;
+      while (lines.next(raw)) rules.line(r.bytes(raw, raw.text));
+      break;
+    }
+    if (starts_with(line.text, "factor ") || starts_with(line.text, "result ")) {
+      read_factor(r, line, lines);
+    } else if (starts_with(line.text, "memo:")) {
+      read_memo(r, line);
+    } else if (starts_with(line.text, "text ")) {
+      read_text(r, line);
+    } else {
+      r.fault(line, line.text.find_first_not_of(" "), kLineNotUnderstood);
+    }
+  }
+  if (tree) {
+    if (!r.result_seen && !options.test_extensions) {
+      r.fault(line, 0, kTreeWithoutResult);
+    }
+    std::vector<TreeItem> items;
+    Line item;
+    while (lines.next(item)) {
+      const std::string_view trimmed = trim(item.text);
+      if (trimmed.empty() || trimmed[0] == ';') continue;
+      const TreeItem tree_item{item, item.text.find_first_not_of(' ')};
+      if (options.test_extensions) {
+        items.push_back(tree_item);
+      } else {
+        read_tree_item(r, tree_item);
+      }
+    }
+    if (options.test_extensions) {
+      count_given_branches(r, items);
+      for (const auto& i : items) read_tree_item(r, i);
+    }
+    while (!r.frames.empty()) close_frame(r);
+  }
+  if (!r.root_done && !options.test_extensions) {
+    const Line& end = lines.last();
+    r.fault(end, end.text.size(), kNoTree);
+  }
+  resolve_texts(r);
+  return std::move(r.kb);
+}
+
+std::string master_bytes(const Description& kb) {
+  const auto put_word = [](std::string& bytes, std::size_t offset, std::size_t value) {
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+  };
+  std::string names;
+  for (const auto& f : kb.factors) {
+    for (std::size_t i = 0; i <= f.values.size(); ++i) {
+      std::string field((i == 0 ? f.name : f.values[i - 1]).substr(0, kNameLength));
+      field.resize(kNameLength, ' ');
+      names += field;
+    }
+  }
+  std::string texts;
+  for (const auto& t : kb.texts) {
+    texts += static_cast<char>(t.key1);
+    texts += static_cast<char>(t.key2);
+    texts += t.text;
+    texts += '\xFF';
+  }
+  std::string image(kNamesOffset, '\0');
+  image.replace(0, 12, "KB MASTER   ");
+  put_word(image, 24, kb.factors.size() - 1);
+  for (std::size_t i = 0; i < kb.factors.size() && i < kMaxFactors; ++i)
+    image[60 + i] = static_cast<char>(kb.factors[i].values.size());
+  put_word(image, 96, names.size());
+  put_word(image, 102, texts.size());
+  put_word(image, 104, kNamesOffset);
+  put_word(image, 110, kNamesOffset + names.size());
+  return image + names + texts;
+}
+
+std::string fault_report(std::string_view file, const Fault& fault) {
+  std::string report(file);
+  report += ':' + std::to_string(fault.line) + ':' + std::to_string(fault.column) + ": " +
+            fault.message + '\n';
+  report += fault.line_text + '\n';
+  // The caret stands under the column; tabs before it stay tabs, so that it
+  // lines up on a terminal.
+  for (std::size_t i = 0; i + 1 < fault.column; ++i)
+    report += i < fault.line_text.size() && fault.line_text[i] == '\t' ? '\t' : ' ';
+  report += "^\n";
+  return report;
+}
+
+}  // namespace kbbuild

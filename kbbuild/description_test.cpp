@@ -1,0 +1,119 @@
+#include "kbbuild/description.h"
+
+#include <gtest/gtest.h>
+
+#include "console/text_file.h"
+#include "testkit/run_program.h"
+#include "testkit/temp_dir.h"
+
+namespace kbbuild {
+namespace {
+
+struct Built {
+  Description kb;
+  std::string rules;
+};
+
+Built read(std::string_view text) {
+  const auto rules = console::LineWriter::in_memory();
+  Description kb = read_description(text, "K", *rules);
+  return {std::move(kb), std::string(rules->contents())};
+}
+
+// The examples are built by the installed kbbuild's rules, not only by the
+// test kit's.
+TEST(Description, ExamplesBuildAsCommitted) {
+  for (std::string name : {"AGE", "GARDEN", "PAINT", "LOAN"}) {
+    const auto rules = console::LineWriter::in_memory();
+    const Description kb = read_description(
+        testkit::read_file(testkit::source_file("examples/kb/" + name + ".kb")), name, *rules);
+    EXPECT_EQ(master_bytes(kb),
+              testkit::read_file(testkit::source_file("examples/kb/" + name + ".KBM")))
+        << name;
+    EXPECT_EQ(rules->contents(),
+              testkit::read_file(testkit::source_file("examples/kb/" + name + ".RUL")))
+        << name;
+  }
+}
+
+const std::string kHead = "factor A = x, y\nfactor N\nresult R = p, #q\n";
+
+TEST(Description, Constructs) {
+  const Built b = read(
+      "factor A = x,\n  y\r\nfactor N\nresult R = p, #q\nmemo: m\ntext A = no_data: nd\n"
+      "tree\n? A\n  ? N < -1.5e2\n    p & - & #q\n    ? A single192\n      p\n  ? N single\n    "
+      "-\n");
+  ASSERT_EQ(b.kb.factors[0].values, (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(b.kb.texts[0].key1, 4);  // one past the entries
+  EXPECT_EQ(b.kb.texts[1].key2, 3);  // after A's two values
+  EXPECT_EQ(b.rules,
+            "Rules induced for K\r\n\r\nDecision tree\r\nQUESTION: A ??\r\n"
+            "\xC3\xC4\xC4\xC4 x: N ??\r\n\xB3    \xC3\xC4\xC4\xC4 < -1.5e2: p\r\n"
+            "\xB3    \xB3      & -\r\n\xB3    \xB3      & #q\r\n"
+            "\xB3    \xC0\xC4\xC4\xC4 >= -1.5e2: A ??\r\n\xB3               \xC0: p\r\n"
+            "\xC0\xC4\xC4\xC4 y: N ??\r\n     \xC0\xC4\xC4\xC4 any : -\r\n");
+}
+
+TEST(Description, FaultsArePlaced) {
+  struct Case {
+    std::string text;
+    std::size_t line;
+    std::size_t column;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"factor A = x\nbogus\n", 2, 1, "expected \"factor\""},
+      {"factor ABCDEFGHIJKLM\n", 1, 8, "at most 12 characters"},
+      {"factor A = x, \\xZZ\n", 1, 15, "two hexadecimal digits"},
+      {"factor A = x\ntext B: t\n", 2, 6, "no factor is named B"},
+      {"factor A = x\ntext A = z: t\n", 2, 10, "A has no value named z"},
+      {"result R = p\nfactor A\n", 2, 1, "the result factor is the last factor"},
+      {kHead + "tree\n? B\n", 5, 3, "no factor is named B"},
+      {kHead + "tree\n? A\n  p\n", 5, 1, "has 2 branches, but 1 follow it"},
+      {kHead + "tree\n? A\n  p\n  p\n  p\n", 8, 3, "this is one more"},
+      {kHead + "tree\n? N\n", 5, 4, "needs \"< threshold\""},
+      {kHead + "tree\n? A < 5\n", 5, 5, "choice factor"},
+      {kHead + "tree\n? N < 5.0.0\n", 5, 7, "a threshold is a number"},
+      {kHead + "tree\n? A\n  p\n    p\n", 7, 5, "two blanks deeper"},
+      {kHead + "tree\n? A\n  p\n  bad word\n", 7, 3, "a result is a word"},
+      {kHead + "tree\n? A single\n  p\n? A single\n", 7, 1, "one root"},
+      {kHead + "tree\n  p\n", 5, 3, "begins with a question"},
+      {kHead, 3, 17, "ends without a tree"},
+      {"factor A = x\ntree\n", 2, 1, "needs a result factor"},
+  };
+  for (const auto& c : cases) {
+    try {
+      read(c.text);
+      ADD_FAILURE() << "no fault in: " << c.text;
+    } catch (const DescriptionError& e) {
+      EXPECT_EQ(e.fault().line, c.line) << c.text << e.what();
+      EXPECT_EQ(e.fault().column, c.column) << c.text << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Description, FaultReportShowsTheLineAndACaret) {
+  EXPECT_EQ(fault_report("K.kb", {3, 5, "no factor is named B", "? B\tx"}),
+            "K.kb:3:5: no factor is named B\n? B\tx\n   \t^\n");
+}
+
+// The master file stays one that the tools read whole.
+TEST(Description, MasterFileWithinWhatTheToolsRead) {
+  std::string text;
+  for (int f = 0; f < 31; ++f) {
+    text += "factor F" + std::to_string(f) + " = ";
+    for (int v = 0; v < 200; ++v) text += (v ? ", v" : "v") + std::to_string(v);
+    text += "\n";
+  }
+  try {
+    read(text);
+    ADD_FAILURE() << "no fault";
+  } catch (const DescriptionError& e) {
+    EXPECT_EQ(e.fault().line, 25u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("the tools read no more than 60001"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kbbuild

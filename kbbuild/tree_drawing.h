@@ -1,0 +1,44 @@
+// How kbbuild draws the tree in the rule file. The translators read only a
+// few marks of each line ("??", a branch marker, "&", the colon before a
+// factor's name, a threshold's number and the last word); the rest is the
+// picture a person sees, in code page 437 box-drawing bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/text_file.h"
+
+namespace kbbuild {
+
+struct TreeQuestion {
+  enum Kind { kTest, kThreshold, kSingle, kSingleCorner } kind = kTest;
+  std::string name;
+  std::string threshold;  // as written, for kThreshold
+};
+
+// Writes the part of branch k's line (from 0) before what the branch
+// holds: the drawing, the connector and the label ("car: ",
+// "< 20000.00: ", "any : "); the line goes on.
+void write_branch_head(console::LineWriter& out, const std::string& prefix,
+                       const TreeQuestion& question, const std::vector<std::string>* values,
+                       std::size_t k, bool last);
+// The drawing in front of the branches of a question that stands on a
+// branch (the last branch of its question or not).
+std::string inner_prefix(const std::string& prefix, bool last);
+// Writes the line of a further result of a branch.
+void write_continuation_line(console::LineWriter& out, const std::string& inner,
+                             std::string_view result);
+
+// A byte of a result word: letters, digits, "_" and "#".
+inline bool tree_word_char(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '#';
+}
+// A factor name that a question line can carry so that it reads back as
+// that name: no "?", "&" or ":", no control byte, no first blank.
+bool tree_name_drawable(std::string_view name);
+
+}  // namespace kbbuild

@@ -1,0 +1,117 @@
+#include <string>
+
+#include "kbbuild/escape.h"
+#include "kbdump/formats.h"
+#include "kbread/output_line.h"
+
+namespace kbdump {
+namespace {
+
+// A name in a factor line or a text line: the marks of those lines escaped.
+std::string name_text(const std::string& name) {
+  return kbbuild::escape(name.empty() ? std::string(" ") : name, ",=:;");
+}
+
+// Factor lines are wrapped before this column; the list goes on after a
+// line that ends in a comma.
+constexpr std::size_t kWrapColumn = 78;
+
+void write_factor(Dump& d, const Factor& f, bool result) {
+  std::string line = std::string(result ? "result " : "factor ") + name_text(f.name);
+  if (!f.values.empty()) line += " =";
+  for (std::size_t v = 0; v < f.values.size(); ++v) {
+    const std::string value = name_text(f.values[v].name);
+    if (line.size() + value.size() + 2 > kWrapColumn && v > 0) {
+      d.out.line(line + ",");
+      line = "  " + value;
+    } else {
+      line += (v == 0 ? " " : ", ") + value;
+    }
+  }
+  d.out.line(line);
+}
+
+void write_text(Dump& d, const Text& t) {
+  std::string head;
+  if (t.factor < 0) {
+    head = "memo:";
+  } else {
+    const Factor& f = d.kb.factors[static_cast<std::size_t>(t.factor)];
+    head = "text " + name_text(f.name);
+    if (t.value > 0) {
+      head += " = ";
+      head += static_cast<std::size_t>(t.value) <= f.values.size()
+                  ? name_text(f.values[static_cast<std::size_t>(t.value) - 1].name)
+                  : std::string("no_data");
+    }
+    head += ":";
+  }
+  for (const auto& line : t.lines)
+    d.out.line(line.empty() ? head : head + " " + kbbuild::escape(line));
+}
+
+class TreeWriter final : public TreeVisitor {
+ public:
+  explicit TreeWriter(Dump& d) : d_(d) {
+    for (const auto& f : d.kb.factors) names_.push_back(kbbuild::escape(f.name, " "));
+  }
+  void open_question(int factor, const kbbuild::TreeQuestion& q) override {
+    const kbread::Blanks margin = kbread::blanks(indent_);
+    const std::string& name = names_[static_cast<std::size_t>(factor)];
+    switch (q.kind) {
+      case kbbuild::TreeQuestion::kThreshold:
+        kbread::write_line(d_.out, {margin, "? ", name, " < ", q.threshold});
+        break;
+      case kbbuild::TreeQuestion::kSingle:
+        kbread::write_line(d_.out, {margin, "? ", name, " single"});
+        break;
+      case kbbuild::TreeQuestion::kSingleCorner:
+        kbread::write_line(d_.out, {margin, "? ", name, " single192"});
+        break;
+      case kbbuild::TreeQuestion::kTest:
+        kbread::write_line(d_.out, {margin, "? ", name});
+        break;
+    }
+    indent_ += 2;
+  }
+  void branch(std::size_t) override {}
+  void results(const std::vector<std::string>& words) override {
+    kbread::write_pieces(d_.out, {kbread::blanks(indent_)});
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string_view word = words[i].empty() ? std::string_view("-") : words[i];
+      if (i > 0) {
+        kbread::write_pieces(d_.out, {" & ", word});
+      } else {
+        kbread::write_pieces(d_.out, {word});
+      }
+    }
+    d_.out.end_line();
+  }
+  void close_question() override { indent_ -= 2; }
+
+ private:
+  Dump& d_;
+  std::vector<std::string> names_;  // by factor, as a question writes them
+  std::size_t indent_ = 0;
+};
+
+}  // namespace
+
+void dump_description(Dump& d) {
+  d.out.line("; " + d.kb.name + ", written by kbdump; kbbuild builds it back.");
+  for (std::size_t i = 0; i < d.kb.factors.size(); ++i)
+    write_factor(d, d.kb.factors[i], i + 1 == d.kb.factors.size());
+  if (!d.kb.texts.empty()) d.out.end_line();
+  for (const Text& t : d.kb.texts) write_text(d, t);
+  for (const UnreadBlock& u : d.kb.unread) {
+    d.out.line("; left out: the text block at offset " + std::to_string(u.offset) + " (keys " +
+               std::to_string(u.key1) + " and " + std::to_string(u.key2) +
+               "), which no tool reads");
+  }
+  d.out.end_line();
+  d.out.line("tree");
+  TreeWriter writer(d);
+  walk_tree(d.kb, d.master, d.console, d.rules, writer);
+}
+
+}  // namespace kbdump

@@ -1,0 +1,152 @@
+#include <charconv>
+#include <string>
+
+#include "console/cp437.h"
+#include "kbdump/formats.h"
+#include "kbread/name_map.h"
+
+namespace kbdump {
+namespace {
+
+// Fill colours of the leaves, one per result value (the list repeats).
+constexpr std::string_view kFills[] = {"#a6cee3", "#b2df8a", "#fb9a99", "#fdbf6f",
+                                       "#cab2d6", "#ffff99", "#8dd3c7", "#bebada",
+                                       "#fccde5", "#d9d9d9", "#ccebc5", "#ffed6f"};
+
+// A label in double quotes: quotes and backslashes escaped, braces and
+// the ampersand as character references (a label may be read as a record
+// or hold entities), code page 437 in UTF-8, each line ended by "\l" or
+// joined by "\n".
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      (out += '\\') += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '{') {
+      out += "&#123;";
+    } else if (c == '}') {
+      out += "&#125;";
+    } else if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '|') {
+      out += "&#124;";
+    } else if (b == 0) {
+      out += ' ';
+    } else if (b < 32 || b >= 127) {
+      out += console::cp437_to_utf8(std::string_view(&c, 1));
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+  return out;
+}
+
+class GraphWriter final : public TreeVisitor {
+ public:
+  explicit GraphWriter(Dump& d) : d_(d) {
+    for (const auto& f : d.kb.factors) {
+      const std::string tooltip = f.text != nullptr ? joined(f.text->lines) : f.name;
+      question_attributes_.push_back(" [label=" + quoted(f.name) + ", tooltip=" + quoted(tooltip) +
+                                     "];");
+      edge_labels_.emplace_back();
+      for (const auto& v : f.values)
+        edge_labels_.back().push_back(" [label=" + quoted(v.name) + "]");
+    }
+    const auto& results = d.kb.factors.back().values;
+    // The first value of a name gives its colour, as a lookup by name would.
+    for (std::size_t v = 0; v < results.size(); ++v)
+      fills_.insert(results[v].name, kFills[v % std::size(kFills)]);
+  }
+  void open_question(int factor, const kbbuild::TreeQuestion& q) override {
+    const std::string id = "q" + std::to_string(++questions_);
+    d_.out.write("  ");
+    d_.out.write(id);
+    d_.out.line(question_attributes_[static_cast<std::size_t>(factor)]);
+    edge_to(id);
+    Open o{id, factor, q.kind, {}, {}};
+    if (q.kind == kbbuild::TreeQuestion::kThreshold) {
+      o.below = " [label=" + quoted("< " + q.threshold) + "]";
+      o.above = " [label=" + quoted(">= " + q.threshold) + "]";
+    }
+    stack_.push_back(std::move(o));
+  }
+  void branch(std::size_t k) override { stack_.back().k = k; }
+  void results(const std::vector<std::string>& words) override {
+    char number[64] = "r";
+    const auto end = std::to_chars(number + 1, number + sizeof number, ++leaves_).ptr;
+    const std::string_view id(number, static_cast<std::size_t>(end - number));
+    const std::string_view* fill = fills_.find(words[0]);
+    d_.out.write("  ");
+    d_.out.write(id);
+    d_.out.write(" [shape=box, style=\"rounded,filled\", fillcolor=\"");
+    d_.out.write(fill == nullptr ? std::string_view("#ffffff") : *fill);
+    d_.out.write("\", label=\"");
+    // Results are words of letters, digits, "_" and "#": nothing to escape.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i > 0) d_.out.write("\\n");
+      d_.out.write(words[i]);
+    }
+    d_.out.line("\"];");
+    edge_to(id);
+  }
+  void close_question() override { stack_.pop_back(); }
+
+ private:
+  struct Open {
+    std::string id;
+    int factor;
+    kbbuild::TreeQuestion::Kind kind;
+    std::string below;  // the edge labels of a threshold's two sides
+    std::string above;
+    std::size_t k = 0;  // the branch being walked
+  };
+  void edge_to(std::string_view id) {
+    if (stack_.empty()) return;
+    const Open& o = stack_.back();
+    d_.out.write("  ");
+    d_.out.write(o.id);
+    d_.out.write(" -> ");
+    d_.out.write(id);
+    if (o.kind == kbbuild::TreeQuestion::kThreshold) {
+      d_.out.write(o.k == 0 ? o.below : o.above);
+    } else if (o.kind == kbbuild::TreeQuestion::kTest) {
+      d_.out.write(edge_labels_[static_cast<std::size_t>(o.factor)][o.k]);
+    }
+    d_.out.line(";");
+  }
+  Dump& d_;
+  std::vector<std::string> question_attributes_;       // by factor
+  std::vector<std::vector<std::string>> edge_labels_;  // by factor and value
+  kbread::NameMap<std::string_view> fills_;            // by result value
+  std::vector<Open> stack_;
+  long questions_ = 0;
+  long leaves_ = 0;
+};
+
+}  // namespace
+
+void dump_dot(Dump& d) {
+  d.out.line("digraph " + std::string("\"") + "kb" + "\" {");
+  d.out.line("  graph [charset=\"UTF-8\", fontname=\"Helvetica\", label=" + quoted(d.kb.name) +
+             ", labelloc=t];");
+  d.out.line("  node [shape=ellipse, fontname=\"Helvetica\"];");
+  d.out.line("  edge [fontname=\"Helvetica\"];");
+  GraphWriter writer(d);
+  walk_tree(d.kb, d.master, d.console, d.rules, writer);
+  d.out.line("}");
+}
+
+}  // namespace kbdump

@@ -1,0 +1,103 @@
+#include "kbdump/kbdump.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "console/program_exit.h"
+#include "kbdump/formats.h"
+#include "kbdump/messages.h"
+#include "kbread/error_stop.h"
+#include "kbread/master_file.h"
+#include "kbread/translator_shell.h"
+
+namespace kbdump {
+namespace {
+
+class ErrorConsole final : public console::Console {
+ public:
+  void write(std::string_view text) override {
+    // The error stop's prompt for a key: kbdump waits for none.
+    if (text == "press any key...") return;
+    if (std::fwrite(text.data(), 1, text.size(), stderr) != text.size())
+      console::throw_io_failure("standard error", errno != 0 ? errno : EIO);
+  }
+  void end_line() override { write("\n"); }
+  std::optional<std::string> read_line(std::size_t) override { return std::nullopt; }
+  bool key_waiting() override { return false; }
+  std::optional<int> read_key() override { return std::nullopt; }
+  void discard_keys() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<console::Console> make_error_console() {
+  return std::make_unique<ErrorConsole>();
+}
+
+int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
+               console::Console& errors) {
+  std::string format = "kb";
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--format" && i + 1 < args.size()) {
+      format = args[++i];
+    } else if (args[i].starts_with("--format=")) {
+      format = args[i].substr(9);
+    } else if (args[i].starts_with("--")) {
+      errors.write_line("kbdump: " + std::string(kUnknownOption) + args[i]);
+      errors.write_line(kUsageLine);
+      return 2;
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  if (format != "kb" && format != "json" && format != "dot") {
+    errors.write_line("kbdump: " + std::string(kUnknownFormat) + format);
+    errors.write_line(kUsageLine);
+    return 2;
+  }
+  if (names.size() != 1) {
+    errors.write_line(kUsageLine);
+    return 2;
+  }
+  const std::string& kbname = names[0];
+  try {
+    const kbread::MasterFile master = kbread::MasterFile::load(errors, kbname + ".KBM");
+    const auto rules = kbread::open_rule_file(errors, kbname + ".RUL");
+    // The name the description's file will have, without a directory.
+    const std::string name = kbname.substr(kbname.find_last_of('/') + 1);
+    return dump_knowledge_base(master, *rules, name, kbname + ".KBM", format, out, errors);
+  } catch (const kbread::ErrorStopped& stop) {
+    return stop.code;
+  }
+}
+
+int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReader& rules,
+                        const std::string& name, const std::string& kbm_name,
+                        const std::string& format, console::LineWriter& out,
+                        console::Console& errors) {
+  try {
+    KnowledgeBase kb;
+    try {
+      kb = read_knowledge_base(master, errors, name, kbm_name, format == "kb");
+    } catch (const Inexpressible&) {
+      // The reader's own faults come first, as the translators show them.
+      NoVisitor none;
+      walk_tree(KnowledgeBase{}, master, errors, rules, none, true);
+      throw;
+    }
+    Dump d{kb, master, errors, rules, out};
+    if (format == "kb") dump_description(d);
+    if (format == "json") dump_json(d);
+    if (format == "dot") dump_dot(d);
+  } catch (const kbread::ErrorStopped& stop) {
+    return stop.code;
+  } catch (const Inexpressible& e) {
+    errors.write_line("kbdump: " + name + " " + std::string(kCannotDescribe) + e.what());
+    return 99;
+  }
+  return 0;
+}
+
+}  // namespace kbdump

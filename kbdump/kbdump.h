@@ -1,0 +1,32 @@
+// The kbdump program: a knowledge base as its description, JSON or a graph.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/text_file.h"
+#include "kbread/master_file.h"
+
+namespace kbdump {
+
+// Runs kbdump with the arguments after the program's name, writing to
+// `out`; the reader's reports and kbdump's own go to `errors`. Returns the
+// exit code (0, 2 for a wrong command line, 99 for a knowledge base that
+// cannot be read or described); a failed read or write throws IoFailure.
+int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
+               console::Console& errors);
+
+// Writes the knowledge base of `master` and `rules` in `format` ("kb",
+// "json" or "dot") to `out`: what run_kbdump does once it has opened the
+// files. Returns 0, or 99 after a report on `errors`.
+int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReader& rules,
+                        const std::string& name, const std::string& kbm_name,
+                        const std::string& format, console::LineWriter& out,
+                        console::Console& errors);
+
+// A console on standard error that waits for no key: kbdump is a filter,
+// and its reports are lines there.
+std::unique_ptr<console::Console> make_error_console();
+
+}  // namespace kbdump

@@ -1,0 +1,320 @@
+#include "kbdump/knowledge_base.h"
+
+#include <map>
+#include <memory>
+
+#include "console/silent_console.h"
+#include "kbbuild/description.h"
+#include "kbdump/messages.h"
+#include "kbread/error_stop.h"
+#include "kbread/limits.h"
+#include "kbread/output_line.h"
+#include "kbread/threshold.h"
+
+namespace kbdump {
+namespace {
+
+constexpr int kKeys = 256;
+
+// The text of a block: from two bytes after its start up to its end mark
+// or the text area's end, as the text writer reads it.
+Text block_text(const kbread::MasterFile& master, long offset) {
+  const long area_end = master.text_offset + master.text_size;
+  Text text;
+  text.offset = offset;
+  std::string line;
+  bool open = false;
+  for (long at = offset + 2; at < area_end; ++at) {
+    const int c = master.byte_at(at);
+    if (c < 0 || c == kbread::kTextBlockEnd) break;
+    if (c == kbread::kTextLineEnd) {
+      text.lines.push_back(std::move(line));
+      line.clear();
+      open = false;
+    } else {
+      line += static_cast<char>(c);
+      open = true;
+    }
+  }
+  // A last line without its byte 13, or no line at all, reads as a line.
+  if (open || text.lines.empty()) text.lines.push_back(std::move(line));
+  return text;
+}
+
+std::string where(const std::string& file, long offset) {
+  return file + " at offset " + std::to_string(offset);
+}
+
+}  // namespace
+
+KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Console& console,
+                                  std::string name, const std::string& kbm_name, bool describing) {
+  KnowledgeBase kb;
+  kb.name = std::move(name);
+  kb.describing = describing;
+  const int result = master.result_factor;
+  if (result < 0 || result >= static_cast<int>(kbbuild::kMaxFactors)) {
+    throw Inexpressible(where(kbm_name, kbread::kResultFactorOffset) + std::string(kResultNumber) +
+                        std::to_string(result) + std::string(kNotAFactorNumber));
+  }
+  long entry = master.names_offset;
+  std::vector<long> entries;
+  for (int i = 0; i <= result; ++i) {
+    entries.push_back(entry);
+    Factor f{std::string(kbread::trim_name(master.name_at(entry))), {}, nullptr, nullptr};
+    for (int v = 1; v <= master.value_count(i); ++v) {
+      f.values.push_back(
+          {std::string(kbread::trim_name(master.name_at(entry + 12L * v))), nullptr});
+    }
+    entry += 12L * (master.value_count(i) + 1);
+    kb.factors.push_back(std::move(f));
+  }
+  // Entries past the factors are only ever compared by a lookup of a name
+  // that no factor has; a names area that ends inside them would hide
+  // factors from the lookups.
+  if (describing && entry > master.names_offset + master.names_size) {
+    throw Inexpressible(where(kbm_name, kbread::kNamesSizeOffset) + std::string(kNamesAreaHolds) +
+                        std::to_string(master.names_size) + std::string(kBytesFewerThan) +
+                        std::to_string(result + 1) + std::string(kFactorsFill) +
+                        std::to_string(entry - master.names_offset) + ")");
+  }
+  if (describing && kb.factors.back().values.empty()) {
+    throw Inexpressible(where(kbm_name, entries.back()) + std::string(kTheResultFactor) +
+                        kb.factors.back().name + std::string(kHasNoValues));
+  }
+
+  // Which factor each number's lookup by name reaches: the first of a name.
+  std::vector<bool> reachable(kb.factors.size(), true);
+  for (std::size_t i = 0; i < kb.factors.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (kb.factors[j].name == kb.factors[i].name) reachable[i] = false;
+  long memo_offset = 0;
+  const int memo = kbread::find_factor(master, console, "MEMO", memo_offset);
+
+  // The blocks in the text area's order, as the text writer finds them.
+  std::map<int, bool> seen;
+  std::vector<std::pair<int, int>> keys;
+  const long area_end = master.text_offset + master.text_size;
+  for (long offset = master.text_offset; offset <= area_end;) {
+    const int b1 = master.byte_at(offset);
+    const int b2 = master.byte_at(offset + 1);
+    if (b1 >= 0 && b2 >= 0) {
+      const bool first = seen.emplace(b1 * kKeys + b2, true).second;
+      const auto f = static_cast<std::size_t>(b1);
+      const int count = f < kb.factors.size() ? static_cast<int>(kb.factors[f].values.size()) : 0;
+      bool has_no_data = false;
+      if (f < kb.factors.size())
+        for (const auto& v : kb.factors[f].values) has_no_data = has_no_data || v.name == "no_data";
+      const bool memo_block = b1 == memo && b2 == 0;
+      const bool factor_block = f < kb.factors.size() && reachable[f] &&
+                                (b2 <= count || (b2 == count + 1 && !has_no_data));
+      if (!first || !(memo_block || factor_block)) {
+        kb.unread.push_back({b1, b2, offset});
+      } else {
+        Text text = block_text(master, offset);
+        text.factor = memo_block ? -1 : b1;
+        text.value = memo_block ? 0 : b2;
+        // A value's text is named by its value's name: a name that an
+        // earlier value of the factor has too cannot say which.
+        if (describing && !memo_block && b2 >= 1 && b2 <= count) {
+          const auto& values = kb.factors[f].values;
+          for (int v = 0; v + 1 < b2; ++v) {
+            if (values[static_cast<std::size_t>(v)].name ==
+                values[static_cast<std::size_t>(b2) - 1].name) {
+              throw Inexpressible(where(kbm_name, offset) + std::string(kTextOfValue) +
+                                  std::to_string(b2) + " of " + kb.factors[f].name +
+                                  std::string(kWhoseNameValue) + std::to_string(v + 1) +
+                                  std::string(kHasToo));
+            }
+          }
+        }
+        kb.texts.push_back(std::move(text));
+      }
+    }
+    long next = offset + 1;
+    while (master.byte_at(next) >= 0 && master.byte_at(next) != kbread::kTextBlockEnd) ++next;
+    if (master.byte_at(next) < 0) break;
+    offset = next + 1;
+  }
+  for (const Text& t : kb.texts) {
+    if (t.factor < 0) {
+      kb.memo = &t;
+      continue;
+    }
+    Factor& f = kb.factors[static_cast<std::size_t>(t.factor)];
+    if (t.value == 0) {
+      f.text = &t;
+    } else if (static_cast<std::size_t>(t.value) <= f.values.size()) {
+      f.values[static_cast<std::size_t>(t.value) - 1].text = &t;
+    } else {
+      f.no_data_text = &t;
+    }
+  }
+
+  // The rebuilt master file must be one the tools read whole.
+  std::size_t size = kbbuild::kNamesOffset;
+  for (const auto& f : kb.factors) size += 12 * (f.values.size() + 1);
+  for (const auto& t : kb.texts) {
+    size += 3;
+    for (const auto& line : t.lines) size += line.size() + 1;
+  }
+  if (describing && size > kbbuild::kMasterImageSize) {
+    throw Inexpressible(kbm_name + std::string(kRebuiltWouldHold) + std::to_string(size) +
+                        std::string(kMoreThanTheToolsRead));
+  }
+  return kb;
+}
+
+namespace {
+
+// The number's characters on a numeric test line, where the C translator
+// reads them: the first digit or sign from position 6 to 149, up to the
+// next colon or position 150.
+std::string threshold_as_written(std::string_view line) {
+  const kbread::ThresholdLimits limits = kbread::kCThresholdLimits;
+  const std::size_t end = std::min(line.size(), static_cast<std::size_t>(limits.search_last));
+  for (std::size_t i = static_cast<std::size_t>(limits.search_first) - 1; i < end; ++i) {
+    const char c = line[i];
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+') {
+      const std::size_t stop = std::min(line.size(), static_cast<std::size_t>(limits.collect_last));
+      std::size_t last = i + 1;
+      while (last < stop && line[last] != ':') ++last;
+      return std::string(line.substr(i, last - i));
+    }
+  }
+  return {};
+}
+
+struct Walk {
+  const KnowledgeBase& kb;
+  kbread::RuleReader& reader;
+  console::TextFileReader& rules;
+  TreeVisitor& visitor;
+  long line_number = 0;
+  bool loose;
+  // Reads thresholds with the other translators' limits, silently.
+  console::TextFileReader& no_file;
+  kbread::RuleReader other;
+  std::vector<std::string> words;  // a leaf's results
+
+  void read_line() {
+    reader.read_rule_line();
+    ++line_number;
+  }
+  std::string at_line() const { return rules.name() + " line " + std::to_string(line_number); }
+
+  int question_factor() {
+    const int factor = reader.question().factor;
+    if (loose) return factor;
+    if (factor < 0 || static_cast<std::size_t>(factor) >= kb.factors.size()) {
+      throw Inexpressible(at_line() + std::string(kQuestionsFactor) +
+                          std::string(kbread::trim_name(reader.question().name)) +
+                          std::string(kIsNoFactor));
+    }
+    if (kb.describing &&
+        !kbbuild::tree_name_drawable(kb.factors[static_cast<std::size_t>(factor)].name)) {
+      throw Inexpressible(at_line() + std::string(kTheFactor) +
+                          kb.factors[static_cast<std::size_t>(factor)].name +
+                          std::string(kNameNotAskable));
+    }
+    return factor;
+  }
+
+  std::string threshold(int depth_note) {
+    (void)depth_note;
+    const double c = reader.parse_threshold(kbread::kCThresholdLimits);
+    const std::string text = kbread::threshold_text(c);
+    if (loose) return text;
+    if (!kb.describing) {
+      const std::string written = threshold_as_written(reader.line());
+      return written.empty() ? text : written;
+    }
+    other.set_line(std::string(reader.line()));
+    for (const auto& limits : {kbread::kPascalThresholdLimits, kbread::kRuleThresholdLimits}) {
+      double value = 0;
+      bool read = true;
+      try {
+        value = other.parse_threshold(limits);
+      } catch (const kbread::ErrorStopped&) {
+        read = false;
+      }
+      if (!read || kbread::threshold_text(value) != text) {
+        throw Inexpressible(at_line() + std::string(kThresholdReadDifferently));
+      }
+    }
+    std::string written = threshold_as_written(reader.line());
+    double value = 0;
+    if (written.size() <= kbbuild::kMaxThresholdLength && kbread::convert_number(written, value) &&
+        kbread::threshold_text(value) == text) {
+      return written;
+    }
+    if (text.size() <= kbbuild::kMaxThresholdLength) return text;
+    throw Inexpressible(at_line() + std::string(kTheThreshold) + text +
+                        std::string(kThresholdTooLong));
+  }
+
+  // node = a line with a branch marker | a test line and the other branches
+  void node(int factor, int depth) {
+    reader.check_depth(depth);
+    read_line();
+    kbbuild::TreeQuestion q;
+    q.name = loose ? std::string() : kb.factors[static_cast<std::size_t>(factor)].name;
+    if (reader.is_branch_line()) {
+      q.kind = reader.line().find(" :") != std::string_view::npos
+                   ? kbbuild::TreeQuestion::kSingle
+                   : kbbuild::TreeQuestion::kSingleCorner;
+      visitor.open_question(factor, q);
+      visitor.branch(0);
+      branch(depth);
+      visitor.close_question();
+      return;
+    }
+    const auto count = static_cast<std::size_t>(reader.master().value_count(factor));
+    if (count == 0) {
+      q.kind = kbbuild::TreeQuestion::kThreshold;
+      q.threshold = threshold(depth);
+    }
+    visitor.open_question(factor, q);
+    for (std::size_t k = 0; k < (count == 0 ? 2 : count); ++k) {
+      visitor.branch(k);
+      branch(depth);
+    }
+    visitor.close_question();
+  }
+
+  // branch = question-line node | result-line { continuation-line }
+  void branch(int depth) {
+    if (reader.is_question_line()) {
+      reader.parse_question(kbread::kQuestionStart);
+      node(question_factor(), depth + 1);
+      return;
+    }
+    // Words are short: kept in place, they cost no allocation.
+    words.clear();
+    words.emplace_back(reader.last_word());
+    read_line();
+    while (reader.is_continuation_line()) {
+      words.emplace_back(reader.last_word());
+      read_line();
+    }
+    visitor.results(words);
+  }
+};
+
+}  // namespace
+
+void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
+               console::TextFileReader& rules, TreeVisitor& visitor, bool loose) {
+  kbread::RuleReader reader(master, console, rules);
+  const auto no_file = console::TextFileReader::from_memory({}, rules.name());
+  console::SilentConsole silent;
+  Walk walk{kb, reader, rules,    visitor,
+            0,  loose,  *no_file, kbread::RuleReader(master, silent, *no_file),
+            {}};
+  reader.restart();
+  for (int i = 0; i <= kbread::kHeadingLines; ++i) walk.read_line();
+  reader.parse_question(kbread::kRootQuestionStart);
+  walk.node(walk.question_factor(), 1);
+}
+
+}  // namespace kbdump

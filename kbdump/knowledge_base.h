@@ -1,0 +1,104 @@
+// A knowledge base as kbdump reads it: the factors and texts of its master
+// file, and a walk over the tree of its rule file, both as the translators
+// see them. What the description language cannot say so that the tools
+// read it the same is reported as Inexpressible.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/text_file.h"
+#include "kbbuild/tree_drawing.h"
+#include "kbread/master_file.h"
+#include "kbread/rule_file.h"
+
+namespace kbdump {
+
+// A knowledge base that the language cannot express faithfully: what, and
+// where (the file and a line or an offset).
+class Inexpressible : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Text {
+  std::vector<std::string> lines;  // without their byte 13; embedded codes kept
+  long offset = 0;                 // of the block in the master file
+  // What it belongs to: the memo (factor -1), a factor (value 0), its
+  // value number `value`, or the number after its last value (no_data).
+  int factor = -1;
+  int value = 0;
+};
+
+struct Value {
+  std::string name;
+  const Text* text = nullptr;
+};
+
+struct Factor {
+  std::string name;
+  std::vector<Value> values;  // empty: a numeric factor
+  const Text* text = nullptr;
+  const Text* no_data_text = nullptr;  // the block after the last value's
+};
+
+// A block that no tool reads (its keys name nothing a lookup can reach, or
+// an earlier block has the same keys).
+struct UnreadBlock {
+  int key1;
+  int key2;
+  long offset;
+};
+
+struct KnowledgeBase {
+  std::string name;
+  std::vector<Factor> factors;  // the last one is the result factor
+  const Text* memo = nullptr;
+  std::vector<Text> texts;  // in the master file's order; the pointers above point here
+  std::vector<UnreadBlock> unread;
+  bool describing = true;  // checked against what a description can say
+};
+
+// Takes the factors and texts from the master image; throws Inexpressible.
+// Only a knowledge base being described (`describing`) must be one that a
+// description builds back: JSON and the graph show what the files hold.
+KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Console& console,
+                                  std::string name, const std::string& kbm_name,
+                                  bool describing = true);
+
+// What a walk over the tree meets, in the rule file's order.
+class TreeVisitor {
+ public:
+  virtual ~TreeVisitor() = default;
+  // A question on factor `factor` (its number); the threshold's text for a
+  // numeric test.
+  virtual void open_question(int factor, const kbbuild::TreeQuestion& question) = 0;
+  // Branch k (from 0) of the open question begins.
+  virtual void branch(std::size_t k) = 0;
+  // The results of a branch (an empty word where a line has none).
+  virtual void results(const std::vector<std::string>& words) = 0;
+  virtual void close_question() = 0;
+};
+
+// Walks the rule file's tree with the reader's grammar; faults of the
+// reader stop through its error stop; a threshold that the translators
+// would read differently, or a question on no factor, throws Inexpressible.
+// With `loose`, the walk looks for the reader's faults alone: it checks
+// nothing more and reports nothing but the reader's faults (`kb` may then
+// be empty).
+void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
+               console::TextFileReader& rules, TreeVisitor& visitor, bool loose = false);
+
+// A visitor that keeps nothing.
+class NoVisitor final : public TreeVisitor {
+ public:
+  void open_question(int, const kbbuild::TreeQuestion&) override {}
+  void branch(std::size_t) override {}
+  void results(const std::vector<std::string>&) override {}
+  void close_question() override {}
+};
+
+}  // namespace kbdump

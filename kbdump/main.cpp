@@ -1,0 +1,50 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "console/help_version.h"
+#include "console/program_exit.h"
+#include "console/run_main.h"
+#include "kbdump/kbdump.h"
+#include "kbdump/messages.h"
+
+namespace {
+
+// Standard output is a file being added to (">>"), or one whose writing
+// has begun: what is there must stay, so the text goes after it in one
+// write at the end rather than through a writer of its own.
+bool standard_output_goes_on() {
+  struct stat st;
+  if (::fstat(1, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int flags = ::fcntl(1, F_GETFL);
+  return (flags >= 0 && (flags & O_APPEND) != 0) || ::lseek(1, 0, SEEK_CUR) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto args = console::arguments(argc, argv);
+  return console::run_main("kbdump", [&] {
+    if (console::answer_help_or_version(args, kbdump::kHelp)) return 0;
+    const auto errors = kbdump::make_error_console();
+    if (standard_output_goes_on()) {
+      const auto out = console::LineWriter::in_memory();
+      const int code = kbdump::run_kbdump(args, *out, *errors);
+      const std::string_view text = out->contents();
+      errno = 0;
+      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+          std::fflush(stdout) != 0) {
+        console::throw_io_failure("standard output", errno != 0 ? errno : EIO);
+      }
+      return code;
+    }
+    auto out = console::LineWriter::create("/dev/stdout");
+    if (!out) console::throw_io_failure("standard output", errno);
+    const int code = kbdump::run_kbdump(args, *out, *errors);
+    out->close();
+    return code;
+  });
+}
