@@ -15,6 +15,7 @@ for path in ./usr/bin/fendlo ./usr/bin/fendmir ./usr/bin/fendwyn ./usr/bin/dbloa
             ./usr/share/man/man1/fendlo.1.gz ./usr/share/man/man1/fendmir.1.gz \
             ./usr/share/man/man1/fendwyn.1.gz ./usr/share/man/man1/dbload.1.gz \
             ./usr/share/man/man1/glimpane.1.gz \
+            ./usr/bin/kbconsult ./usr/share/man/man1/kbconsult.1.gz \
             ./usr/share/kbtools/examples/kb/LOAN.KBM ./usr/share/kbtools/examples/kb/LOAN.RUL \
             ./usr/share/kbtools/examples/runtime/ ./usr/share/kbtools/examples/pascal/ \
             ./usr/share/doc/kbtools/README.md ./usr/share/doc/kbtools/LICENSE \
