@@ -1,7 +1,8 @@
 # Short commands for people; the real build is CMake (see CMakePresets.json).
 # Each command first installs the Debian packages it needs that the machine
 # lacks (scripts/install-deps.sh, lists in scripts/packages/):
-#   make, make install, make uninstall   build.txt
+#   make, make install                   build.txt
+#   make uninstall                       none
 #   make demo                            build.txt and demo.txt
 #   make package                         build.txt and package.txt
 #   make lint                            lint.txt

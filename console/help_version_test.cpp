@@ -1,5 +1,5 @@
 // --help, -h and --version: the help text's layout, the options a program
-// declares, and the five real programs, which answer them (and refuse an
+// declares, and the real programs, which answer them (and refuse an
 // unknown "--" option) before their banner, on standard output and with
 // nothing else.
 #include "console/help_version.h"
@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -157,6 +158,7 @@ const ProgramCase kPrograms[] = {
     {"dbload", "bin/dbload", "Ovalith ASCII to dBASE file convertion, version 1.00\n", true},
     // The viewer asks nothing: its missing arguments have defaults.
     {"glimpane", "bin/glimpane", "can't find file ", false},
+    {"kbconsult", "bin/kbconsult", "ERROR: ", true},
 };
 
 // Names a case in test listings.
@@ -245,6 +247,64 @@ TEST_P(HelpAndVersion, OtherwiseTheArgumentsAreNames) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_.path())) << args[0];
   }
 }
+
+// What the help texts say of names that begin with "--": a file is named
+// ./--name, and a knowledge base's base name, which a full stop would cut,
+// is typed at the prompt. Each case copies PAINT as --P.KBM and --P.RUL, or
+// dbload's stock list under names that begin with "--".
+struct DashNameCase {
+  const char* name;
+  const char* path;  // in the build tree
+  std::vector<std::string> args;
+  const char* input;
+  int exit_code;
+  const char* written;  // the file the run writes
+};
+
+const DashNameCase kDashNames[] = {
+    {"fendlo", "bin/fendlo", {}, "--P\nn\nn\n", 0, "--P.C"},
+    {"fendmir", "bin/fendmir", {}, "--P\nn\n", 0, "--P.PAS"},
+    {"fendwyn", "bin/fendwyn", {}, "--P\n", 0, "--P.PRL"},
+    {"dbload", "bin/dbload", {"./--S.TXT", "./--F.TXT", "./--OUT.DBF", "/c"}, "", 0, "--OUT.DBF"},
+    // COLOR=GREEN concludes SATIN, the third value of FINISH, at once.
+    {"kbconsult", "bin/kbconsult", {"--answer", "COLOR=GREEN"}, "--P\n", 3, nullptr},
+};
+
+void PrintTo(const DashNameCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DashNames : public testing::TestWithParam<DashNameCase> {};
+
+TEST_P(DashNames, AreReachedAsTheHelpSays) {
+  const DashNameCase& c = GetParam();
+  testkit::TempDir dir;
+  const std::pair<const char*, const char*> copies[] = {
+      {"examples/kb/PAINT.KBM", "--P.KBM"},
+      {"examples/kb/PAINT.RUL", "--P.RUL"},
+      {"examples/dbload/STOCK_COMMA.TXT", "--S.TXT"},
+      {"examples/dbload/STOCK_FIELDS.TXT", "--F.TXT"},
+  };
+  for (const auto& [from, to] : copies) {
+    std::filesystem::copy_file(testkit::source_file(from), dir.path() / to);
+  }
+  testkit::ProgramRun run;
+  run.program = testkit::built_program(c.path);
+  run.args = c.args;
+  run.input = c.input;
+  run.directory = dir.path();
+  const testkit::ProgramResult result = testkit::run_program(run);
+  EXPECT_EQ(result.exit_code, c.exit_code) << result.out << result.err;
+  EXPECT_EQ(result.out.find("ERROR"), std::string::npos) << result.out;
+  if (c.written != nullptr) {
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / c.written)) << c.written;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DashNames, testing::ValuesIn(kDashNames),
+                         [](const testing::TestParamInfo<DashNameCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_P(HelpAndVersion, AFailedWriteIsAnIoFailure) {
   for (const char* option : {"--help", "--version"}) {

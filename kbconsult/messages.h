@@ -12,7 +12,7 @@ namespace kbconsult {
 inline constexpr const char* kProgram = "kbconsult";
 
 inline constexpr std::string_view kHelpSynopsis[] = {
-    "[--answer FACTOR=VALUE]... [--answers FILE] [--vectors] [kbname]"};
+    "[--answer FACTOR=VALUE]... [--answers FILE] [kbname]", "--vectors [kbname]"};
 inline constexpr std::string_view kHelpDescription[] = {
     "Consults the knowledge base kbname (kbname.KBM and kbname.RUL) straight from",
     "its rule tree: asks each factor that the path needs and shows the conclusions.",
@@ -23,7 +23,8 @@ inline constexpr console::HelpItem kHelpArguments[] = {
 inline constexpr std::string_view kHelpNotes[] = {
     "A missing kbname is asked for. A factor without a given answer is asked on",
     "the terminal, or read as the next line of standard input when that is not a",
-    "terminal. A file whose name begins with -- is named ./--name.",
+    "terminal. A file whose name begins with -- is named ./--name; a base name that",
+    "begins with -- is typed at the prompt (in ./--name the full stop would cut it).",
 };
 inline constexpr console::HelpItem kHelpOptions[] = {
     {"--answer FACTOR=VALUE",

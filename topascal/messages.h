@@ -42,7 +42,8 @@ inline constexpr console::HelpItem kHelpArguments[] = {
 inline constexpr std::string_view kHelpNotes[] = {
     "The answer counts by its first character: any but n or N means y. Arguments",
     "not given are asked for on the console, and then the usage line is shown.",
-    "A file whose name begins with -- is named ./--name.",
+    "A base name that begins with -- is typed at the prompt: in ./--name the full",
+    "stop would cut it.",
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "the translation is complete"},

@@ -26,7 +26,8 @@ inline constexpr console::HelpItem kHelpArguments[] = {
 };
 inline constexpr std::string_view kHelpNotes[] = {
     "Without it the base name is asked for on the console; further arguments are",
-    "not looked at. A file whose name begins with -- is named ./--name.",
+    "not looked at. A base name that begins with -- is typed at the prompt: in",
+    "./--name the full stop would cut it.",
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "the translation is complete"},
