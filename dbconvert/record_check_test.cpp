@@ -172,6 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "record 2, CITY: encoding: U+20AC has no code page 437 form\n"
                   "record 3, CITY: encoding: bytes C3 are not UTF-8\n"
                   "4 records checked, 2 findings\n"},
+        // A conversion stops at the value even though it would drop the
+        // record.
+        CheckCase{"Utf8InDroppedRecord", "/c", kCity, "Boston,MA,1\r\nK\xE2\x82\xACln,\xC3", true,
+                  "record 2, CITY: encoding: U+20AC has no code page 437 form\n"
+                  "record 2, ST: encoding: bytes C3 are not UTF-8\n"
+                  "record 2: dropped: 2 of 3 values\n"
+                  "1 records checked, 3 findings\n"},
         CheckCase{"Utf8WidthsCountCharacters", "/c", "CITY C 6\r\n",
                   "Z\xC3\xBCrich\r\nZ\xC3\xBCriche\r\n", true,
                   "record 2, CITY: cut: 7 characters, width 6\n"
