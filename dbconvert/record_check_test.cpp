@@ -271,23 +271,26 @@ TEST(Check, ManyFindingsBeforeAFault) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3 + 1 + 5000 + 1);
 }
 
-TEST(Check, OptionsBeforeTheNames) {
-  std::vector<std::string> args{"--utf8", "--check", "D", "F", "/c"};
+TEST(Check, OptionsAnywhere) {
+  // After the names too: an option put last must not become the dBASE file
+  // name of a conversion, nor hide the switch before it.
+  for (const std::vector<std::string>& given :
+       {std::vector<std::string>{"--utf8", "--check", "D", "F", "/c"},
+        std::vector<std::string>{"D", "F", "/c", "--check", "--utf8"},
+        std::vector<std::string>{"D", "--utf8", "F", "--check", "/c"}}) {
+    std::vector<std::string> args = given;
+    RunOptions options;
+    EXPECT_TRUE(take_options(args, options));
+    EXPECT_TRUE(options.check);
+    EXPECT_TRUE(options.utf8);
+    EXPECT_EQ(args, (std::vector<std::string>{"D", "F", "/c"}));
+  }
+  std::vector<std::string> args;
   RunOptions options;
-  EXPECT_TRUE(take_options(args, options));
-  EXPECT_TRUE(options.check);
-  EXPECT_TRUE(options.utf8);
-  EXPECT_EQ(args, (std::vector<std::string>{"D", "F", "/c"}));
-
-  // Later, they are names like any other.
-  args = {"D", "--check"};
-  options = {};
-  EXPECT_TRUE(take_options(args, options));
-  EXPECT_FALSE(options.check);
-  EXPECT_EQ(args.size(), 2u);
-
-  for (const char* fixed : {"/f", "/F"}) {
-    args = {"--utf8", "D", "F", "OUT", fixed};
+  for (const std::vector<std::string>& fixed :
+       {std::vector<std::string>{"--utf8", "D", "F", "OUT", "/f"},
+        std::vector<std::string>{"D", "F", "OUT", "/F", "--utf8"}}) {
+    args = fixed;
     EXPECT_FALSE(take_options(args, options));
   }
   args = {"--check", "D", "F", "/f"};
