@@ -107,17 +107,19 @@ void convert_records(Conversion& conversion, RecordReader& reader, Files& files,
 }  // namespace
 
 bool take_options(std::vector<std::string>& args, RunOptions& options) {
-  std::size_t taken = 0;
-  for (; taken < args.size(); ++taken) {
-    if (args[taken] == "--check") {
+  // Anywhere among the arguments, as --help: "dbload DATA FIELDS --check"
+  // must check, not convert into a file named --check.DBF (a file whose
+  // name begins with -- is named ./--name).
+  std::erase_if(args, [&](const std::string& arg) {
+    if (arg == "--check") {
       options.check = true;
-    } else if (args[taken] == "--utf8") {
+    } else if (arg == "--utf8") {
       options.utf8 = true;
     } else {
-      break;
+      return false;
     }
-  }
-  args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken));
+    return true;
+  });
   return !(options.utf8 && take_switch(args) == InputForm::kFixedWidth);
 }
 

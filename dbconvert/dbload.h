@@ -29,7 +29,7 @@ struct RunOptions {
   bool utf8 = false;
 };
 
-// Takes the leading options "--check" and "--utf8" (in either order) off
+// Takes the options "--check" and "--utf8" (anywhere, in any order) off
 // `args` into `options`. Returns false when they cannot be used with the
 // switch that the rest gives: --utf8 with the fixed-width form.
 bool take_options(std::vector<std::string>& args, RunOptions& options);

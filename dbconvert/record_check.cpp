@@ -111,7 +111,14 @@ struct Check {
     check_type(field, value.kept_text());
     if (!utf8) {
       if (value.high_bytes) check_code_page(field, value.kept_text(), value.length > value.kept);
-    } else if (value.encoding == ValueFacts::Encoding::kNoCp437Form) {
+    } else {
+      check_mapping(field, value);
+    }
+  }
+
+  // With --utf8: a value that a conversion stops at, as it reads it.
+  void check_mapping(const FieldDefinition& field, const ValueFacts& value) {
+    if (value.encoding == ValueFacts::Encoding::kNoCp437Form) {
       add(&field, messages::kEncoding,
           code_point_text(value.character) + std::string(messages::kHasNoCp437Form));
     } else if (value.encoding == ValueFacts::Encoding::kNotUtf8) {
@@ -137,6 +144,12 @@ struct Check {
           std::string(messages::kStartsInsideLine) + std::to_string(facts.first_line));
     }
     if (dropped) {
+      // A conversion maps each value as it reads it, so it stops at one that
+      // cannot be stored even in a record that it would then drop.
+      for (int i = 0; utf8 && i < table.field_count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        check_mapping(table.fields[index], reader.value_facts(index));
+      }
       add(nullptr, messages::kDropped,
           std::to_string(facts.values_begun) + std::string(messages::kOf) +
               std::to_string(table.field_count) + std::string(messages::kValues));

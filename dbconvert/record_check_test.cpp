@@ -172,6 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "record 2, CITY: encoding: U+20AC has no code page 437 form\n"
                   "record 3, CITY: encoding: bytes C3 are not UTF-8\n"
                   "4 records checked, 2 findings\n"},
+        // A conversion stops at the value even though it would drop the
+        // record.
+        CheckCase{"Utf8InDroppedRecord", "/c", kCity, "Boston,MA,1\r\nK\xE2\x82\xACln,\xC3", true,
+                  "record 2, CITY: encoding: U+20AC has no code page 437 form\n"
+                  "record 2, ST: encoding: bytes C3 are not UTF-8\n"
+                  "record 2: dropped: 2 of 3 values\n"
+                  "1 records checked, 3 findings\n"},
         CheckCase{"Utf8WidthsCountCharacters", "/c", "CITY C 6\r\n",
                   "Z\xC3\xBCrich\r\nZ\xC3\xBCriche\r\n", true,
                   "record 2, CITY: cut: 7 characters, width 6\n"
@@ -264,23 +271,26 @@ TEST(Check, ManyFindingsBeforeAFault) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3 + 1 + 5000 + 1);
 }
 
-TEST(Check, OptionsBeforeTheNames) {
-  std::vector<std::string> args{"--utf8", "--check", "D", "F", "/c"};
+TEST(Check, OptionsAnywhere) {
+  // After the names too: an option put last must not become the dBASE file
+  // name of a conversion, nor hide the switch before it.
+  for (const std::vector<std::string>& given :
+       {std::vector<std::string>{"--utf8", "--check", "D", "F", "/c"},
+        std::vector<std::string>{"D", "F", "/c", "--check", "--utf8"},
+        std::vector<std::string>{"D", "--utf8", "F", "--check", "/c"}}) {
+    std::vector<std::string> args = given;
+    RunOptions options;
+    EXPECT_TRUE(take_options(args, options));
+    EXPECT_TRUE(options.check);
+    EXPECT_TRUE(options.utf8);
+    EXPECT_EQ(args, (std::vector<std::string>{"D", "F", "/c"}));
+  }
+  std::vector<std::string> args;
   RunOptions options;
-  EXPECT_TRUE(take_options(args, options));
-  EXPECT_TRUE(options.check);
-  EXPECT_TRUE(options.utf8);
-  EXPECT_EQ(args, (std::vector<std::string>{"D", "F", "/c"}));
-
-  // Later, they are names like any other.
-  args = {"D", "--check"};
-  options = {};
-  EXPECT_TRUE(take_options(args, options));
-  EXPECT_FALSE(options.check);
-  EXPECT_EQ(args.size(), 2u);
-
-  for (const char* fixed : {"/f", "/F"}) {
-    args = {"--utf8", "D", "F", "OUT", fixed};
+  for (const std::vector<std::string>& fixed :
+       {std::vector<std::string>{"--utf8", "D", "F", "OUT", "/f"},
+        std::vector<std::string>{"D", "F", "OUT", "/F", "--utf8"}}) {
+    args = fixed;
     EXPECT_FALSE(take_options(args, options));
   }
   args = {"--check", "D", "F", "/f"};
