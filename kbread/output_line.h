@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/copy_bytes.h"
 #include "console/text_file.h"
 
 namespace kbread {
