@@ -181,7 +181,7 @@ std::unique_ptr<LineWriter> LineWriter::in_memory() {
 LineWriter::LineWriter(int fd, std::string path)
     : fd_(fd),
       path_(std::move(path)),
-      buffer_(new char[(fd >= 0 ? kWriteBlock : kMemoryBlock) + kSlack]),
+      buffer_(new char[fd >= 0 ? kWriteBlock : kMemoryBlock]),
       capacity_(fd >= 0 ? kWriteBlock : kMemoryBlock) {}
 
 LineWriter::~LineWriter() {
@@ -205,7 +205,7 @@ bool LineWriter::make_room(std::size_t size) {
     // In memory: the buffer grows.
     std::size_t capacity = capacity_ * 2;
     while (capacity - used_ < size) capacity *= 2;
-    std::unique_ptr<char[]> grown(new char[capacity + kSlack]);
+    std::unique_ptr<char[]> grown(new char[capacity]);
     std::memcpy(grown.get(), buffer_.get(), used_);
     buffer_ = std::move(grown);
     capacity_ = capacity;

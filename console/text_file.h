@@ -92,9 +92,8 @@ class LineWriter {
     write_beyond(text);
   }
   // Room for `size` more bytes, to be filled and then taken with
-  // commit(); nullptr when text that large must go through write(). Up to
-  // kSlack bytes past the room may be written over (and are not taken).
-  static constexpr std::size_t kSlack = 64;
+  // commit(); nullptr when text that large must go through write(). Not a
+  // byte past the room may be written.
   char* room(std::size_t size) {
     if (size > capacity_ - used_ && !make_room(size)) return nullptr;
     return buffer_.get() + used_;

@@ -1,6 +1,7 @@
 #include "kbread/name_clash.h"
 
 #include "kbread/limits.h"
+#include "kbread/names.h"
 
 namespace kbread {
 namespace {
@@ -26,8 +27,7 @@ std::optional<std::string> factor_named_like(const MasterFile& master, std::stri
   long offset = master.names_offset;
   for (int i = 0; i <= master.result_factor && i < master.factor_number_bound(); ++i) {
     const std::string entry = master.name_at(offset);
-    std::string_view name = trim_name(entry);
-    if (!name.empty() && name[0] == '#') name.remove_prefix(1);
+    const std::string_view name = without_hash(trim_name(entry));
     if (!name.empty() && same(name, base, ignore_case)) return std::string(name);
     offset += static_cast<long>(kNameLength) * (master.value_count(i) + 1);
   }

@@ -3,7 +3,7 @@
 namespace kbread {
 
 std::string_view without_hash(std::string_view name) {
-  if (!name.empty() && name[0] == '#') name.remove_prefix(1);
+  if (name.starts_with('#')) name.remove_prefix(1);
   return name;
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/copy_bytes.h"
 #include "console/text_file.h"
 
 namespace kbread {
@@ -37,9 +36,15 @@ static_assert(std::string_view(kBlankRun).size() == kBlankRunSize);
 // the program is built; nothing else passes for one), a text, or a margin.
 class Piece {
  public:
+  // Only a constant whose one zero byte is its last passes for a literal:
+  // an array that holds a shorter text (a name field) is refused when the
+  // program is built.
   template <std::size_t N>
   consteval Piece(const char (&literal)[N]) : text_(literal), size_(N - 1) {
     if (literal[N - 1] != '\0') throw "a literal ends with its zero byte";
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+      if (literal[i] == '\0') throw "a literal holds no zero byte before its end";
+    }
   }
   Piece(std::string_view text) : text_(text.data()), size_(text.size()) {}
   Piece(const std::string& text) : text_(text.data()), size_(text.size()) {}

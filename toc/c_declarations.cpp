@@ -56,11 +56,11 @@ void write_define(Translation& t, const FactorEntry& f, int j) {
   const std::string number = std::to_string(j);
   if (!f.is_result) {
     t.out.line("#define " + factor_name(f) + "_" + value + "  " + number);
-  } else if (value.empty() || value[0] != '#') {
+  } else if (!value.starts_with('#')) {
     t.out.line("#define " + value + "  " + number);
   } else {
     // A chained result: the routine it hands over to, and its constant.
-    const std::string chained = value.substr(1);
+    const std::string chained(kbread::without_hash(value));
     if (t.include_calls) t.out.line("int _" + chained + "();");
     t.out.line("#define  " + chained + "  " + number);
   }

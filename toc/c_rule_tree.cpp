@@ -39,7 +39,7 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
   const std::string_view result = kbread::without_hash(t.result_factor_name);
   // The first result is written again after the lines that follow it.
   const std::string word(t.reader.last_word());
-  const bool chained = !word.empty() && word[0] == '#';
+  const bool chained = word.starts_with('#');
   const std::string_view value = kbread::without_hash(word);
   if (key2) write_question_text(t, question, *key2, indent);
   t.text.write_result_texts(word, indent, true);

@@ -9,6 +9,7 @@
 #include "kbread/kbread.h"
 #include "testkit/run_program.h"
 #include "testkit/scripted_console.h"
+#include "testkit/temp_dir.h"
 #include "toc/fendlo.h"
 #include "toc/translation.h"
 
@@ -54,19 +55,16 @@ std::string crlf(std::string_view text) {
 
 Outcome run_in(const std::filesystem::path& directory, const std::vector<std::string>& args,
                std::string script, const std::string& output_name) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(directory);
   testkit::ScriptedConsole console(std::move(script));
   Outcome outcome;
-  try {
-    outcome.exit_code = run_fendlo(args, console);
-  } catch (const console::ProgramExit& stop) {
-    outcome.exit_code = stop.code;
-  } catch (...) {
-    std::filesystem::current_path(before);
-    throw;
+  {
+    const testkit::InDirectory in(directory);
+    try {
+      outcome.exit_code = run_fendlo(args, console);
+    } catch (const console::ProgramExit& stop) {
+      outcome.exit_code = stop.code;
+    }
   }
-  std::filesystem::current_path(before);
   outcome.console = console.output();
   if (!output_name.empty()) outcome.output = testkit::read_file(directory / output_name);
   return outcome;

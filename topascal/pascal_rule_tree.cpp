@@ -83,7 +83,7 @@ void write_leaf(Translation& t, int level) {
   }
   const kbread::Blanks margin = blanks(level);
   const std::string first_word(r.last_word());
-  const bool chains = !first_word.empty() && first_word[0] == '#';
+  const bool chains = first_word.starts_with('#');
   const std::string_view first = kbread::without_hash(first_word);
 
   t.text.write_result_texts(first_word, level, true);

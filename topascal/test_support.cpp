@@ -70,12 +70,4 @@ std::string lines_between(std::string_view text, std::string_view first, std::st
   return out;
 }
 
-InTempDir::InTempDir() : previous_(std::filesystem::current_path()) {
-  std::filesystem::current_path(dir_.path());
-}
-
-InTempDir::~InTempDir() {
-  std::filesystem::current_path(previous_);
-}
-
 }  // namespace topascal::test

@@ -39,15 +39,14 @@ std::string lines_between(std::string_view text, std::string_view first, std::st
 // Changes into a fresh directory for the test's lifetime, and back.
 class InTempDir {
  public:
-  InTempDir();
-  ~InTempDir();
+  InTempDir() : in_(dir_.path()) {}
   InTempDir(const InTempDir&) = delete;
   InTempDir& operator=(const InTempDir&) = delete;
   const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
   testkit::TempDir dir_;
-  std::filesystem::path previous_;
+  testkit::InDirectory in_;
 };
 
 }  // namespace topascal::test

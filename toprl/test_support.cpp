@@ -10,26 +10,9 @@
 #include "toprl/fendwyn.h"
 
 namespace toprl {
-namespace {
-
-// Makes a directory the current one for its lifetime.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& directory)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(directory);
-  }
-  ~InDirectory() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
-}  // namespace
-
 RunResult run_in(const std::filesystem::path& directory, const std::vector<std::string>& args,
                  const std::string& script) {
-  InDirectory in(directory);
+  const testkit::InDirectory in(directory);
   testkit::ScriptedConsole console(script);
   RunResult result;
   try {
