@@ -409,9 +409,9 @@ void read_tree_item(Reading& r, const TreeItem& item) {
       r.fault(line, r.column_of(line, part.empty() ? rest : part), kResultNotAWord);
     }
     // Mostly a result is a plain word: its bytes are the text itself.
-    if (part.find('\\') != std::string_view::npos) r.scratch = r.bytes(line, part);
-    const std::string_view result =
-        part.find('\\') == std::string_view::npos ? part : std::string_view(r.scratch);
+    const bool escaped = part.find('\\') != std::string_view::npos;
+    if (escaped) r.scratch = r.bytes(line, part);
+    const std::string_view result = escaped ? std::string_view(r.scratch) : part;
     if (first) {
       write_head();
       r.rules.line(result);

@@ -27,6 +27,10 @@ std::string read_whole(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) console::throw_io_failure(path, errno);
   std::string text;
+  // A large description is read into room taken once.
+  std::error_code unknown;
+  const auto size = fs::file_size(path, unknown);
+  if (!unknown) text.reserve(static_cast<std::size_t>(size));
   char block[1 << 16];
   std::size_t got = 0;
   while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
