@@ -108,16 +108,21 @@ bool TextFileReader::fill() {
 }
 
 std::string_view TextFileReader::next_line(std::size_t max_length) {
-  if (ended_ || !fill()) return {};
+  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
   const char* data = buffer_.data();
   const std::size_t size = buffer_.size();
   const std::size_t i = find_line_end(data, pos_, size);
   // Most lines lie whole in the block with their line end, and are not
-  // copied at all.
+  // copied at all; the line end is stepped over here (as skip_line_end
+  // does), a byte 26 kept.
   if (i < size && (data[i] != kCarriageReturn || i + 1 < size)) {
     const std::string_view line(data + pos_, std::min(i - pos_, max_length));
-    pos_ = i;
-    skip_line_end();
+    if (data[i] == kEndOfFile) {
+      pos_ = i;
+      ended_ = true;
+    } else {
+      pos_ = i + 1 + (data[i] == kCarriageReturn && data[i + 1] == kLineFeed ? 1 : 0);
+    }
     return line;
   }
   // The line, or a line feed after its carriage return, goes on in the
@@ -176,6 +181,11 @@ std::unique_ptr<LineWriter> LineWriter::create(const std::string& path,
 
 std::unique_ptr<LineWriter> LineWriter::in_memory() {
   return std::unique_ptr<LineWriter>(new LineWriter(-1, "(memory)"));
+}
+
+std::unique_ptr<LineWriter> LineWriter::adopt(int fd, std::string name) {
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<LineWriter>(new LineWriter(fd, std::move(name)));
 }
 
 LineWriter::LineWriter(int fd, std::string path)

@@ -76,6 +76,9 @@ class LineWriter {
                                             const std::vector<FileIdentity>& inputs = {});
   // A writer that keeps the text in memory (for tests and in-memory runs).
   static std::unique_ptr<LineWriter> in_memory();
+  // A writer onto a descriptor that is open already (a copy of standard
+  // output), which it then owns; `name` names it in failures.
+  static std::unique_ptr<LineWriter> adopt(int fd, std::string name);
 
   ~LineWriter();  // writes out what is left, without reporting a failure
   LineWriter(const LineWriter&) = delete;
