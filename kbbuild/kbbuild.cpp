@@ -94,6 +94,12 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
+// A file in the directory, named with a "/" between them on every system
+// (Windows reads it as its own separator), so that messages name it alike.
+fs::path in_directory(const fs::path& directory, const std::string& file) {
+  return directory.has_filename() ? fs::path(directory.string() + "/" + file) : directory / file;
+}
+
 bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code ignored;
   return fs::equivalent(a, b, ignored);
@@ -116,8 +122,8 @@ int run_kbbuild(const std::vector<std::string>& args) {
   const fs::path description_path(args[0]);
   const fs::path directory(args.size() > 1 ? args[1] : ".");
   const std::string name = description_path.stem().string();
-  const fs::path kbm = directory / (name + ".KBM");
-  const fs::path rul = directory / (name + ".RUL");
+  const fs::path kbm = in_directory(directory, name + ".KBM");
+  const fs::path rul = in_directory(directory, name + ".RUL");
   const std::string text = read_whole(args[0]);
   for (const auto& target : {kbm, rul}) {
     if (same_file(description_path, target)) {
