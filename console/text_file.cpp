@@ -20,6 +20,7 @@ namespace {
 // Large blocks: a rule file of tens of megabytes is read twice, and a
 // generated file is several times its size.
 constexpr std::size_t kReadBlock = TextFileReader::kBlockSize;
+constexpr std::size_t kBlockLead = 64;
 constexpr std::size_t kWriteBlock = 1 << 20;
 constexpr std::size_t kMemoryBlock = 1 << 12;
 constexpr char kCarriageReturn = 13;
@@ -92,17 +93,23 @@ TextFileReader::~TextFileReader() {
 bool TextFileReader::fill() {
   if (pos_ < buffer_.size()) return true;
   if (fd_ < 0) return false;
-  buffer_start_ += buffer_.size();
-  buffer_.resize(kReadBlock);
-  pos_ = 0;
+  buffer_start_ += buffer_.size() - lead_;
+  // The block goes to an address on a 64-byte boundary, which the system
+  // copies a file's bytes to several times faster than to one 16 bytes
+  // past a page, where a large buffer of its own would begin.
+  buffer_.resize(kBlockLead + kReadBlock);
+  const auto address = reinterpret_cast<std::uintptr_t>(buffer_.data());
+  lead_ = static_cast<std::size_t>((kBlockLead - address % kBlockLead) % kBlockLead);
+  pos_ = lead_;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data(), kReadBlock);
+    const ssize_t n = ::read(fd_, buffer_.data() + lead_, kReadBlock);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       buffer_.clear();
+      pos_ = lead_ = 0;
       throw_io_failure(name_, errno);
     }
-    buffer_.resize(static_cast<std::size_t>(n));
+    buffer_.resize(lead_ + static_cast<std::size_t>(n));
     return n > 0;
   }
 }
@@ -162,14 +169,14 @@ void TextFileReader::seek(std::uint64_t offset) {
     pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, buffer_.size()));
     return;
   }
-  if (offset >= buffer_start_ && offset <= buffer_start_ + buffer_.size()) {
-    pos_ = static_cast<std::size_t>(offset - buffer_start_);
+  if (offset >= buffer_start_ && offset <= buffer_start_ + (buffer_.size() - lead_)) {
+    pos_ = lead_ + static_cast<std::size_t>(offset - buffer_start_);
     return;
   }
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw_io_failure(name_, errno);
   buffer_.clear();
   buffer_start_ = offset;
-  pos_ = 0;
+  pos_ = lead_ = 0;
 }
 
 std::unique_ptr<LineWriter> LineWriter::create(const std::string& path,
