@@ -55,9 +55,7 @@ std::string inner_prefix(const std::string& prefix, bool last) {
 
 void write_continuation_line(console::LineWriter& out, const std::string& inner,
                              std::string_view result) {
-  out.write(inner);
-  out.write("  & ");
-  out.line(result);
+  kbread::write_line(out, {inner, "  & ", result});
 }
 
 bool tree_name_drawable(std::string_view name) {
