@@ -42,6 +42,12 @@ bool open_closed_standard_descriptors() {
 
 int run_main(const char* program, const std::function<int()>& run) {
   if (!open_closed_standard_descriptors()) return 1;
+#ifdef _WIN32
+  // Standard input and output carry bytes, also in a program that makes no
+  // console of its own (see console_windows.cpp); standard error is text.
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+#endif
   try {
     return run();
   } catch (const ProgramExit& stop) {

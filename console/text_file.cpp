@@ -20,6 +20,7 @@ namespace {
 // Large blocks: a rule file of tens of megabytes is read twice, and a
 // generated file is several times its size.
 constexpr std::size_t kReadBlock = TextFileReader::kBlockSize;
+constexpr std::size_t kBlockLead = 64;
 constexpr std::size_t kWriteBlock = 1 << 20;
 constexpr std::size_t kMemoryBlock = 1 << 12;
 constexpr char kCarriageReturn = 13;
@@ -92,32 +93,43 @@ TextFileReader::~TextFileReader() {
 bool TextFileReader::fill() {
   if (pos_ < buffer_.size()) return true;
   if (fd_ < 0) return false;
-  buffer_start_ += buffer_.size();
-  buffer_.resize(kReadBlock);
-  pos_ = 0;
+  buffer_start_ += buffer_.size() - lead_;
+  // The block goes to an address on a 64-byte boundary, which the system
+  // copies a file's bytes to several times faster than to one 16 bytes
+  // past a page, where a large buffer of its own would begin.
+  buffer_.resize(kBlockLead + kReadBlock);
+  const auto address = reinterpret_cast<std::uintptr_t>(buffer_.data());
+  lead_ = static_cast<std::size_t>((kBlockLead - address % kBlockLead) % kBlockLead);
+  pos_ = lead_;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data(), kReadBlock);
+    const ssize_t n = ::read(fd_, buffer_.data() + lead_, kReadBlock);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       buffer_.clear();
+      pos_ = lead_ = 0;
       throw_io_failure(name_, errno);
     }
-    buffer_.resize(static_cast<std::size_t>(n));
+    buffer_.resize(lead_ + static_cast<std::size_t>(n));
     return n > 0;
   }
 }
 
 std::string_view TextFileReader::next_line(std::size_t max_length) {
-  if (ended_ || !fill()) return {};
+  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
   const char* data = buffer_.data();
   const std::size_t size = buffer_.size();
   const std::size_t i = find_line_end(data, pos_, size);
   // Most lines lie whole in the block with their line end, and are not
-  // copied at all.
+  // copied at all; the line end is stepped over here (as skip_line_end
+  // does), a byte 26 kept.
   if (i < size && (data[i] != kCarriageReturn || i + 1 < size)) {
     const std::string_view line(data + pos_, std::min(i - pos_, max_length));
-    pos_ = i;
-    skip_line_end();
+    if (data[i] == kEndOfFile) {
+      pos_ = i;
+      ended_ = true;
+    } else {
+      pos_ = i + 1 + (data[i] == kCarriageReturn && data[i + 1] == kLineFeed ? 1 : 0);
+    }
     return line;
   }
   // The line, or a line feed after its carriage return, goes on in the
@@ -157,14 +169,14 @@ void TextFileReader::seek(std::uint64_t offset) {
     pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, buffer_.size()));
     return;
   }
-  if (offset >= buffer_start_ && offset <= buffer_start_ + buffer_.size()) {
-    pos_ = static_cast<std::size_t>(offset - buffer_start_);
+  if (offset >= buffer_start_ && offset <= buffer_start_ + (buffer_.size() - lead_)) {
+    pos_ = lead_ + static_cast<std::size_t>(offset - buffer_start_);
     return;
   }
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw_io_failure(name_, errno);
   buffer_.clear();
   buffer_start_ = offset;
-  pos_ = 0;
+  pos_ = lead_ = 0;
 }
 
 std::unique_ptr<LineWriter> LineWriter::create(const std::string& path,
@@ -176,6 +188,11 @@ std::unique_ptr<LineWriter> LineWriter::create(const std::string& path,
 
 std::unique_ptr<LineWriter> LineWriter::in_memory() {
   return std::unique_ptr<LineWriter>(new LineWriter(-1, "(memory)"));
+}
+
+std::unique_ptr<LineWriter> LineWriter::adopt(int fd, std::string name) {
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<LineWriter>(new LineWriter(fd, std::move(name)));
 }
 
 LineWriter::LineWriter(int fd, std::string path)

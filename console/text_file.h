@@ -40,7 +40,7 @@ class TextFileReader {
   // Back to the first line.
   void rewind() { seek(0); }
   // The offset of the next byte to read, and a move to such an offset.
-  std::uint64_t position() const { return buffer_start_ + pos_; }
+  std::uint64_t position() const { return buffer_start_ + (pos_ - lead_); }
   void seek(std::uint64_t offset);
 
   const std::string& name() const { return name_; }
@@ -56,7 +56,8 @@ class TextFileReader {
   int fd_;  // -1 for a reader over memory
   std::string name_;
   std::string buffer_;
-  std::uint64_t buffer_start_ = 0;  // file offset of buffer_[0]
+  std::size_t lead_ = 0;            // where the block begins in buffer_
+  std::uint64_t buffer_start_ = 0;  // file offset of buffer_[lead_]
   std::size_t pos_ = 0;
   bool ended_ = false;  // byte 26 met
   std::string spill_;   // a line that is not whole in the block
@@ -76,6 +77,9 @@ class LineWriter {
                                             const std::vector<FileIdentity>& inputs = {});
   // A writer that keeps the text in memory (for tests and in-memory runs).
   static std::unique_ptr<LineWriter> in_memory();
+  // A writer onto a descriptor that is open already (a copy of standard
+  // output), which it then owns; `name` names it in failures.
+  static std::unique_ptr<LineWriter> adopt(int fd, std::string name);
 
   ~LineWriter();  // writes out what is left, without reporting a failure
   LineWriter(const LineWriter&) = delete;

@@ -829,9 +829,6 @@ class Faults : public testing::TestWithParam<Fault> {};
 TEST_P(Faults, ReportedAsDocumented) {
   const Fault& f = GetParam();
   if (testkit::windows_programs() && !f.not_under_wine.empty()) GTEST_SKIP() << f.not_under_wine;
-  if (testkit::windows_programs() && (f.program == kKbdump || f.program == kKbbuild)) {
-    GTEST_SKIP() << "kbdump and kbbuild are not built for Windows";
-  }
   testkit::TempDir dir;
   for (const auto& [name, bytes] : f.files) testkit::write_file(dir.path() / name, bytes);
   for (const auto& name : f.directories) fs::create_directory(dir.path() / name);

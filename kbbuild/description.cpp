@@ -8,6 +8,7 @@
 #include "kbbuild/escape.h"
 #include "kbbuild/messages.h"
 #include "kbbuild/tree_drawing.h"
+#include "kbread/output_line.h"
 #include "kbread/rule_file.h"
 
 namespace kbbuild {
@@ -409,12 +410,12 @@ void read_tree_item(Reading& r, const TreeItem& item) {
       r.fault(line, r.column_of(line, part.empty() ? rest : part), kResultNotAWord);
     }
     // Mostly a result is a plain word: its bytes are the text itself.
-    if (part.find('\\') != std::string_view::npos) r.scratch = r.bytes(line, part);
-    const std::string_view result =
-        part.find('\\') == std::string_view::npos ? part : std::string_view(r.scratch);
+    const bool escaped = part.find('\\') != std::string_view::npos;
+    if (escaped) r.scratch = r.bytes(line, part);
+    const std::string_view result = escaped ? std::string_view(r.scratch) : part;
     if (first) {
       write_head();
-      r.rules.line(result);
+      kbread::write_line(r.rules, {result});
       if (amp != std::string_view::npos)
         inner = inner_prefix(parent_frame ? parent_frame->prefix : std::string(), last);
     } else {
@@ -491,9 +492,9 @@ Description read_description(std::string_view text, std::string name, console::L
     std::vector<TreeItem> items;
     Line item;
     while (lines.next(item)) {
-      const std::string_view trimmed = trim(item.text);
-      if (trimmed.empty() || trimmed[0] == ';') continue;
-      const TreeItem tree_item{item, item.text.find_first_not_of(' ')};
+      const std::size_t indent = item.text.find_first_not_of(' ');
+      if (indent == std::string_view::npos || item.text[indent] == ';') continue;
+      const TreeItem tree_item{item, indent};
       if (options.test_extensions) {
         items.push_back(tree_item);
       } else {

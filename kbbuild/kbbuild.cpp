@@ -1,13 +1,17 @@
 #include "kbbuild/kbbuild.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "console/program_exit.h"
 #include "console/text_file.h"
@@ -27,6 +31,10 @@ std::string read_whole(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) console::throw_io_failure(path, errno);
   std::string text;
+  // A large description is read into room taken once.
+  std::error_code unknown;
+  const auto size = fs::file_size(path, unknown);
+  if (!unknown) text.reserve(static_cast<std::size_t>(size));
   char block[1 << 16];
   std::size_t got = 0;
   while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
@@ -37,33 +45,46 @@ std::string read_whole(const std::string& path) {
   return text;
 }
 
+#ifdef _WIN32
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+#endif
+
 // A file being built beside the one it replaces, removed unless kept.
 class TemporaryFile {
  public:
+  // Made under a name that no file has (".LOAN.RUL.3f9a2c"), readable as
+  // any other file the user makes.
   explicit TemporaryFile(const fs::path& target) : target_(target) {
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) console::throw_io_failure(target.string(), errno);
-    ::close(fd);
-    path_ = pattern;
+    static std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0;; ++attempt) {
+      char suffix[8];
+      std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+      const std::string candidate =
+          (target.parent_path() / ("." + target.filename().string() + "." + suffix)).string();
+      const int fd = ::open(candidate.c_str(), kCreateFlags, 0666);
+      if (fd >= 0) {
+        ::close(fd);
+        path_ = candidate;
+        return;
+      }
+      if (errno != EEXIST || attempt == 100) console::throw_io_failure(target.string(), errno);
+    }
   }
   ~TemporaryFile() {
-    if (!kept_) ::unlink(path_.c_str());
+    std::error_code ignored;
+    if (!kept_) fs::remove(path_, ignored);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   const std::string& path() const { return path_; }
-  // Puts the file in its target's place.
+  // Puts the file in its target's place (an existing file is replaced).
   void keep() {
-    // mkstemp makes the file for its owner alone; a built file is readable
-    // as any other the user makes.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(path_.c_str(), 0666 & ~mask);
-    if (::rename(path_.c_str(), target_.c_str()) != 0)
-      console::throw_io_failure(target_.string(), errno);
+    std::error_code error;
+    fs::rename(path_, target_, error);
+    if (error) console::throw_io_failure(target_.string(), error.value());
     kept_ = true;
   }
 
@@ -72,6 +93,12 @@ class TemporaryFile {
   std::string path_;
   bool kept_ = false;
 };
+
+// A file in the directory, named with a "/" between them on every system
+// (Windows reads it as its own separator), so that messages name it alike.
+fs::path in_directory(const fs::path& directory, const std::string& file) {
+  return directory.has_filename() ? fs::path(directory.string() + "/" + file) : directory / file;
+}
 
 bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code ignored;
@@ -95,8 +122,8 @@ int run_kbbuild(const std::vector<std::string>& args) {
   const fs::path description_path(args[0]);
   const fs::path directory(args.size() > 1 ? args[1] : ".");
   const std::string name = description_path.stem().string();
-  const fs::path kbm = directory / (name + ".KBM");
-  const fs::path rul = directory / (name + ".RUL");
+  const fs::path kbm = in_directory(directory, name + ".KBM");
+  const fs::path rul = in_directory(directory, name + ".RUL");
   const std::string text = read_whole(args[0]);
   for (const auto& target : {kbm, rul}) {
     if (same_file(description_path, target)) {

@@ -1,5 +1,7 @@
 #include "kbbuild/tree_drawing.h"
 
+#include "kbread/output_line.h"
+
 namespace kbbuild {
 namespace {
 
@@ -26,31 +28,24 @@ bool label_drawable(std::string_view name) {
 void write_branch_head(console::LineWriter& out, const std::string& prefix,
                        const TreeQuestion& question, const std::vector<std::string>* values,
                        std::size_t k, bool last) {
-  out.write(prefix);
+  const std::string_view connector = last ? kLastBranch : kBranch;
   switch (question.kind) {
     case TreeQuestion::kSingle:
-      out.write(kLastBranch);
-      out.write("any : ");
-      return;
+      return kbread::write_pieces(out, {prefix, kLastBranch, "any : "});
     case TreeQuestion::kSingleCorner:
-      out.write("      \xC0: ");
-      return;
+      return kbread::write_pieces(out, {prefix, "      \xC0: "});
     case TreeQuestion::kThreshold:
-      out.write(last ? kLastBranch : kBranch);
-      out.write(k == 0 ? "< " : ">= ");
-      out.write(question.threshold);
-      out.write(": ");
-      return;
+      return kbread::write_pieces(
+          out,
+          {prefix, connector, k == 0 ? std::string_view("< ") : ">= ", question.threshold, ": "});
     case TreeQuestion::kTest:
       break;
   }
-  out.write(last ? kLastBranch : kBranch);
   if (values != nullptr && k < values->size() && label_drawable((*values)[k])) {
-    out.write((*values)[k]);
+    kbread::write_pieces(out, {prefix, connector, (*values)[k], ": "});
   } else {
-    out.write("value" + std::to_string(k + 1));
+    kbread::write_pieces(out, {prefix, connector, "value", std::to_string(k + 1), ": "});
   }
-  out.write(": ");
 }
 
 std::string inner_prefix(const std::string& prefix, bool last) {
@@ -60,9 +55,7 @@ std::string inner_prefix(const std::string& prefix, bool last) {
 
 void write_continuation_line(console::LineWriter& out, const std::string& inner,
                              std::string_view result) {
-  out.write(inner);
-  out.write("  & ");
-  out.line(result);
+  kbread::write_line(out, {inner, "  & ", result});
 }
 
 bool tree_name_drawable(std::string_view name) {

@@ -75,16 +75,14 @@ class TreeWriter final : public TreeVisitor {
     indent_ += 2;
   }
   void branch(std::size_t) override {}
-  void results(const std::vector<std::string>& words) override {
-    kbread::write_pieces(d_.out, {kbread::blanks(indent_)});
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      const std::string_view word = words[i].empty() ? std::string_view("-") : words[i];
-      if (i > 0) {
-        kbread::write_pieces(d_.out, {" & ", word});
-      } else {
-        kbread::write_pieces(d_.out, {word});
-      }
-    }
+  void results(const Results& words) override {
+    const auto word = [&](std::size_t i) {
+      return words[i].empty() ? std::string_view("-") : words[i];
+    };
+    // Mostly a leaf has one result: its line in one piece.
+    if (words.size() == 1) return kbread::write_line(d_.out, {kbread::blanks(indent_), word(0)});
+    kbread::write_pieces(d_.out, {kbread::blanks(indent_), word(0)});
+    for (std::size_t i = 1; i < words.size(); ++i) kbread::write_pieces(d_.out, {" & ", word(i)});
     d_.out.end_line();
   }
   void close_question() override { indent_ -= 2; }

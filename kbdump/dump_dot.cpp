@@ -84,7 +84,7 @@ class GraphWriter final : public TreeVisitor {
     stack_.push_back(std::move(o));
   }
   void branch(std::size_t k) override { stack_.back().k = k; }
-  void results(const std::vector<std::string>& words) override {
+  void results(const Results& words) override {
     char number[64] = "r";
     const auto end = std::to_chars(number + 1, number + sizeof number, ++leaves_).ptr;
     const std::string_view id(number, static_cast<std::size_t>(end - number));

@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "kbdump/formats.h"
+#include "kbread/output_line.h"
 
 namespace kbdump {
 namespace {
@@ -41,59 +42,73 @@ class TreeWriter final : public TreeVisitor {
     }
   }
   void open_question(int factor, const kbbuild::TreeQuestion& q) override {
-    const char* test = q.kind == kbbuild::TreeQuestion::kThreshold ? "threshold"
-                       : q.kind == kbbuild::TreeQuestion::kTest    ? "choice"
-                                                                   : "single";
-    line("{\"factor\": " + json_string(q.name) + ", \"test\": \"" + test + "\"" +
-         (q.kind == kbbuild::TreeQuestion::kThreshold
-              ? ", \"threshold\": " + json_string(q.threshold)
-              : std::string()) +
-         ", \"branches\": [");
-    stack_.push_back({factor, q, 0});
+    const bool threshold = q.kind == kbbuild::TreeQuestion::kThreshold;
+    const std::string_view test = threshold                                ? "threshold"
+                                  : q.kind == kbbuild::TreeQuestion::kTest ? "choice"
+                                                                           : "single";
+    Open o{factor, q.kind, {}, {}};
+    std::string threshold_key;
+    if (threshold) {
+      const std::string number = json_string(q.threshold);
+      threshold_key = ", \"threshold\": " + number;
+      o.below = "\"when\": \"<\", \"threshold\": " + number + ", ";
+      o.above = "\"when\": \">=\", \"threshold\": " + number + ", ";
+    }
+    // A question on a branch follows the branch's head.
+    kbread::write_line(d_.out, {open_, head_, pending_ ? std::string_view("\"node\": ") : "",
+                                "{\"factor\": ", json_string(q.name), ", \"test\": \"", test, "\"",
+                                threshold_key, ", \"branches\": ["});
+    done_with_branch_head();
+    stack_.push_back(std::move(o));
   }
   void branch(std::size_t k) override {
     const Open& o = stack_.back();
-    pending_ = k == 0 ? "{" : "}, {";
-    if (o.question.kind == kbbuild::TreeQuestion::kThreshold) {
-      pending_ += k == 0 ? "\"when\": \"<\", \"threshold\": " : "\"when\": \">=\", \"threshold\": ";
-      pending_ += json_string(o.question.threshold);
-      pending_ += ", ";
-    } else if (o.question.kind == kbbuild::TreeQuestion::kTest) {
-      pending_ += value_keys_[static_cast<std::size_t>(o.factor)][k];
+    open_ = k == 0 ? "{" : "}, {";
+    if (o.kind == kbbuild::TreeQuestion::kThreshold) {
+      head_ = k == 0 ? o.below : o.above;
+    } else if (o.kind == kbbuild::TreeQuestion::kTest) {
+      head_ = value_keys_[static_cast<std::size_t>(o.factor)][k];
+    } else {
+      head_ = {};
     }
+    pending_ = true;
   }
-  void results(const std::vector<std::string>& words) override {
+  void results(const Results& words) override {
     // A result is a word of letters, digits, "_" and "#": nothing to escape.
-    d_.out.write(pending_);
-    d_.out.write("\"conclusions\": [");
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      d_.out.write(i ? ", \"" : "\"");
-      d_.out.write(words[i]);
-      d_.out.write("\"");
+    if (words.size() == 1) {
+      kbread::write_line(d_.out, {open_, head_, "\"conclusions\": [\"", words[0], "\"]"});
+    } else {
+      kbread::write_pieces(d_.out, {open_, head_, "\"conclusions\": ["});
+      for (std::size_t i = 0; i < words.size(); ++i)
+        kbread::write_pieces(d_.out, {i ? std::string_view(", \"") : "\"", words[i], "\""});
+      kbread::write_line(d_.out, {"]"});
     }
-    d_.out.line("]");
-    pending_.clear();
+    done_with_branch_head();
   }
   void close_question() override {
     stack_.pop_back();
-    d_.out.line("}]}");
-  }
-  // A question on a branch follows the branch's head.
-  void line(const std::string& text) {
-    d_.out.line(pending_.empty() ? text : pending_ + "\"node\": " + text);
-    pending_.clear();
+    kbread::write_line(d_.out, {"}]}"});
   }
 
  private:
   struct Open {
     int factor;
-    kbbuild::TreeQuestion question;
-    std::size_t k;
+    kbbuild::TreeQuestion::Kind kind;
+    std::string below;  // a threshold's branch heads
+    std::string above;
   };
+  void done_with_branch_head() {
+    open_ = {};
+    head_ = {};
+    pending_ = false;
+  }
   Dump& d_;
   std::vector<std::vector<std::string>> value_keys_;  // by factor and value: "value": name,
   std::vector<Open> stack_;
-  std::string pending_;
+  // The head of the branch begun and not yet written: its brace and its key.
+  std::string_view open_;
+  std::string_view head_;
+  bool pending_ = false;
 };
 
 }  // namespace

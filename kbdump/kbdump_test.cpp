@@ -402,7 +402,8 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
     const auto run = testkit::run_program(
         {testkit::built_program("bin/kbdump"), c.args, std::nullopt, dir.path()});
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    const std::string out = testkit::console_text(c.out);
+    EXPECT_EQ(run.out.substr(0, out.size()), out);
     EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << run.err;
   }
   const auto help =

@@ -195,7 +195,7 @@ struct Walk {
   // Reads thresholds with the other translators' limits, silently.
   console::TextFileReader& no_file;
   kbread::RuleReader other;
-  std::vector<std::string> words;  // a leaf's results
+  Results words;  // a leaf's results
 
   void read_line() {
     reader.read_rule_line();
@@ -289,12 +289,11 @@ struct Walk {
       node(question_factor(), depth + 1);
       return;
     }
-    // Words are short: kept in place, they cost no allocation.
     words.clear();
-    words.emplace_back(reader.last_word());
+    words.add(reader.last_word());
     read_line();
     while (reader.is_continuation_line()) {
-      words.emplace_back(reader.last_word());
+      words.add(reader.last_word());
       read_line();
     }
     visitor.results(words);

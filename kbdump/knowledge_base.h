@@ -4,6 +4,7 @@
 // read it the same is reported as Inexpressible.
 #pragma once
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,6 +70,30 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
                                   std::string name, const std::string& kbm_name,
                                   bool describing = true);
 
+// The results of a leaf: words of at most a name's length (the reader's
+// last word of each line), kept in place so that a leaf costs no
+// allocation; an empty word where a line has none.
+class Results {
+ public:
+  std::size_t size() const { return words_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(words_[i].text, words_[i].size);
+  }
+  void clear() { words_.clear(); }
+  void add(std::string_view word) {
+    Word& w = words_.emplace_back();
+    w.size = static_cast<unsigned char>(std::min(word.size(), sizeof w.text));
+    for (std::size_t i = 0; i < w.size; ++i) w.text[i] = word[i];
+  }
+
+ private:
+  struct Word {
+    char text[kbread::kNameLength];
+    unsigned char size;
+  };
+  std::vector<Word> words_;
+};
+
 // What a walk over the tree meets, in the rule file's order.
 class TreeVisitor {
  public:
@@ -78,8 +103,8 @@ class TreeVisitor {
   virtual void open_question(int factor, const kbbuild::TreeQuestion& question) = 0;
   // Branch k (from 0) of the open question begins.
   virtual void branch(std::size_t k) = 0;
-  // The results of a branch (an empty word where a line has none).
-  virtual void results(const std::vector<std::string>& words) = 0;
+  // The results of a branch.
+  virtual void results(const Results& words) = 0;
   virtual void close_question() = 0;
 };
 
@@ -97,7 +122,7 @@ class NoVisitor final : public TreeVisitor {
  public:
   void open_question(int, const kbbuild::TreeQuestion&) override {}
   void branch(std::size_t) override {}
-  void results(const std::vector<std::string>&) override {}
+  void results(const Results&) override {}
   void close_question() override {}
 };
 

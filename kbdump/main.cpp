@@ -1,9 +1,15 @@
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "console/help_version.h"
 #include "console/program_exit.h"
@@ -13,6 +19,25 @@
 
 namespace {
 
+#ifdef _WIN32
+
+// Standard output as the shell set it up, written in binary (the lines
+// end in CR LF already) where it stands: at the end of a file being added
+// to.
+std::unique_ptr<console::LineWriter> standard_output() {
+  const int fd = _dup(1);
+  if (fd >= 0) _setmode(fd, _O_BINARY);
+  return console::LineWriter::adopt(fd, "standard output");
+}
+bool standard_output_goes_on() {
+  return false;
+}
+
+#else
+
+std::unique_ptr<console::LineWriter> standard_output() {
+  return console::LineWriter::create("/dev/stdout");
+}
 // Standard output is a file being added to (">>"), or one whose writing
 // has begun: what is there must stay, so the text goes after it in one
 // write at the end rather than through a writer of its own.
@@ -22,6 +47,8 @@ bool standard_output_goes_on() {
   const int flags = ::fcntl(1, F_GETFL);
   return (flags >= 0 && (flags & O_APPEND) != 0) || ::lseek(1, 0, SEEK_CUR) != 0;
 }
+
+#endif
 
 }  // namespace
 
@@ -41,7 +68,7 @@ int main(int argc, char** argv) {
       }
       return code;
     }
-    auto out = console::LineWriter::create("/dev/stdout");
+    auto out = standard_output();
     if (!out) console::throw_io_failure("standard output", errno);
     const int code = kbdump::run_kbdump(args, *out, *errors);
     out->close();

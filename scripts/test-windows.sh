@@ -46,7 +46,8 @@ echo "Wine prefix ready in $(($(date +%s) - started)) s"
 
 # The tests that start the programs: whole-program runs, peers, tmux.
 programs='(^|/)(FendloProgram|FailureTest|FendmirProgramTest|PascalPeer|FendwynTest|ConsistencyTest'
-programs+='|DbloadProgram|DbfPeers|GlimpaneInTmux|HelpAndVersion|DashNames|Faults|Interrupted|KbconsultProgram)\.'
+programs+='|DbloadProgram|DbfPeers|GlimpaneInTmux|HelpAndVersion|DashNames|Faults|Interrupted'
+programs+='|KbconsultProgram|KbdumpProgram|KbbuildProgram|KbdumpRoundTrip)\.'
 log=$(mktemp /tmp/kbtools-wine-ctest.XXXXXX)
 status=0
 ctest --test-dir build/h-win -R "$programs" --output-on-failure -j"$jobs" --timeout 300 "$@" \
