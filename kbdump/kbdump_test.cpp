@@ -301,10 +301,16 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
   };
   Files padded = loan;
   padded.kbm[96] = static_cast<char>(padded.kbm[96] - 12);
+  // Cut inside the name of the result #review (at offset 308).
+  Files cut = loan;
+  cut.kbm.resize(0x136);
   Files threshold = loan;
   threshold.rul.replace(threshold.rul.find("< 20000.00"), 10,
                         "< " + std::string(112, ' ') + "2000");
   for (const Case& c : {Case{"names area", padded, "K.KBM at offset 96: the names area holds"},
+                        Case{"cut name", cut,
+                             "K.KBM at offset 308: a name stands beyond the bytes that the file "
+                             "holds"},
                         Case{"threshold", threshold,
                              "K.RUL line 6: the translators read this threshold differently"}}) {
     const Dumped d = dump(c.files, "K");

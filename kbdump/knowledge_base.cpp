@@ -61,6 +61,16 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   std::vector<long> entries;
   for (int i = 0; i <= result; ++i) {
     entries.push_back(entry);
+    if (describing) {
+      // fendwyn's listing shows the bytes a file does not hold as blanks,
+      // the lookups and the other translators as none: no name says both.
+      for (int v = 0; v <= master.value_count(i); ++v) {
+        const long field = entry + 12L * v;
+        if (master.byte_at(field) < 0 || master.byte_at(field + 11) < 0) {
+          throw Inexpressible(where(kbm_name, field) + std::string(kNameBeyondFile));
+        }
+      }
+    }
     Factor f{std::string(kbread::trim_name(master.name_at(entry))), {}, nullptr, nullptr};
     for (int v = 1; v <= master.value_count(i); ++v) {
       f.values.push_back(
