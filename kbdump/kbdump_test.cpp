@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -361,6 +364,36 @@ TEST(KbdumpDot, GraphvizDrawsEveryGraphWithALeafPerRule) {
       ++rules;
     EXPECT_EQ(leaves, rules) << name;
   }
+}
+
+// Each of 255 result values fills its leaves with a colour of its own; a
+// value met twice keeps its colour.
+TEST(KbdumpDot, OneFillColourPerResultValue) {
+  std::string values;
+  std::string leaves;
+  for (int v = 1; v <= 255; ++v) {
+    values += (v > 1 ? ", v" : "v") + std::to_string(v);
+    leaves += "    v" + std::to_string(v) + "\n";
+  }
+  const Dumped d = dump(
+      build("factor f = a, b\nresult r = " + values + "\ntree\n? f\n  v7\n  ? r\n" + leaves, "K"),
+      "K", "dot");
+  ASSERT_EQ(d.code, 0) << d.errors;
+  std::map<std::string, std::string> fill_of;  // label -> fill
+  std::set<std::string> fills;
+  const std::regex leaf("fillcolor=\"(#[0-9a-f]{6})\", label=\"(v[0-9]+)\"");
+  int count = 0;
+  for (auto it = std::sregex_iterator(d.out.begin(), d.out.end(), leaf);
+       it != std::sregex_iterator(); ++it, ++count) {
+    const auto [at, fresh] = fill_of.emplace((*it)[2], (*it)[1]);
+    if (fresh) {
+      EXPECT_TRUE(fills.insert((*it)[1]).second) << (*it)[2] << " shares " << (*it)[1];
+    } else {
+      EXPECT_EQ(at->second, (*it)[1]) << (*it)[2];
+    }
+  }
+  EXPECT_EQ(count, 256);
+  EXPECT_EQ(fills.size(), 255u);
 }
 
 // Every JSON output validates against docs/kb.schema.json, and a walk over
