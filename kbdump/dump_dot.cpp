@@ -73,7 +73,8 @@ std::string joined(const std::vector<std::string>& lines) {
 class GraphWriter final : public TreeVisitor {
  public:
   explicit GraphWriter(Dump& d) : d_(d) {
-    for (const auto& f : d.kb.factors) {
+    for (int n = 0; static_cast<std::size_t>(n) < d.kb.factor_count(); ++n) {
+      const Factor& f = d.kb.factor(n);
       const std::string tooltip = f.text != nullptr ? joined(f.text->lines) : f.name;
       question_attributes_.push_back(" [label=" + quoted(f.name) + ", tooltip=" + quoted(tooltip) +
                                      "];");

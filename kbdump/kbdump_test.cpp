@@ -307,6 +307,14 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
   // Cut inside the name of the result #review (at offset 308).
   Files cut = loan;
   cut.kbm.resize(0x136);
+  // A question on an entry that the names area holds after the result
+  // factor: the lookup finds it, and the translators ask it.
+  Files beyond = loan;
+  beyond.kbm.insert(0x14c, std::string("extra       y           n           "));
+  beyond.kbm[65] = 2;     // its value count
+  beyond.kbm[96] += 36;   // the names area's size
+  beyond.kbm[110] += 36;  // the text area's offset
+  beyond.rul.replace(beyond.rul.find("holiday: employed"), 17, "holiday: extra");
   Files threshold = loan;
   threshold.rul.replace(threshold.rul.find("< 20000.00"), 10,
                         "< " + std::string(112, ' ') + "2000");
@@ -314,6 +322,9 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
                         Case{"cut name", cut,
                              "K.KBM at offset 308: a name stands beyond the bytes that the file "
                              "holds"},
+                        Case{"beyond", beyond,
+                             "K.RUL line 21: the question's factor extra is no factor of the "
+                             "knowledge base"},
                         Case{"threshold", threshold,
                              "K.RUL line 6: the translators read this threshold differently"}}) {
     const Dumped d = dump(c.files, "K");
@@ -326,6 +337,13 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
     const Dumped d = dump(threshold, "K", format);
     EXPECT_EQ(d.code, 0) << format << d.errors;
     EXPECT_NE(d.out.find("2000"), std::string::npos) << format;
+    const Dumped asked = dump(beyond, "K", format);
+    EXPECT_EQ(asked.code, 0) << format << asked.errors;
+    EXPECT_NE(asked.out.find(format == "json" ? "{\"factor\": \"extra\", \"test\": \"choice\""
+                                              : "[label=\"extra\", tooltip=\"extra\"]"),
+              std::string::npos)
+        << asked.out;
+    EXPECT_EQ(translations(beyond)[0].find("exit"), std::string::npos) << translations(beyond)[0];
   }
 }
 
