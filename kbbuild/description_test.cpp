@@ -54,6 +54,16 @@ TEST(Description, Constructs) {
             "\xC0\xC4\xC4\xC4 y: N ??\r\n     \xC0\xC4\xC4\xC4 any : -\r\n");
 }
 
+// "? a single" asks a in a single-branch node; "? a\x20single" tests the
+// factor named a single.
+TEST(Description, EscapedBlanksKeepAQuestionsName) {
+  const std::string head = "factor a single = x, y\nfactor a = u\nresult r = p\ntree\n";
+  EXPECT_EQ(read(head + "? a single\n  p\n").rules.substr(38),
+            "QUESTION: a ??\r\n\xC0\xC4\xC4\xC4 any : p\r\n");
+  EXPECT_EQ(read(head + "? a\\x20single\n  p\n  p\n").rules.substr(38),
+            "QUESTION: a single ??\r\n\xC3\xC4\xC4\xC4 x: p\r\n\xC0\xC4\xC4\xC4 y: p\r\n");
+}
+
 TEST(Description, FaultsArePlaced) {
   struct Case {
     std::string text;
