@@ -103,9 +103,23 @@ TEST(Description, FaultsArePlaced) {
   }
 }
 
+// Control bytes show as \xNN, and a long line only around the column.
 TEST(Description, FaultReportShowsTheLineAndACaret) {
-  EXPECT_EQ(fault_report("K.kb", {3, 5, "no factor is named B", "? B\tx"}),
-            "K.kb:3:5: no factor is named B\n? B\tx\n   \t^\n");
+  const std::string far = std::string(100, 'a') + "?" + std::string(100, 'b');
+  struct Case {
+    Fault fault;
+    std::string report;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{3, 5, "no factor is named B", "? B\tx"},
+            "K.kb:3:5: no factor is named B\n? B\tx\n   \t^\n"},
+           {{1, 4, "m", "a\x1B[2Jb"}, "K.kb:1:4: m\na\\x1B[2Jb\n      ^\n"},
+           {{2, 5, "m", "tree"}, "K.kb:2:5: m\ntree\n    ^\n"},
+           {{1, 101, "m", far},
+            "K.kb:1:101: m\n..." + far.substr(40, 123) + "...\n" + std::string(63, ' ') + "^\n"},
+       }) {
+    EXPECT_EQ(fault_report("K.kb", c.fault), c.report);
+  }
 }
 
 // The master file stays one that the tools read whole.
