@@ -318,8 +318,9 @@ void close_frame(Reading& r) {
   if (f.seen < f.expected && !r.options.test_extensions) {
     r.fault(f.line, f.indent,
             std::string(kQuestionOn) + f.question.name + std::string(kHas) +
-                std::to_string(f.expected) + std::string(kBranchesBut) + std::to_string(f.seen) +
-                std::string(kFollowIt));
+                std::to_string(f.expected) + std::string(f.expected == 1 ? kBranch : kBranches) +
+                std::string(kBut) + std::to_string(f.seen) +
+                std::string(f.seen == 1 ? kFollowsIt : kFollowIt));
   }
   r.frames.pop_back();
 }
@@ -366,7 +367,8 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     if (parent.seen == parent.expected) {
       r.fault(line, item.indent,
               std::string(kQuestionOn) + parent.question.name + std::string(kHas) +
-                  std::to_string(parent.expected) + std::string(kOneMoreBranch));
+                  std::to_string(parent.expected) +
+                  std::string(parent.expected == 1 ? kBranch : kBranches) + std::string(kOneMore));
     }
     k = parent.seen++;
     last = parent.seen == parent.expected;
