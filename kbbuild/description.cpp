@@ -1,5 +1,6 @@
 #include "kbbuild/description.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -318,8 +319,9 @@ void close_frame(Reading& r) {
   if (f.seen < f.expected && !r.options.test_extensions) {
     r.fault(f.line, f.indent,
             std::string(kQuestionOn) + f.question.name + std::string(kHas) +
-                std::to_string(f.expected) + std::string(kBranchesBut) + std::to_string(f.seen) +
-                std::string(kFollowIt));
+                std::to_string(f.expected) + std::string(f.expected == 1 ? kBranch : kBranches) +
+                std::string(kBut) + std::to_string(f.seen) +
+                std::string(f.seen == 1 ? kFollowsIt : kFollowIt));
   }
   r.frames.pop_back();
 }
@@ -366,7 +368,8 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     if (parent.seen == parent.expected) {
       r.fault(line, item.indent,
               std::string(kQuestionOn) + parent.question.name + std::string(kHas) +
-                  std::to_string(parent.expected) + std::string(kOneMoreBranch));
+                  std::to_string(parent.expected) +
+                  std::string(parent.expected == 1 ? kBranch : kBranches) + std::string(kOneMore));
     }
     k = parent.seen++;
     last = parent.seen == parent.expected;
@@ -551,12 +554,30 @@ std::string fault_report(std::string_view file, const Fault& fault) {
   std::string report(file);
   report += ':' + std::to_string(fault.line) + ':' + std::to_string(fault.column) + ": " +
             fault.message + '\n';
-  report += fault.line_text + '\n';
-  // The caret stands under the column; tabs before it stay tabs, so that it
-  // lines up on a terminal.
-  for (std::size_t i = 0; i + 1 < fault.column; ++i)
-    report += i < fault.line_text.size() && fault.line_text[i] == '\t' ? '\t' : ' ';
-  report += "^\n";
+  // The line as it stands, but for what a terminal would act on (a control
+  // byte shows as \xNN) and, in a long line, what lies far from the column
+  // (shown as "..."). The caret stands under the column; tabs before it stay
+  // tabs, so that it lines up on a terminal.
+  constexpr std::size_t kShownAround = 60;
+  const std::string& text = fault.line_text;
+  const std::size_t at = fault.column > 0 ? fault.column - 1 : 0;
+  const std::size_t from = at > kShownAround + 3 ? at - kShownAround : 0;
+  const std::size_t to = std::min(text.size(), at + kShownAround + 3);
+  std::string shown = from > 0 ? "..." : "";
+  std::string under = from > 0 ? "   " : "";
+  for (std::size_t i = from; i < to; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::string piece(1, text[i]);
+    if ((b < 32 && b != '\t') || b == 127) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      piece = std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+    }
+    if (i < at) under += b == '\t' ? std::string("\t") : std::string(piece.size(), ' ');
+    shown += piece;
+  }
+  if (to < text.size()) shown += "...";
+  if (at > std::max(to, from)) under.append(at - std::max(to, from), ' ');
+  report += shown + '\n' + under + "^\n";
   return report;
 }
 

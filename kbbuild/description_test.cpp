@@ -54,6 +54,16 @@ TEST(Description, Constructs) {
             "\xC0\xC4\xC4\xC4 y: N ??\r\n     \xC0\xC4\xC4\xC4 any : -\r\n");
 }
 
+// "? a single" asks a in a single-branch node; "? a\x20single" tests the
+// factor named a single.
+TEST(Description, EscapedBlanksKeepAQuestionsName) {
+  const std::string head = "factor a single = x, y\nfactor a = u\nresult r = p\ntree\n";
+  EXPECT_EQ(read(head + "? a single\n  p\n").rules.substr(38),
+            "QUESTION: a ??\r\n\xC0\xC4\xC4\xC4 any : p\r\n");
+  EXPECT_EQ(read(head + "? a\\x20single\n  p\n  p\n").rules.substr(38),
+            "QUESTION: a single ??\r\n\xC3\xC4\xC4\xC4 x: p\r\n\xC0\xC4\xC4\xC4 y: p\r\n");
+}
+
 TEST(Description, FaultsArePlaced) {
   struct Case {
     std::string text;
@@ -69,8 +79,11 @@ TEST(Description, FaultsArePlaced) {
       {"factor A = x\ntext A = z: t\n", 2, 10, "A has no value named z"},
       {"result R = p\nfactor A\n", 2, 1, "the result factor is the last factor"},
       {kHead + "tree\n? B\n", 5, 3, "no factor is named B"},
-      {kHead + "tree\n? A\n  p\n", 5, 1, "has 2 branches, but 1 follow it"},
-      {kHead + "tree\n? A\n  p\n  p\n  p\n", 8, 3, "this is one more"},
+      {kHead + "tree\n? A\n  p\n", 5, 1, "has 2 branches, but 1 follows it"},
+      {kHead + "tree\n? A\n? A\n", 5, 1, "has 2 branches, but 0 follow it"},
+      {kHead + "tree\n? A\n  p\n  p\n  p\n", 8, 3, "has 2 branches: this is one more"},
+      {kHead + "tree\n? A single\n  p\n  p\n", 7, 3, "has 1 branch: this is one more"},
+      {kHead + "tree\n? A single\n", 5, 1, "has 1 branch, but 0 follow it"},
       {kHead + "tree\n? N\n", 5, 4, "needs \"< threshold\""},
       {kHead + "tree\n? A < 5\n", 5, 5, "choice factor"},
       {kHead + "tree\n? N < 5.0.0\n", 5, 7, "a threshold is a number"},
@@ -93,9 +106,23 @@ TEST(Description, FaultsArePlaced) {
   }
 }
 
+// Control bytes show as \xNN, and a long line only around the column.
 TEST(Description, FaultReportShowsTheLineAndACaret) {
-  EXPECT_EQ(fault_report("K.kb", {3, 5, "no factor is named B", "? B\tx"}),
-            "K.kb:3:5: no factor is named B\n? B\tx\n   \t^\n");
+  const std::string far = std::string(100, 'a') + "?" + std::string(100, 'b');
+  struct Case {
+    Fault fault;
+    std::string report;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{3, 5, "no factor is named B", "? B\tx"},
+            "K.kb:3:5: no factor is named B\n? B\tx\n   \t^\n"},
+           {{1, 4, "m", "a\x1B[2Jb"}, "K.kb:1:4: m\na\\x1B[2Jb\n      ^\n"},
+           {{2, 5, "m", "tree"}, "K.kb:2:5: m\ntree\n    ^\n"},
+           {{1, 101, "m", far},
+            "K.kb:1:101: m\n..." + far.substr(40, 123) + "...\n" + std::string(63, ' ') + "^\n"},
+       }) {
+    EXPECT_EQ(fault_report("K.kb", c.fault), c.report);
+  }
 }
 
 // The master file stays one that the tools read whole.

@@ -102,11 +102,15 @@ inline constexpr std::string_view kThresholdNotANumber =
 inline constexpr std::string_view kThresholdTooLong = "a threshold holds at most 32 characters";
 // "the question on " + factor + " has " + n + " branches, but " + m + " follow it"
 // "the question on " + factor + " has " + n + " branches: this is one more"
+// (with "branch" and "follows" for 1)
 inline constexpr std::string_view kQuestionOn = "the question on ";
 inline constexpr std::string_view kHas = " has ";
-inline constexpr std::string_view kBranchesBut = " branches, but ";
+inline constexpr std::string_view kBranches = " branches";
+inline constexpr std::string_view kBranch = " branch";
+inline constexpr std::string_view kBut = ", but ";
 inline constexpr std::string_view kFollowIt = " follow it";
-inline constexpr std::string_view kOneMoreBranch = " branches: this is one more";
+inline constexpr std::string_view kFollowsIt = " follows it";
+inline constexpr std::string_view kOneMore = ": this is one more";
 inline constexpr std::string_view kResultNotAWord =
     "a result is a word of at most 12 letters, digits, \"_\" and \"#\", or \"-\" for none";
 

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "console/cp437.h"
@@ -8,7 +9,7 @@
 namespace kbdump {
 namespace {
 
-// Fill colours of the leaves, one per result value (the list repeats).
+// Fill colours of the first result values' leaves.
 constexpr std::string_view kFills[] = {"#a6cee3", "#b2df8a", "#fb9a99", "#fdbf6f",
                                        "#cab2d6", "#ffff99", "#8dd3c7", "#bebada",
                                        "#fccde5", "#d9d9d9", "#ccebc5", "#ffed6f"};
@@ -48,6 +49,21 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
+// The fill of result value v (from 0): the list, then light colours of a
+// grid of 7 levels a channel (none of them in the list), taken in a
+// scrambled order so that neighbours differ, each at most once.
+std::string fill_colour(std::size_t v) {
+  if (v < std::size(kFills)) return std::string(kFills[v]);
+  constexpr std::size_t kLevels = 7;
+  constexpr std::size_t kPoints = kLevels * kLevels * kLevels;  // more than 255
+  std::size_t n = (v - std::size(kFills)) * 97 % kPoints;       // 97 is prime to 7
+  char out[8] = "#";
+  for (int channel = 0; channel < 3; ++channel, n /= kLevels)
+    std::snprintf(out + 1 + 2 * channel, 3, "%02x",
+                  static_cast<unsigned>(0x9c + 0x10 * (n % kLevels)));
+  return out;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
@@ -57,7 +73,8 @@ std::string joined(const std::vector<std::string>& lines) {
 class GraphWriter final : public TreeVisitor {
  public:
   explicit GraphWriter(Dump& d) : d_(d) {
-    for (const auto& f : d.kb.factors) {
+    for (int n = 0; static_cast<std::size_t>(n) < d.kb.factor_count(); ++n) {
+      const Factor& f = d.kb.factor(n);
       const std::string tooltip = f.text != nullptr ? joined(f.text->lines) : f.name;
       question_attributes_.push_back(" [label=" + quoted(f.name) + ", tooltip=" + quoted(tooltip) +
                                      "];");
@@ -67,8 +84,8 @@ class GraphWriter final : public TreeVisitor {
     }
     const auto& results = d.kb.factors.back().values;
     // The first value of a name gives its colour, as a lookup by name would.
-    for (std::size_t v = 0; v < results.size(); ++v)
-      fills_.insert(results[v].name, kFills[v % std::size(kFills)]);
+    for (std::size_t v = 0; v < results.size(); ++v) colours_.push_back(fill_colour(v));
+    for (std::size_t v = 0; v < results.size(); ++v) fills_.insert(results[v].name, colours_[v]);
   }
   void open_question(int factor, const kbbuild::TreeQuestion& q) override {
     const std::string id = "q" + std::to_string(++questions_);
@@ -130,7 +147,8 @@ class GraphWriter final : public TreeVisitor {
   Dump& d_;
   std::vector<std::string> question_attributes_;       // by factor
   std::vector<std::vector<std::string>> edge_labels_;  // by factor and value
-  kbread::NameMap<std::string_view> fills_;            // by result value
+  std::vector<std::string> colours_;                   // by result value
+  kbread::NameMap<std::string_view> fills_;            // into colours_
   std::vector<Open> stack_;
   long questions_ = 0;
   long leaves_ = 0;

@@ -35,9 +35,9 @@ std::string json_text(const Text* t) {
 class TreeWriter final : public TreeVisitor {
  public:
   explicit TreeWriter(Dump& d) : d_(d) {
-    for (const auto& f : d.kb.factors) {
+    for (int n = 0; static_cast<std::size_t>(n) < d.kb.factor_count(); ++n) {
       value_keys_.emplace_back();
-      for (const auto& v : f.values)
+      for (const auto& v : d.kb.factor(n).values)
         value_keys_.back().push_back("\"value\": " + json_string(v.name) + ", ");
     }
   }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -301,10 +304,27 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
   };
   Files padded = loan;
   padded.kbm[96] = static_cast<char>(padded.kbm[96] - 12);
+  // Cut inside the name of the result #review (at offset 308).
+  Files cut = loan;
+  cut.kbm.resize(0x136);
+  // A question on an entry that the names area holds after the result
+  // factor: the lookup finds it, and the translators ask it.
+  Files beyond = loan;
+  beyond.kbm.insert(0x14c, std::string("extra       y           n           "));
+  beyond.kbm[65] = 2;     // its value count
+  beyond.kbm[96] += 36;   // the names area's size
+  beyond.kbm[110] += 36;  // the text area's offset
+  beyond.rul.replace(beyond.rul.find("holiday: employed"), 17, "holiday: extra");
   Files threshold = loan;
   threshold.rul.replace(threshold.rul.find("< 20000.00"), 10,
                         "< " + std::string(112, ' ') + "2000");
   for (const Case& c : {Case{"names area", padded, "K.KBM at offset 96: the names area holds"},
+                        Case{"cut name", cut,
+                             "K.KBM at offset 308: a name stands beyond the bytes that the file "
+                             "holds"},
+                        Case{"beyond", beyond,
+                             "K.RUL line 21: the question's factor extra is no factor of the "
+                             "knowledge base"},
                         Case{"threshold", threshold,
                              "K.RUL line 6: the translators read this threshold differently"}}) {
     const Dumped d = dump(c.files, "K");
@@ -317,6 +337,13 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
     const Dumped d = dump(threshold, "K", format);
     EXPECT_EQ(d.code, 0) << format << d.errors;
     EXPECT_NE(d.out.find("2000"), std::string::npos) << format;
+    const Dumped asked = dump(beyond, "K", format);
+    EXPECT_EQ(asked.code, 0) << format << asked.errors;
+    EXPECT_NE(asked.out.find(format == "json" ? "{\"factor\": \"extra\", \"test\": \"choice\""
+                                              : "[label=\"extra\", tooltip=\"extra\"]"),
+              std::string::npos)
+        << asked.out;
+    EXPECT_EQ(translations(beyond)[0].find("exit"), std::string::npos) << translations(beyond)[0];
   }
 }
 
@@ -355,6 +382,36 @@ TEST(KbdumpDot, GraphvizDrawsEveryGraphWithALeafPerRule) {
       ++rules;
     EXPECT_EQ(leaves, rules) << name;
   }
+}
+
+// Each of 255 result values fills its leaves with a colour of its own; a
+// value met twice keeps its colour.
+TEST(KbdumpDot, OneFillColourPerResultValue) {
+  std::string values;
+  std::string leaves;
+  for (int v = 1; v <= 255; ++v) {
+    values += (v > 1 ? ", v" : "v") + std::to_string(v);
+    leaves += "    v" + std::to_string(v) + "\n";
+  }
+  const Dumped d = dump(
+      build("factor f = a, b\nresult r = " + values + "\ntree\n? f\n  v7\n  ? r\n" + leaves, "K"),
+      "K", "dot");
+  ASSERT_EQ(d.code, 0) << d.errors;
+  std::map<std::string, std::string> fill_of;  // label -> fill
+  std::set<std::string> fills;
+  const std::regex leaf("fillcolor=\"(#[0-9a-f]{6})\", label=\"(v[0-9]+)\"");
+  int count = 0;
+  for (auto it = std::sregex_iterator(d.out.begin(), d.out.end(), leaf);
+       it != std::sregex_iterator(); ++it, ++count) {
+    const auto [at, fresh] = fill_of.emplace((*it)[2], (*it)[1]);
+    if (fresh) {
+      EXPECT_TRUE(fills.insert((*it)[1]).second) << (*it)[2] << " shares " << (*it)[1];
+    } else {
+      EXPECT_EQ(at->second, (*it)[1]) << (*it)[2];
+    }
+  }
+  EXPECT_EQ(count, 256);
+  EXPECT_EQ(fills.size(), 255u);
 }
 
 // Every JSON output validates against docs/kb.schema.json, and a walk over

@@ -61,6 +61,16 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   std::vector<long> entries;
   for (int i = 0; i <= result; ++i) {
     entries.push_back(entry);
+    if (describing) {
+      // fendwyn's listing shows the bytes a file does not hold as blanks,
+      // the lookups and the other translators as none: no name says both.
+      for (int v = 0; v <= master.value_count(i); ++v) {
+        const long field = entry + 12L * v;
+        if (master.byte_at(field) < 0 || master.byte_at(field + 11) < 0) {
+          throw Inexpressible(where(kbm_name, field) + std::string(kNameBeyondFile));
+        }
+      }
+    }
     Factor f{std::string(kbread::trim_name(master.name_at(entry))), {}, nullptr, nullptr};
     for (int v = 1; v <= master.value_count(i); ++v) {
       f.values.push_back(
@@ -68,6 +78,16 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
     }
     entry += 12L * (master.value_count(i) + 1);
     kb.factors.push_back(std::move(f));
+  }
+  // A lookup by name goes on past the result factor up to the names area's
+  // end, that included: what the translators accept, json and dot show.
+  for (int i = result + 1; !describing && entry <= master.names_offset + master.names_size; ++i) {
+    Factor f{std::string(kbread::trim_name(master.name_at(entry))), {}, nullptr, nullptr};
+    for (int v = 1; v <= master.value_count(i); ++v)
+      f.values.push_back(
+          {std::string(kbread::trim_name(master.name_at(entry + 12L * v))), nullptr});
+    entry += 12L * (master.value_count(i) + 1);
+    kb.beyond.push_back(std::move(f));
   }
   // Entries past the factors are only ever compared by a lookup of a name
   // that no factor has; a names area that ends inside them would hide
@@ -206,15 +226,13 @@ struct Walk {
   int question_factor() {
     const int factor = reader.question().factor;
     if (loose) return factor;
-    if (factor < 0 || static_cast<std::size_t>(factor) >= kb.factors.size()) {
+    if (factor < 0 || static_cast<std::size_t>(factor) >= kb.factor_count()) {
       throw Inexpressible(at_line() + std::string(kQuestionsFactor) +
                           std::string(kbread::trim_name(reader.question().name)) +
                           std::string(kIsNoFactor));
     }
-    if (kb.describing &&
-        !kbbuild::tree_name_drawable(kb.factors[static_cast<std::size_t>(factor)].name)) {
-      throw Inexpressible(at_line() + std::string(kTheFactor) +
-                          kb.factors[static_cast<std::size_t>(factor)].name +
+    if (kb.describing && !kbbuild::tree_name_drawable(kb.factor(factor).name)) {
+      throw Inexpressible(at_line() + std::string(kTheFactor) + kb.factor(factor).name +
                           std::string(kNameNotAskable));
     }
     return factor;
@@ -258,7 +276,7 @@ struct Walk {
     reader.check_depth(depth);
     read_line();
     kbbuild::TreeQuestion q;
-    q.name = loose ? std::string() : kb.factors[static_cast<std::size_t>(factor)].name;
+    q.name = loose ? std::string() : kb.factor(factor).name;
     if (reader.is_branch_line()) {
       q.kind = reader.line().find(" :") != std::string_view::npos
                    ? kbbuild::TreeQuestion::kSingle

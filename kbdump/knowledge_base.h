@@ -61,6 +61,16 @@ struct KnowledgeBase {
   std::vector<Text> texts;  // in the master file's order; the pointers above point here
   std::vector<UnreadBlock> unread;
   bool describing = true;  // checked against what a description can say
+  // Entries of the names area after the result factor, which only a
+  // question of the tree can name; read for json and dot alone.
+  std::vector<Factor> beyond;
+
+  std::size_t factor_count() const { return factors.size() + beyond.size(); }
+  // Factor number n (below factor_count()), the entries beyond included.
+  const Factor& factor(int n) const {
+    const auto i = static_cast<std::size_t>(n);
+    return i < factors.size() ? factors[i] : beyond[i - factors.size()];
+  }
 };
 
 // Takes the factors and texts from the master image; throws Inexpressible.

@@ -56,6 +56,8 @@ inline constexpr std::string_view kNotAFactorNumber = " is not one of 0 to 31";
 inline constexpr std::string_view kNamesAreaHolds = ": the names area holds ";
 inline constexpr std::string_view kBytesFewerThan = " bytes, fewer than the ";
 inline constexpr std::string_view kFactorsFill = " factors that the header counts fill (";
+inline constexpr std::string_view kNameBeyondFile =
+    ": a name stands beyond the bytes that the file holds";
 inline constexpr std::string_view kTheResultFactor = ": the result factor ";
 inline constexpr std::string_view kHasNoValues = " has no values";
 inline constexpr std::string_view kTextOfValue = ": the text of value ";
