@@ -323,6 +323,14 @@ class Agreement : public ::testing::TestWithParam<int> {
     return built.exit_code == 0;
   }
 
+  // Translates the knowledge base to C and Pascal and builds both
+  // consultations; false when one of them fails.
+  static bool translate_and_build(const fs::path& dir, const testkit::KbDescription& kb) {
+    return run(testkit::built_program("bin/fendlo"), {kb.name, "n", "y"}, dir).exit_code == 0 &&
+           run(testkit::built_program("bin/fendmir"), {kb.name, "n"}, dir).exit_code == 0 &&
+           build_c(dir, kb) && build_pascal(dir, kb);
+  }
+
   // Builds a host program for the generated Pascal, with the factor
   // functions, the result procedure and the chain procedures it calls.
   static bool build_pascal(const fs::path& dir, const testkit::KbDescription& kb) {
@@ -430,11 +438,7 @@ TEST_F(Agreement, AnswersOfManyDigitsFallOnTheSideTheyStandOn) {
       "factor n\nresult side = r1, r2, r3, r4, r5\ntree\n? n < 0.70\n  ? n < -0.70\n    r1\n"
       "    ? n < 0.00\n      r2\n      r3\n  ? n < 5000.25\n    r4\n    r5\n",
       "DIGITS");
-  ASSERT_EQ(run(testkit::built_program("bin/fendlo"), {kb.name, "n", "y"}, dir.path()).exit_code,
-            0);
-  ASSERT_EQ(run(testkit::built_program("bin/fendmir"), {kb.name, "n"}, dir.path()).exit_code, 0);
-  ASSERT_TRUE(build_c(dir.path(), kb));
-  ASSERT_TRUE(build_pascal(dir.path(), kb));
+  ASSERT_TRUE(translate_and_build(dir.path(), kb));
   const struct {
     const char* answer;
     int side;
@@ -459,6 +463,16 @@ TEST_F(Agreement, AnswersOfManyDigitsFallOnTheSideTheyStandOn) {
       {"500025e-2", 5},
       {"+0.69", 3},
       {"-1e3", 1},
+      {" 0.70\t ", 4},
+      // Leading zeros are no digits of the number.
+      {"0000000000000000000000000000000000000000000000000000000000000000000000.6999999999", 3},
+      {"0000000000000000000000000000000000000000000000000000000000000000000000.70", 4},
+      // Far beyond every float and real.
+      {"1e99999", 5},
+      {"-1e99999", 1},
+      {"-1e400", 1},
+      {"1.8e308", 5},
+      {"-9999999999999999999999999999999999999999999999999999999999999999999999", 1},
   };
   for (const auto& c : cases) {
     Options options;
@@ -471,6 +485,53 @@ TEST_F(Agreement, AnswersOfManyDigitsFallOnTheSideTheyStandOn) {
     EXPECT_TRUE(tree == c.side && compiled_c == c.side && pascal == c.side)
         << "n=" << c.answer << ": kbconsult " << tree << ", C " << compiled_c << ", Pascal "
         << pascal << ", the tree " << c.side;
+  }
+}
+
+// Each typed line is answered in turn until one is taken; then the input
+// ends. The same lines give the same conclusion, or none, three ways.
+TEST_F(Agreement, TypedAnswersAreTakenOrAskedAgainAlike) {
+  if (!kPeers) GTEST_SKIP() << "the peer compilers are not run under the sanitizers";
+  testkit::TempDir dir;
+  const testkit::KbDescription kb = testkit::write_kb(
+      dir.path(),
+      "factor soil = clay, sand\nfactor n\nresult advice = cactus, roses, lilies\ntree\n"
+      "? soil\n  cactus\n  ? n < 0.70\n    roses\n    lilies\n",
+      "TYPED");
+  ASSERT_TRUE(translate_and_build(dir.path(), kb));
+  const std::string hundred_digits(197, '0');
+  const struct {
+    std::string typed;
+    int conclusion;  // 0: the input ended
+  } cases[] = {
+      // A choice by number or by name, in any case, with blanks around it.
+      {"1\n", 1},
+      {"clay\n", 1},
+      {"SAND\n0.70\n", 3},
+      {" Sand \n0.69\n", 2},
+      {"3\n0\n+1\nsandy\n", 0},
+      {"x\n2\n0.70\n", 3},
+      // No decimal number: asked again.
+      {"2\n0x1p-1\n", 0},
+      {"2\ninf\n", 0},
+      {"2\nnan\n", 0},
+      {"2\n1e\n", 0},
+      {"2\n.\n-\n0.7x\n", 0},
+      {"2\nabc\n0.7\n", 3},
+      // An answer of 200 characters counts whole; one more is cut off.
+      {"2\n0.7" + hundred_digits + "\n", 3},
+      {"2\n0.6" + hundred_digits + "9\n", 2},
+      {"2\n0.7" + hundred_digits.substr(1) + "x\n", 0},
+  };
+  const std::string kbconsult = testkit::built_program("bin/kbconsult");
+  for (const auto& c : cases) {
+    const int tree = run(kbconsult, {kb.name}, dir.path(), c.typed).exit_code;
+    const int compiled_c =
+        run((dir.path() / "consult_c").string(), {}, dir.path(), c.typed).exit_code;
+    const int pascal = run((dir.path() / "host").string(), {}, dir.path(), c.typed).exit_code;
+    EXPECT_TRUE(tree == c.conclusion && compiled_c == c.conclusion && pascal == c.conclusion)
+        << "typed \"" << c.typed << "\": kbconsult " << tree << ", C " << compiled_c << ", Pascal "
+        << pascal << ", expected " << c.conclusion;
   }
 }
 

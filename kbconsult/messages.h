@@ -61,7 +61,7 @@ inline constexpr std::string_view kAnswerArgument = "--answer ";
 // Command line faults, on standard error (exit status 2).
 inline constexpr std::string_view kUnknownOption = "unknown option ";
 inline constexpr std::string_view kMissingArgument = "missing argument to ";
-inline constexpr std::string_view kTryHelp = "Try 'kbconsult --help'.";
+inline constexpr std::string_view kTryHelp = "Try 'kbconsult --help' for more information.";
 
 inline constexpr std::string_view kVectorsHeading[] = {
     "# test vectors of ",  // + kbname

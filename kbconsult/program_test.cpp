@@ -51,7 +51,11 @@ TEST_F(KbconsultProgram, CommandLineFaults) {
   EXPECT_EQ(unknown.err,
             "kbconsult: unknown option '--verbose'\n"
             "Try 'kbconsult --help' for more information.\n");
-  EXPECT_EQ(run("kbconsult", {"LOAN", "--answer"}).exit_code, 2);
+  const auto no_value = run("kbconsult", {"LOAN", "--answer"});
+  EXPECT_EQ(no_value.exit_code, 2);
+  EXPECT_EQ(no_value.err,
+            "kbconsult: missing argument to --answer\n"
+            "Try 'kbconsult --help' for more information.\n");
 
   const auto missing = run("kbconsult", {"NONE"});
   EXPECT_EQ(missing.exit_code, 99);

@@ -9,7 +9,8 @@ interface
   go on: the program ends with exit status 0. }
 function read_answer: string;
 
-{ Shows the factor's values and returns the number of the one chosen. }
+{ Shows the factor's values and returns the number of the one chosen: the
+  answer is the value's number or its name, in any letter case. }
 function choose(const name: string; const values: array of string): integer;
 
 { Asks for the value of a numeric factor.
@@ -28,6 +29,10 @@ implementation
 const
   AnswerLength = 200;
   KeptDigits = 60;
+  { What floor_to_hundredths found. }
+  NotANumber = 0;
+  Floored = 1;
+  TooLarge = 2;
 
 function read_answer: string;
 var
@@ -43,33 +48,76 @@ begin
   read_answer := answer;
 end;
 
+{ The answer without the blanks and tabs around it. }
+function trimmed(const answer: string): string;
+var
+  first, last: integer;
+begin
+  first := 1;
+  while (first <= length(answer)) and (answer[first] in [' ', #9]) do inc(first);
+  last := length(answer);
+  while (last >= first) and (answer[last] in [' ', #9]) do dec(last);
+  trimmed := copy(answer, first, last - first + 1);
+end;
+
+{ The number of the value that an answer chooses, 0 for none: a value's
+  name as it stands, else a value's number, else a name in any case. }
+function chosen_value(const values: array of string; const answer: string): integer;
+var
+  i, number: integer;
+  digits: boolean;
+begin
+  chosen_value := 0;
+  for i := high(values) downto 0 do
+    if values[i] = answer then chosen_value := i + 1;
+  if chosen_value <> 0 then exit;
+  digits := (length(answer) >= 1) and (length(answer) <= 4);
+  for i := 1 to length(answer) do
+    if not (answer[i] in ['0'..'9']) then digits := false;
+  if digits then
+  begin
+    number := 0;
+    for i := 1 to length(answer) do number := number * 10 + ord(answer[i]) - ord('0');
+    if (number >= 1) and (number <= length(values)) then
+    begin
+      chosen_value := number;
+      exit;
+    end;
+  end;
+  for i := high(values) downto 0 do
+    if lowercase(values[i]) = lowercase(answer) then chosen_value := i + 1;
+end;
+
 function choose(const name: string; const values: array of string): integer;
 var
-  i, choice, error: integer;
+  i, choice: integer;
 begin
   writeln(name, '?');
   for i := 0 to high(values) do
     writeln('  ', i + 1, '  ', values[i]);
   repeat
     write('choose 1 to ', length(values), ': ');
-    val(read_answer, choice, error);
-  until (error = 0) and (choice >= 1) and (choice <= length(values));
+    choice := chosen_value(values, trimmed(read_answer));
+  until choice <> 0;
   choose := choice;
 end;
 
-{ The number that text stands for, rounded down to hundredths, as decimal
-  text; false when the text is not a plain decimal number ([sign] digits
-  [. digits] [exponent]) of at most KeptDigits digits before the point. }
-function floor_to_hundredths(const text: string; var floor_text: string): boolean;
+{ Sets floor_text to the number that text stands for, rounded down to
+  hundredths, as decimal text, and returns Floored. Returns NotANumber when
+  the text is not a plain decimal number ([sign] digits [. digits]
+  [exponent], blanks around it), and TooLarge when it has more than
+  KeptDigits digits before the point, leading zeros not counted; floor_text
+  is then the number as it stands, or a number as far out on its side
+  within the range of extended. }
+function floor_to_hundredths(const text: string; var floor_text: string): integer;
 var
   digits, magnitude: string;
-  i, point, kept, size, d: integer;
-  exponent: longint;
-  negative, minus, inexact, seen_point: boolean;
+  i, point, kept, size, d, exponent: longint;
+  negative, minus, inexact, seen_point, seen_digit: boolean;
 begin
-  floor_to_hundredths := false;
+  floor_to_hundredths := NotANumber;
   i := 1;
-  while (i <= length(text)) and (text[i] = ' ') do inc(i);
+  while (i <= length(text)) and (text[i] in [' ', #9]) do inc(i);
   negative := false;
   if (i <= length(text)) and (text[i] in ['+', '-']) then
   begin
@@ -79,18 +127,22 @@ begin
   digits := '';
   point := 0;
   seen_point := false;
+  seen_digit := false;
   while (i <= length(text)) and ((text[i] in ['0'..'9']) or ((text[i] = '.') and not seen_point)) do
   begin
     if text[i] = '.' then
       seen_point := true
+    else if (text[i] = '0') and (digits = '') and not seen_point then
+      seen_digit := true { a leading zero changes nothing }
     else
     begin
+      seen_digit := true;
       digits := digits + text[i];
       if not seen_point then inc(point);
     end;
     inc(i);
   end;
-  if digits = '' then exit;
+  if not seen_digit then exit;
   if (i <= length(text)) and (text[i] in ['e', 'E']) then
   begin
     inc(i);
@@ -110,7 +162,18 @@ begin
     if minus then exponent := -exponent;
     point := point + exponent;
   end;
-  if (i <= length(text)) or (point > KeptDigits) then exit;
+  while (i <= length(text)) and (text[i] in [' ', #9]) do inc(i);
+  if i <= length(text) then exit;
+  if point > KeptDigits then
+  begin
+    if point > 4000 then
+      floor_text := '1e4000'
+    else
+      floor_text := trimmed(text);
+    if negative and (floor_text[1] <> '-') then floor_text := '-' + floor_text;
+    floor_to_hundredths := TooLarge;
+    exit;
+  end;
   { The digits before the point and in the first two places after it; any
     other digit that is not 0 is dropped. }
   kept := point + 2;
@@ -144,15 +207,28 @@ begin
   insert('.', magnitude, length(magnitude) - 1);
   if negative then magnitude := '-' + magnitude;
   floor_text := magnitude;
-  floor_to_hundredths := true;
+  floor_to_hundredths := Floored;
 end;
 
-{ The nearest real not below x. }
+{ The nearest real not below x; beyond the reals, the largest real on x's
+  side, which stands on x's side of every threshold. }
 function real_not_below(x: extended): real;
+const
+  LargestReal = 1.7976931348623157e308;
 var
   d, next: real;
   step: extended;
 begin
+  if x >= LargestReal then
+  begin
+    real_not_below := LargestReal;
+    exit;
+  end;
+  if x <= -LargestReal then
+  begin
+    real_not_below := -LargestReal;
+    exit;
+  end;
   d := x;
   if d < x then
   begin
@@ -174,12 +250,13 @@ var
   number: extended;
   error: integer;
 begin
+  { A decimal number only, as the knowledge base's own consultation takes
+    it: no hexadecimal, no infinity, no NaN. }
   repeat
     write(name, '? enter a number: ');
     answer := read_answer;
-    val(answer, number, error);
-  until error = 0;
-  if floor_to_hundredths(answer, floor_text) then val(floor_text, number, error);
+  until floor_to_hundredths(answer, floor_text) <> NotANumber;
+  val(floor_text, number, error);
   enter_number := real_not_below(number);
 end;
 

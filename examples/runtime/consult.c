@@ -18,6 +18,7 @@
  *
  * Written in C89 so that it builds wherever the generated file does.
  */
+#include <float.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,16 +27,19 @@
 #error "compile with -DKB_FUNCTION=<knowledge base name>, the function that fendlo wrote"
 #endif
 
+/* An answer is at most ANSWER_LENGTH characters; its buffer also holds the
+   line end and the terminating zero. */
 #define ANSWER_LENGTH 200
+#define ANSWER_BUFFER (ANSWER_LENGTH + 2)
 
 static int first_answer = 0;
 
-/* Reads one answer line without its line end; at the end of the input the
-   consultation cannot go on. */
+/* Reads one answer line without its line end, cut to ANSWER_LENGTH
+   characters; at the end of the input the consultation cannot go on. */
 static void read_answer(char *answer)
 {
     size_t length;
-    if (fgets(answer, ANSWER_LENGTH, stdin) == NULL) {
+    if (fgets(answer, ANSWER_BUFFER, stdin) == NULL) {
         printf("\n");
         fprintf(stderr, "consultation ended: no more answers\n");
         exit(0);
@@ -50,16 +54,60 @@ static void read_answer(char *answer)
     while (length > 0 && (answer[length - 1] == '\n' || answer[length - 1] == '\r')) {
         answer[--length] = '\0';
     }
+    if (length > ANSWER_LENGTH) {
+        answer[ANSWER_LENGTH] = '\0';
+    }
+}
+
+/* The answer without the blanks and tabs around it. */
+static char *trimmed(char *answer)
+{
+    size_t length;
+    while (*answer == ' ' || *answer == '\t') answer++;
+    length = strlen(answer);
+    while (length > 0 && (answer[length - 1] == ' ' || answer[length - 1] == '\t')) {
+        answer[--length] = '\0';
+    }
+    return answer;
+}
+
+/* Whether two names are the same, letter case aside. */
+static int same_in_any_case(const char *a, const char *b)
+{
+    for (; *a != '\0' && *b != '\0'; a++, b++) {
+        char x = *a >= 'A' && *a <= 'Z' ? (char)(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? (char)(*b - 'A' + 'a') : *b;
+        if (x != y) return 0;
+    }
+    return *a == *b;
+}
+
+/* The number of the value that an answer chooses, 0 for none: a value's
+   name as it stands, else a value's number, else a name in any case. */
+static int chosen_value(char **values, int count, const char *answer)
+{
+    size_t length = strlen(answer);
+    int i;
+    for (i = 1; i <= count; i++) {
+        if (strcmp(values[i], answer) == 0) return i;
+    }
+    if (length > 0 && length <= 4 && strspn(answer, "0123456789") == length) {
+        i = atoi(answer);
+        if (i >= 1 && i <= count) return i;
+    }
+    for (i = 1; i <= count; i++) {
+        if (same_in_any_case(values[i], answer)) return i;
+    }
+    return 0;
 }
 
 /* values[0] is the factor's name, values[1] to values[count] its values.
-   Returns the number of the value chosen. */
+   Returns the number of the value chosen: the answer is the value's number
+   or its name, in any letter case. */
 int findchar(char **values, int count)
 {
-    char answer[ANSWER_LENGTH];
-    char *end;
-    long choice;
-    int i;
+    char answer[ANSWER_BUFFER];
+    int i, choice;
 
     printf("%s?\n", values[0]);
     for (i = 1; i <= count; i++) {
@@ -69,9 +117,9 @@ int findchar(char **values, int count)
         printf("choose 1 to %d: ", count);
         fflush(stdout);
         read_answer(answer);
-        choice = strtol(answer, &end, 10);
-        if (end != answer && *end == '\0' && choice >= 1 && choice <= count) {
-            return (int)choice;
+        choice = chosen_value(values, count, trimmed(answer));
+        if (choice != 0) {
+            return choice;
         }
     }
 }
@@ -80,13 +128,18 @@ int findchar(char **values, int count)
 #define KEPT_DIGITS 60
 
 /* Writes the number that `text` stands for, rounded down to hundredths, as
-   decimal text into `out` (at least KEPT_DIGITS + 4 bytes); returns 0 when
-   the text is not a plain decimal number ([sign] digits [. digits]
-   [exponent]) of at most KEPT_DIGITS digits before the point. */
+   decimal text into `out` (at least KEPT_DIGITS + 4 bytes) and returns
+   FLOORED. Returns NOT_A_NUMBER when the text is not a plain decimal number
+   ([sign] digits [. digits] [exponent], blanks around it), and TOO_LARGE
+   when it has more than KEPT_DIGITS digits before the point, leading zeros
+   not counted: far beyond any float, as it stands. */
+#define NOT_A_NUMBER 0
+#define FLOORED 1
+#define TOO_LARGE 2
 static int floor_to_hundredths(const char *text, char *out)
 {
-    char digits[ANSWER_LENGTH];
-    int count = 0, point = 0, seen_point = 0, negative = 0, inexact = 0;
+    char digits[ANSWER_BUFFER];
+    int count = 0, point = 0, seen_point = 0, seen_digit = 0, negative = 0, inexact = 0;
     long exponent = 0;
     char magnitude[KEPT_DIGITS + 4];
     int kept, length, i, at;
@@ -96,23 +149,28 @@ static int floor_to_hundredths(const char *text, char *out)
     for (; (*text >= '0' && *text <= '9') || (*text == '.' && !seen_point); text++) {
         if (*text == '.') {
             seen_point = 1;
+        } else if (*text == '0' && count == 0 && !seen_point) {
+            seen_digit = 1; /* a leading zero changes nothing */
         } else {
+            seen_digit = 1;
             digits[count++] = *text;
             if (!seen_point) point++;
         }
     }
-    if (count == 0) return 0;
+    if (!seen_digit) return NOT_A_NUMBER;
     if (*text == 'e' || *text == 'E') {
         int minus = 0;
         text++;
         if (*text == '+' || *text == '-') minus = *text++ == '-';
-        if (!(*text >= '0' && *text <= '9')) return 0;
+        if (!(*text >= '0' && *text <= '9')) return NOT_A_NUMBER;
         for (; *text >= '0' && *text <= '9'; text++) {
             if (exponent < 100000L) exponent = exponent * 10 + (*text - '0');
         }
         point += (int)(minus ? -exponent : exponent);
     }
-    if (*text != '\0' || point > KEPT_DIGITS) return 0;
+    while (*text == ' ' || *text == '\t') text++;
+    if (*text != '\0') return NOT_A_NUMBER;
+    if (point > KEPT_DIGITS) return TOO_LARGE;
     /* The digits that stand before the point and in the first two places
        after it; any other digit that is not 0 is dropped. */
     kept = point + 2;
@@ -139,14 +197,15 @@ static int floor_to_hundredths(const char *text, char *out)
         out[at++] = magnitude[i];
     }
     out[at] = '\0';
-    return 1;
+    return FLOORED;
 }
 
-/* The nearest float that is not below d. */
+/* The nearest float that is not below d. Beyond the floats, d becomes an
+   infinity, which stands on d's side of every threshold. */
 static float float_not_below(double d)
 {
     float f = (float)d;
-    if ((double)f < d) {
+    if ((double)f < d && f >= -FLT_MAX) {
         /* d lies within half a step above f: the smallest change that
            moves f takes it to the next float. */
         double step = d - (double)f;
@@ -171,22 +230,21 @@ static float float_not_below(double d)
    floats are closer together than 0.01). */
 float findnum(char *name)
 {
-    char answer[ANSWER_LENGTH];
+    char answer[ANSWER_BUFFER];
     char floor_text[KEPT_DIGITS + 8];
-    char *end;
-    double number;
 
     for (;;) {
         printf("%s? enter a number: ", name);
         fflush(stdout);
         read_answer(answer);
-        number = strtod(answer, &end);
-        /* A NaN would fail both tests of a threshold. */
-        if (end != answer && *end == '\0' && number == number) {
-            if (floor_to_hundredths(answer, floor_text)) {
-                number = strtod(floor_text, NULL);
-            }
-            return float_not_below(number);
+        /* A decimal number only, as the knowledge base's own consultation
+           takes it: no hexadecimal, no infinity, no NaN (which would fail
+           both tests of a threshold). */
+        switch (floor_to_hundredths(answer, floor_text)) {
+        case FLOORED:
+            return float_not_below(strtod(floor_text, NULL));
+        case TOO_LARGE:
+            return float_not_below(strtod(answer, NULL));
         }
     }
 }
