@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/help_version.h"
+#include "console/output_file.h"
 #include "console/program_exit.h"
 #include "console/run_main.h"
 #include "kbdump/kbdump.h"
@@ -23,6 +24,17 @@ bool standard_output_goes_on() {
   return (flags >= 0 && (flags & O_APPEND) != 0) || ::lseek(1, 0, SEEK_CUR) != 0;
 }
 
+// The input file that standard output is (by its device and inode, links
+// followed), so that writing would change it; empty when it is none.
+std::string input_on_standard_output(const std::vector<std::string>& inputs) {
+  const auto out = console::identity_of("/dev/stdout");
+  if (!out) return {};
+  for (const std::string& input : inputs) {
+    if (console::identity_of(input) == out) return input;
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,6 +42,12 @@ int main(int argc, char** argv) {
   return console::run_main("kbdump", [&] {
     if (console::answer_help_or_version(args, kbdump::kHelp)) return 0;
     const auto errors = kbdump::make_error_console();
+    const std::vector<std::string> inputs = kbdump::input_files(args);
+    if (const std::string input = input_on_standard_output(inputs); !input.empty()) {
+      errors->write_line("kbdump: standard output is " + input +
+                         std::string(kbdump::kOutputIsInput));
+      return 99;
+    }
     if (standard_output_goes_on()) {
       const auto out = console::LineWriter::in_memory();
       const int code = kbdump::run_kbdump(args, *out, *errors);
