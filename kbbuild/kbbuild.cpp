@@ -1,5 +1,6 @@
 #include "kbbuild/kbbuild.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "console/program_exit.h"
 #include "console/text_file.h"
@@ -38,38 +40,74 @@ std::string read_whole(const std::string& path) {
 }
 
 // A file being built beside the one it replaces, removed unless kept.
+// Where the system can, it has no name until it is kept, so that a run
+// ended by any signal, SIGKILL too, leaves nothing beside the target.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& target) : target_(target) {
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
+    const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
+#ifdef O_TMPFILE
+    // Made with the user's modes, as any other file the user makes.
+    nameless_fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (nameless_fd_ >= 0) {
+      path_ = "/proc/self/fd/" + std::to_string(nameless_fd_);
+      return;
+    }
+#endif
+    path_ = new_name();
+    const int fd = ::mkstemp(path_.data());
     if (fd < 0) console::throw_io_failure(target.string(), errno);
     ::close(fd);
-    path_ = pattern;
   }
   ~TemporaryFile() {
-    if (!kept_) ::unlink(path_.c_str());
+    if (nameless_fd_ >= 0) ::close(nameless_fd_);
+    if (nameless_fd_ < 0 && !kept_) ::unlink(path_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const {
+    return path_;
+  }
   // Puts the file in its target's place.
   void keep() {
-    // mkstemp makes the file for its owner alone; a built file is readable
-    // as any other the user makes.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(path_.c_str(), 0666 & ~mask);
-    if (::rename(path_.c_str(), target_.c_str()) != 0)
-      console::throw_io_failure(target_.string(), errno);
+    if (nameless_fd_ >= 0) {
+      // A name for a moment, then the target's, which it replaces at once.
+      for (;;) {
+        std::string name = new_name();
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) console::throw_io_failure(target_.string(), errno);
+        ::close(fd);
+        ::unlink(name.c_str());
+        if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+          path_ = name;
+          break;
+        }
+        if (errno != EEXIST) console::throw_io_failure(target_.string(), errno);
+      }
+    } else {
+      // mkstemp makes the file for its owner alone; a built file is
+      // readable as any other the user makes.
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::chmod(path_.c_str(), 0666 & ~mask);
+    }
+    if (::rename(path_.c_str(), target_.c_str()) != 0) {
+      const int error = errno;
+      if (nameless_fd_ >= 0) ::unlink(path_.c_str());
+      console::throw_io_failure(target_.string(), error);
+    }
     kept_ = true;
   }
 
  private:
+  std::string new_name() const {
+    return (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
+  }
+
   fs::path target_;
   std::string path_;
+  int nameless_fd_ = -1;
   bool kept_ = false;
 };
 
