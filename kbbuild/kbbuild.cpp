@@ -50,8 +50,11 @@ class TemporaryFile {
     // Made with the user's modes, as any other file the user makes.
     nameless_fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (nameless_fd_ >= 0) {
+      // The writers open it again by its descriptor's name in /proc.
       path_ = "/proc/self/fd/" + std::to_string(nameless_fd_);
-      return;
+      if (::access(path_.c_str(), W_OK) == 0) return;
+      ::close(nameless_fd_);
+      nameless_fd_ = -1;
     }
 #endif
     path_ = new_name();
