@@ -121,9 +121,14 @@ bool PipedText::receive() {
   const bool to_memory = memory_.size() < memory_bound_;
   const std::size_t room =
       to_memory ? std::min(kReadBlock, memory_bound_ - memory_.size()) : kReadBlock;
+  if (++blocks_without_wait_ >= kBlocksBetweenWaits) {
+    blocks_without_wait_ = 0;
+    if (waiting_) waiting_();
+  }
   long long n;
   for (bool first = true;; first = false) {
     if (!readable(fd_, first ? 0 : kWaitingMs)) {
+      blocks_without_wait_ = 0;
       if (waiting_) waiting_();
       continue;
     }

@@ -23,6 +23,10 @@ class PipedText {
   static constexpr std::size_t kReadBlock = std::size_t{1} << 16;
   // While nothing arrives, `waiting` is called about this often.
   static constexpr int kWaitingMs = 50;
+  // While the pipe never runs dry (a line that does not end), `waiting`
+  // is called after so many blocks in a row, so the screen and the keys
+  // are still looked at.
+  static constexpr int kBlocksBetweenWaits = 16;
 
   // Reads descriptor `fd` (closed at the end when `owns_fd`); `name` names
   // it in failures. `memory_bound` is kMemoryBound but for tests.
@@ -36,9 +40,10 @@ class PipedText {
   // before `offset`. Waits for the pipe when `offset` has not arrived yet.
   std::size_t read_at(std::uint64_t offset, char* to, std::size_t size);
 
-  // Called before and during every wait for the pipe, in the waiting
-  // program's own thread: it may bring the screen up to date, look at the
-  // keys, or throw to give up the wait.
+  // Called before and during every wait for the pipe, and now and then
+  // while it is read without a pause, in the waiting program's own thread:
+  // it may bring the screen up to date, look at the keys, or throw to give
+  // up the wait.
   void set_waiting(std::function<void()> waiting) { waiting_ = std::move(waiting); }
 
   // How many bytes have arrived so far.
@@ -58,6 +63,7 @@ class PipedText {
   std::string memory_;  // the first bytes, up to the bound
   int spill_fd_ = -1;   // the rest, from the bound on
   std::uint64_t received_ = 0;
+  int blocks_without_wait_ = 0;
   bool ended_ = false;
   std::vector<char> block_;
 };

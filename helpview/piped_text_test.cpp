@@ -82,6 +82,27 @@ TEST(PipedText, BeyondTheBoundTheTextIsKeptInAFile) {
   EXPECT_EQ(bytes_at(text, sent.size(), 10), "");
 }
 
+// A writer that never pauses, with a line that does not end: the screen
+// and the keys are still looked at, and a key that leaves stops the
+// reading.
+TEST(PipedText, AReadThatNeverPausesStillLooksAtTheKeys) {
+  testkit::TempDir dir;
+  const std::size_t blocks = 4 * PipedText::kBlocksBetweenWaits;
+  testkit::write_file(dir.file("ZEROS"), std::string(blocks * PipedText::kReadBlock, '\0'));
+  const int fd = ::open(dir.file("ZEROS").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  PipedText text(fd, true, "standard input");
+  struct Left {};
+  int waits = 0;
+  text.set_waiting([&] {
+    if (++waits == 2) throw Left{};
+  });
+  EXPECT_THROW(bytes_at(text, blocks * PipedText::kReadBlock - 1, 1), Left);
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(text.received(), (2 * PipedText::kBlocksBetweenWaits - 1) * PipedText::kReadBlock)
+      << "read no further than the key that left";
+}
+
 TEST(PipedText, NoTemporaryFileIsAnIoFailure) {
   const char* old = std::getenv("TMPDIR");
   const std::string saved = old != nullptr ? old : "";

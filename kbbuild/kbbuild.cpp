@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "console/program_exit.h"
 #include "console/text_file.h"
@@ -54,15 +55,25 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 // A file being built beside the one it replaces, removed unless kept.
 class TemporaryFile {
  public:
-  // Made under a name that no file has (".LOAN.RUL.3f9a2c"), readable as
-  // any other file the user makes.
+  // Where the system can, the file has no name until it is kept, so that
+  // a run ended by any signal, SIGKILL too, leaves nothing beside the
+  // target; otherwise it is made under a name that no file has
+  // (".LOAN.RUL.3f9a2c"). Either way it is readable as any other file the
+  // user makes.
   explicit TemporaryFile(const fs::path& target) : target_(target) {
-    static std::mt19937 random{std::random_device{}()};
+#ifdef O_TMPFILE
+    const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
+    nameless_fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (nameless_fd_ >= 0) {
+      // The writers open it again by its descriptor's name in /proc.
+      path_ = "/proc/self/fd/" + std::to_string(nameless_fd_);
+      if (::access(path_.c_str(), W_OK) == 0) return;
+      ::close(nameless_fd_);
+      nameless_fd_ = -1;
+    }
+#endif
     for (int attempt = 0;; ++attempt) {
-      char suffix[8];
-      std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
-      const std::string candidate =
-          (target.parent_path() / ("." + target.filename().string() + "." + suffix)).string();
+      const std::string candidate = new_name();
       const int fd = ::open(candidate.c_str(), kCreateFlags, 0666);
       if (fd >= 0) {
         ::close(fd);
@@ -73,25 +84,62 @@ class TemporaryFile {
     }
   }
   ~TemporaryFile() {
+#ifdef O_TMPFILE
+    if (nameless_fd_ >= 0) {
+      ::close(nameless_fd_);
+      return;
+    }
+#endif
     std::error_code ignored;
     if (!kept_) fs::remove(path_, ignored);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const {
+    return path_;
+  }
   // Puts the file in its target's place (an existing file is replaced).
   void keep() {
+#ifdef O_TMPFILE
+    if (nameless_fd_ >= 0) {
+      // A name for a moment, then the target's, which it replaces at once.
+      for (int attempt = 0;; ++attempt) {
+        const std::string name = new_name();
+        if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+          path_ = name;
+          break;
+        }
+        if (errno != EEXIST || attempt == 100) console::throw_io_failure(target_.string(), errno);
+      }
+    }
+#endif
     std::error_code error;
     fs::rename(path_, target_, error);
-    if (error) console::throw_io_failure(target_.string(), error.value());
+    if (error) {
+#ifdef O_TMPFILE
+      if (nameless_fd_ >= 0) ::unlink(path_.c_str());
+#endif
+      console::throw_io_failure(target_.string(), error.value());
+    }
     kept_ = true;
   }
 
  private:
+  // A name beside the target that no file is likely to have.
+  std::string new_name() const {
+    static std::mt19937 random{std::random_device{}()};
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+    return (target_.parent_path() / ("." + target_.filename().string() + "." + suffix)).string();
+  }
+
   fs::path target_;
   std::string path_;
   bool kept_ = false;
+#ifdef O_TMPFILE
+  int nameless_fd_ = -1;
+#endif
 };
 
 // A file in the directory, named with a "/" between them on every system

@@ -50,6 +50,33 @@ TEST(KbbuildProgram, AFaultLeavesNoFileAndKeepsTheOldOnes) {
   EXPECT_EQ(testkit::read_file(dir.path() / "K.KBM"), "old master");
 }
 
+// A run killed outright (SIGKILL, or a signal it does not catch) while it
+// builds leaves no file of its own beside the targets: what it builds has
+// no name until it takes the target's.
+TEST(KbbuildProgram, AKilledRunLeavesNothingBehind) {
+  testkit::TempDir dir;
+  const std::string kbbuild = testkit::built_program("bin/kbbuild");
+  const std::string awk = testkit::source_file("bench/translate/make_kb.awk");
+  testkit::run_program({"/bin/sh",
+                        {"-c", "cd '" + dir.path().string() + "' && awk -f '" + awk + "' > B.kb"},
+                        std::nullopt,
+                        {}});
+  for (const std::string signal : {"KILL", "USR1", "TERM"}) {
+    for (const std::string delay : {"0.01", "0.05", "0.1"}) {
+      testkit::run_program(
+          {"/bin/sh",
+           {"-c", "cd '" + dir.path().string() + "' && { '" + kbbuild + "' B.kb & sleep " + delay +
+                      "; kill -" + signal + " $!; wait; }"},
+           std::nullopt,
+           {}});
+      for (const std::string& name : listing(dir.path())) {
+        EXPECT_TRUE(name == "B.kb" || name == "B.KBM" || name == "B.RUL")
+            << name << " after SIG" << signal << " at " << delay << " s";
+      }
+    }
+  }
+}
+
 TEST(KbbuildProgram, CommandLine) {
   testkit::TempDir dir;
   testkit::write_file(dir.path() / "K.kb", kGood);

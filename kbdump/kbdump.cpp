@@ -35,28 +35,55 @@ std::unique_ptr<console::Console> make_error_console() {
   return std::make_unique<ErrorConsole>();
 }
 
-int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
-               console::Console& errors) {
+namespace {
+
+// What the command line asks for; `unknown_option` is the first argument
+// that looks like an option and is not one.
+struct Request {
   std::string format = "kb";
   std::vector<std::string> names;
+  std::string unknown_option;
+};
+
+Request read_request(const std::vector<std::string>& args) {
+  Request request;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--format" && i + 1 < args.size()) {
-      format = args[++i];
+      request.format = args[++i];
     } else if (args[i].starts_with("--format=")) {
-      format = args[i].substr(9);
+      request.format = args[i].substr(9);
     } else if (args[i].starts_with("--")) {
-      errors.write_line("kbdump: " + std::string(kUnknownOption) + args[i]);
-      errors.write_line(kUsageLine);
-      return 2;
+      if (request.unknown_option.empty()) request.unknown_option = args[i];
     } else {
-      names.push_back(args[i]);
+      request.names.push_back(args[i]);
     }
+  }
+  return request;
+}
+
+}  // namespace
+
+std::vector<std::string> input_files(const std::vector<std::string>& args) {
+  const Request request = read_request(args);
+  if (request.names.size() != 1) return {};
+  return {request.names[0] + ".KBM", request.names[0] + ".RUL"};
+}
+
+int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
+               console::Console& errors) {
+  const Request request = read_request(args);
+  const std::string& format = request.format;
+  if (!request.unknown_option.empty()) {
+    errors.write_line("kbdump: " + std::string(kUnknownOption) + request.unknown_option);
+    errors.write_line(kUsageLine);
+    return 2;
   }
   if (format != "kb" && format != "json" && format != "dot") {
     errors.write_line("kbdump: " + std::string(kUnknownFormat) + format);
     errors.write_line(kUsageLine);
     return 2;
   }
+  const std::vector<std::string>& names = request.names;
   if (names.size() != 1) {
     errors.write_line(kUsageLine);
     return 2;

@@ -17,6 +17,10 @@ namespace kbdump {
 int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
                console::Console& errors);
 
+// The files that a run with these arguments reads (kbname.KBM and
+// kbname.RUL); none when the arguments name no single knowledge base.
+std::vector<std::string> input_files(const std::vector<std::string>& args);
+
 // Writes the knowledge base of `master` and `rules` in `format` ("kb",
 // "json" or "dot") to `out`: what run_kbdump does once it has opened the
 // files. Returns 0, or 99 after a report on `errors`.

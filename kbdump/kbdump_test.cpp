@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -466,6 +467,40 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
   const auto help =
       testkit::run_program({testkit::built_program("bin/kbdump"), {"--help"}, std::nullopt, {}});
   EXPECT_EQ(help.out.find("Usage: kbdump [--format kb|json|dot] kbname\n"), 0u);
+}
+
+// Standard output that is one of the two inputs (opened without emptying,
+// appended to, or through a link) is refused, and the input stays whole.
+TEST(KbdumpProgram, StandardOutputThatIsAnInputIsRefused) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "a Windows program has no /dev/stdout";
+  testkit::TempDir dir;
+  const std::string kbdump = testkit::built_program("bin/kbdump");
+  struct Case {
+    std::string redirection;
+    std::string input;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"1<>AGE.KBM", "AGE.KBM"},
+           {"1<>AGE.RUL", "AGE.RUL"},
+           {">>AGE.RUL", "AGE.RUL"},
+           {"1<>LINK", "AGE.KBM"},
+           {">>HARD", "AGE.RUL"},
+       }) {
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    testkit::write_file(dir.path() / "AGE.KBM", example("AGE.KBM"));
+    testkit::write_file(dir.path() / "AGE.RUL", example("AGE.RUL"));
+    std::filesystem::create_symlink("AGE.KBM", dir.path() / "LINK");
+    std::filesystem::create_hard_link(dir.path() / "AGE.RUL", dir.path() / "HARD");
+    const auto run =
+        sh("cd '" + dir.path().string() + "' && '" + kbdump + "' AGE " + c.redirection);
+    EXPECT_EQ(run.exit_code, 99) << c.redirection;
+    EXPECT_EQ(run.err, "kbdump: standard output is AGE." + c.input.substr(4) +
+                           ", which it reads: nothing is written\n")
+        << c.redirection;
+    EXPECT_EQ(testkit::read_file(dir.path() / "AGE.KBM"), example("AGE.KBM")) << c.redirection;
+    EXPECT_EQ(testkit::read_file(dir.path() / "AGE.RUL"), example("AGE.RUL")) << c.redirection;
+  }
 }
 
 // A misspelt factor in the rule file: the reader's two lines, exit 99.

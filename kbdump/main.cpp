@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "console/help_version.h"
+#include "console/output_file.h"
 #include "console/program_exit.h"
 #include "console/run_main.h"
 #include "kbdump/kbdump.h"
@@ -50,6 +51,17 @@ bool standard_output_goes_on() {
 
 #endif
 
+// The input file that standard output is (by its device and inode, links
+// followed), so that writing would change it; empty when it is none.
+std::string input_on_standard_output(const std::vector<std::string>& inputs) {
+  const auto out = console::identity_of("/dev/stdout");
+  if (!out) return {};
+  for (const std::string& input : inputs) {
+    if (console::identity_of(input) == out) return input;
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +69,12 @@ int main(int argc, char** argv) {
   return console::run_main("kbdump", [&] {
     if (console::answer_help_or_version(args, kbdump::kHelp)) return 0;
     const auto errors = kbdump::make_error_console();
+    const std::vector<std::string> inputs = kbdump::input_files(args);
+    if (const std::string input = input_on_standard_output(inputs); !input.empty()) {
+      errors->write_line("kbdump: standard output is " + input +
+                         std::string(kbdump::kOutputIsInput));
+      return 99;
+    }
     if (standard_output_goes_on()) {
       const auto out = console::LineWriter::in_memory();
       const int code = kbdump::run_kbdump(args, *out, *errors);

@@ -31,7 +31,8 @@ inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "the knowledge base is written"},
     {"99",
      "the files cannot be read as a knowledge base, or hold what a\n"
-     "description cannot say (the reason on standard error)"},
+     "description cannot say, or standard output is one of them (the\n"
+     "reason on standard error)"},
 };
 inline constexpr console::ProgramHelp kHelp = {
     .program = "kbdump",
@@ -47,6 +48,8 @@ inline constexpr std::string_view kUsageLine =
     "usage: kbdump [--format kb|json|dot] kbname (kbdump --help tells more)";
 inline constexpr std::string_view kUnknownOption = "unknown option ";
 inline constexpr std::string_view kUnknownFormat = "unknown format ";
+// After "kbdump: standard output is " and the name of an input file.
+inline constexpr std::string_view kOutputIsInput = ", which it reads: nothing is written";
 // Before the reason a knowledge base cannot be described.
 inline constexpr std::string_view kCannotDescribe = "cannot be described: ";
 
