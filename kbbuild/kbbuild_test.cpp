@@ -54,6 +54,10 @@ TEST(KbbuildProgram, AFaultLeavesNoFileAndKeepsTheOldOnes) {
 // builds leaves no file of its own beside the targets: what it builds has
 // no name until it takes the target's.
 TEST(KbbuildProgram, AKilledRunLeavesNothingBehind) {
+  if (testkit::windows_programs()) {
+    GTEST_SKIP() << "Windows makes no file without a name: a run killed there leaves its "
+                    "temporary file beside the target";
+  }
   testkit::TempDir dir;
   const std::string kbbuild = testkit::built_program("bin/kbbuild");
   const std::string awk = testkit::source_file("bench/translate/make_kb.awk");
