@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "kbbuild/escape.h"
@@ -79,7 +80,20 @@ class TreeWriter final : public TreeVisitor {
     const auto word = [&](std::size_t i) {
       return words[i].empty() ? std::string_view("-") : words[i];
     };
-    // Mostly a leaf has one result: its line in one piece.
+    // Mostly a leaf has one result under a small margin: its line in
+    // fixed copies (a run of blanks, then the word's room, each written
+    // over by what follows it).
+    if (words.size() == 1 && !words[0].empty() && indent_ <= kShortMargin) {
+      char* at = d_.out.room(kShortMargin + Results::kRoom);
+      if (at != nullptr) {
+        std::memcpy(at, kBlanks, kShortMargin);
+        at += indent_;
+        std::memcpy(at, words.room(0), Results::kRoom);
+        at += words[0].size();
+        std::memcpy(at, "\r\n", 2);
+        return d_.out.commit(at + 2);
+      }
+    }
     if (words.size() == 1) return kbread::write_line(d_.out, {kbread::blanks(indent_), word(0)});
     kbread::write_pieces(d_.out, {kbread::blanks(indent_), word(0)});
     for (std::size_t i = 1; i < words.size(); ++i) kbread::write_pieces(d_.out, {" & ", word(i)});
@@ -89,6 +103,9 @@ class TreeWriter final : public TreeVisitor {
 
  private:
   Dump& d_;
+  static constexpr std::size_t kShortMargin = 16;
+  static constexpr char kBlanks[] = "                ";
+  static_assert(sizeof kBlanks == kShortMargin + 1);
   std::vector<std::string> names_;  // by factor, as a question writes them
   std::size_t indent_ = 0;
 };

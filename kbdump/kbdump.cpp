@@ -1,5 +1,6 @@
 #include "kbdump/kbdump.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -61,12 +62,21 @@ Request read_request(const std::vector<std::string>& args) {
   return request;
 }
 
+// The knowledge base's name, as the translators take it: cut before a full
+// stop ("AGE.KBM" names AGE), in the file's name only, so that a directory
+// such as "../kbs/" keeps its own.
+std::string base_name(const std::string& kbname) {
+  const std::size_t file = kbname.find_last_of('/') + 1;
+  return kbname.substr(0, std::min(kbname.find('.', file), kbname.size()));
+}
+
 }  // namespace
 
 std::vector<std::string> input_files(const std::vector<std::string>& args) {
   const Request request = read_request(args);
   if (request.names.size() != 1) return {};
-  return {request.names[0] + ".KBM", request.names[0] + ".RUL"};
+  const std::string kbname = base_name(request.names[0]);
+  return {kbname + ".KBM", kbname + ".RUL"};
 }
 
 int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
@@ -88,7 +98,7 @@ int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
     errors.write_line(kUsageLine);
     return 2;
   }
-  const std::string& kbname = names[0];
+  const std::string kbname = base_name(names[0]);
   try {
     const kbread::MasterFile master = kbread::MasterFile::load(errors, kbname + ".KBM");
     const auto rules = kbread::open_rule_file(errors, kbname + ".RUL");

@@ -441,8 +441,11 @@ TEST(KbdumpJson, ValidAndWalksToEveryRule) {
 
 TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
   testkit::TempDir dir;
-  testkit::write_file(dir.path() / "AGE.KBM", example("AGE.KBM"));
-  testkit::write_file(dir.path() / "AGE.RUL", example("AGE.RUL"));
+  std::filesystem::create_directory(dir.path() / "d.x");
+  for (const char* at : {"", "d.x/"}) {
+    testkit::write_file(dir.path() / (std::string(at) + "AGE.KBM"), example("AGE.KBM"));
+    testkit::write_file(dir.path() / (std::string(at) + "AGE.RUL"), example("AGE.RUL"));
+  }
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -452,6 +455,12 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
   for (const Case& c : std::vector<Case>{
            {{"--format", "json", "AGE"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
            {{"--format=dot", "AGE"}, 0, "digraph \"kb\" {\r\n", ""},
+           // The name is cut before a full stop, in the file's name only.
+           {{"--format", "json", "AGE.KBM"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
+           {{"--format", "json", "d.x/AGE.RUL"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
+           {{"./AGE."}, 0, "; AGE, written by kbdump", ""},
+           {{"AGE.X.Y"}, 0, "; AGE, written by kbdump", ""},
+           {{"d.x/NONE.KBM"}, 99, "", "ERROR: d.x/NONE.KBM file not found\n"},
            {{"--bogus", "AGE"}, 2, "", "kbdump: unknown option '--bogus'\nTry 'kbdump --help'"},
            {{"--format", "xml", "AGE"}, 2, "", "kbdump: unknown format xml\n"},
            {{}, 2, "", "usage: kbdump [--format kb|json|dot] kbname"},

@@ -1,7 +1,12 @@
 #include "kbdump/knowledge_base.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "console/silent_console.h"
 #include "kbbuild/description.h"
@@ -205,6 +210,40 @@ std::string threshold_as_written(std::string_view line) {
   return {};
 }
 
+// What the walk asks of every rule line, found in one pass over it: a
+// "??" (a question) and an "&" (a further result), as the reader's tests
+// find them.
+struct LineMarks {
+  bool question = false;
+  bool continuation = false;
+};
+
+LineMarks line_marks(std::string_view line) {
+  const std::size_t n = line.size();
+#ifdef __SSE2__
+  // A line of 16 to 64 bytes: a bit for each byte that is "?" and one for
+  // each "&", from chunks of 16 bytes (the last one ending at the line's
+  // end, over the one before it).
+  if (n >= 16 && n <= 64) {
+    const __m128i question = _mm_set1_epi8('?');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    std::uint64_t q = 0;
+    std::uint64_t a = 0;
+    for (std::size_t i = 0;; i += 16) {
+      if (i + 16 > n) i = n - 16;
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+      q |= static_cast<std::uint64_t>(
+               static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, question))))
+           << i;
+      a |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, ampersand)));
+      if (i + 16 == n) break;
+    }
+    return {(q & (q >> 1)) != 0, a != 0};
+  }
+#endif
+  return {line.find("??") != std::string_view::npos, line.find('&') != std::string_view::npos};
+}
+
 struct Walk {
   const KnowledgeBase& kb;
   kbread::RuleReader& reader;
@@ -215,10 +254,12 @@ struct Walk {
   // Reads thresholds with the other translators' limits, silently.
   console::TextFileReader& no_file;
   kbread::RuleReader other;
-  Results words;  // a leaf's results
+  Results words;    // a leaf's results
+  LineMarks marks;  // of the rule line
 
   void read_line() {
     reader.read_rule_line();
+    marks = line_marks(reader.line());
     ++line_number;
   }
   std::string at_line() const { return rules.name() + " line " + std::to_string(line_number); }
@@ -302,16 +343,16 @@ struct Walk {
 
   // branch = question-line node | result-line { continuation-line }
   void branch(int depth) {
-    if (reader.is_question_line()) {
+    if (marks.question) {
       reader.parse_question(kbread::kQuestionStart);
       node(question_factor(), depth + 1);
       return;
     }
     words.clear();
-    words.add(reader.last_word());
+    words.add(reader.line(), reader.last_word());
     read_line();
-    while (reader.is_continuation_line()) {
-      words.add(reader.last_word());
+    while (marks.continuation) {
+      words.add(reader.line(), reader.last_word());
       read_line();
     }
     visitor.results(words);
@@ -327,7 +368,7 @@ void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, consol
   console::SilentConsole silent;
   Walk walk{kb, reader, rules,    visitor,
             0,  loose,  *no_file, kbread::RuleReader(master, silent, *no_file),
-            {}};
+            {}, {}};
   reader.restart();
   for (int i = 0; i <= kbread::kHeadingLines; ++i) walk.read_line();
   reader.parse_question(kbread::kRootQuestionStart);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,23 +86,51 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
 // allocation; an empty word where a line has none.
 class Results {
  public:
-  std::size_t size() const { return words_.size(); }
+  // A word's room: its bytes first, then bytes that belong to no word, so
+  // that a writer may copy the room whole and count the word's alone.
+  static constexpr std::size_t kRoom = 16;
+  static_assert(kRoom >= kbread::kNameLength);
+
+  std::size_t size() const { return size_; }
   std::string_view operator[](std::size_t i) const {
-    return std::string_view(words_[i].text, words_[i].size);
+    const Word& w = word(i);
+    return std::string_view(w.text, w.size);
   }
-  void clear() { words_.clear(); }
-  void add(std::string_view word) {
-    Word& w = words_.emplace_back();
-    w.size = static_cast<unsigned char>(std::min(word.size(), sizeof w.text));
-    for (std::size_t i = 0; i < w.size; ++i) w.text[i] = word[i];
+  // Word i's room of kRoom bytes.
+  const char* room(std::size_t i) const { return word(i).text; }
+  void clear() {
+    size_ = 0;
+    more_.clear();
+  }
+  // A word of `line` (a view into it): when the line holds a name's
+  // length up to the word's end, those bytes are taken in fixed copies.
+  [[gnu::always_inline]] void add(std::string_view line, std::string_view word) {
+    Word& w = size_ < kInline ? inline_[size_] : more_.emplace_back();
+    ++size_;
+    constexpr std::size_t kName = kbread::kNameLength;
+    const std::size_t n = std::min(word.size(), kName);
+    w.size = static_cast<unsigned char>(n);
+    const char* end = word.data() + n;
+    if (static_cast<std::size_t>(end - line.data()) >= kName) {
+      char ends[kName + kRoom] = {};  // the word ends at kName
+      std::memcpy(ends, end - kName, kName);
+      std::memcpy(w.text, ends + kName - n, kRoom);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) w.text[i] = word[i];
+    }
   }
 
  private:
   struct Word {
-    char text[kbread::kNameLength];
+    char text[kRoom];
     unsigned char size;
   };
-  std::vector<Word> words_;
+  const Word& word(std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+  // Mostly a leaf has one or two results.
+  static constexpr std::size_t kInline = 4;
+  Word inline_[kInline];
+  std::vector<Word> more_;
+  std::size_t size_ = 0;
 };
 
 // What a walk over the tree meets, in the rule file's order.
