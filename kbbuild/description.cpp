@@ -47,16 +47,13 @@ class Lines {
   explicit Lines(std::string_view text) : rest_(text.substr(0, text.find('\x1A'))) {}
   bool next(Line& line) {
     if (rest_.empty()) return false;
-    // A line feed ends a line, or a carriage return before it.
-    const void* lf = std::memchr(rest_.data(), '\n', rest_.size());
-    const std::size_t to_lf =
-        lf == nullptr ? rest_.size()
-                      : static_cast<std::size_t>(static_cast<const char*>(lf) - rest_.data());
-    const void* cr = std::memchr(rest_.data(), '\r', to_lf);
-    std::size_t end = cr == nullptr
-                          ? to_lf
-                          : static_cast<std::size_t>(static_cast<const char*>(cr) - rest_.data());
-    if (end == rest_.size()) end = std::string_view::npos;
+    // A line feed ends a line, or a carriage return before it. Lines are
+    // short: one look at each byte costs less than a search for each end.
+    const char* at = rest_.data();
+    const std::size_t size = rest_.size();
+    std::size_t end = 0;
+    while (end < size && at[end] != '\n' && at[end] != '\r') ++end;
+    if (end == size) end = std::string_view::npos;
     line = {rest_.substr(0, end), ++number_};
     if (end == std::string_view::npos) {
       rest_ = {};
@@ -100,6 +97,8 @@ struct Frame {
   TreeQuestion question;
   std::string prefix;  // the drawing in front of its branches
   const Factor* factor = nullptr;
+  // Its branches' labels (empty where a branch is labelled by its number).
+  const std::vector<std::string_view>* labels = nullptr;
 };
 
 // The state of one reading.
@@ -110,6 +109,7 @@ struct Reading {
   std::vector<PendingText> texts;
   std::set<std::pair<int, int>> text_keys;  // of the blocks so far (the memo as -1, 0)
   std::string scratch;                      // a result's bytes when it holds escapes
+  std::string inner;                        // the drawing before further results
   std::size_t names_bytes = 0;
   std::size_t text_bytes = 0;
   bool result_seen = false;
@@ -118,6 +118,8 @@ struct Reading {
   std::vector<Frame> frames;
   // Test-kit trees: the branches each question line has, by line number.
   std::map<std::size_t, std::size_t> given_branches;
+  // Each factor's branch labels, by factor, once the tree begins.
+  std::vector<std::vector<std::string_view>> labels;
 
   [[noreturn]] void fault(const Line& line, std::size_t index, std::string_view message) const {
     throw DescriptionError(
@@ -383,8 +385,10 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   }
   const auto write_head = [&] {
     if (parent_frame == nullptr) return;
+    const auto* labels = parent_frame->labels;
     write_branch_head(r.rules, parent_frame->prefix, parent_frame->question,
-                      parent_frame->factor ? &parent_frame->factor->values : nullptr, k, last);
+                      labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(),
+                      k, last);
   };
   if (is_question) {
     const Factor* factor = nullptr;
@@ -396,15 +400,26 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     if (!r.options.test_extensions && r.frames.size() == static_cast<std::size_t>(kMaxNesting)) {
       r.fault(line, item.indent, kNestedTooDeeply);
     }
-    std::string inner = parent_frame ? inner_prefix(parent_frame->prefix, last) : std::string();
+    std::string inner;
+    if (parent_frame) inner_prefix(parent_frame->prefix, last, inner);
     Frame frame{item.indent, line, 0, 0, std::move(q), std::move(inner), factor};
     frame.expected = expected_branches(r, item, frame.question, factor);
+    if (factor != nullptr)
+      frame.labels = &r.labels[static_cast<std::size_t>(factor - r.kb.factors.data())];
     r.frames.push_back(std::move(frame));
     return;
   }
   // results = result { " & " result }; a result is a word, or "-" for none.
+  // Mostly a branch holds one word and nothing else.
+  std::size_t word = 0;
+  while (word < text.size() && tree_word_char(static_cast<unsigned char>(text[word]))) ++word;
+  if (word == text.size() && word <= kNameLength) {
+    write_head();
+    kbread::write_line(r.rules, {text});
+    return;
+  }
   std::string_view rest = text;
-  std::string inner;
+  std::string& inner = r.inner;
   bool first = true;
   while (true) {
     const auto amp = rest.find(" & ");
@@ -420,7 +435,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
       write_head();
       kbread::write_line(r.rules, {result});
       if (amp != std::string_view::npos)
-        inner = inner_prefix(parent_frame ? parent_frame->prefix : std::string(), last);
+        inner_prefix(parent_frame ? parent_frame->prefix : std::string(), last, inner);
     } else {
       write_continuation_line(r.rules, inner, result);
     }
@@ -461,8 +476,21 @@ int memo_key(const std::vector<Factor>& factors) {
 
 Description read_description(std::string_view text, std::string name, console::LineWriter& rules,
                              ReadOptions options) {
-  Reading r{
-      {std::move(name), {}, {}}, rules, options, {}, {}, {}, 0, 0, false, false, false, {}, {}};
+  Reading r{{std::move(name), {}, {}},
+            rules,
+            options,
+            {},
+            {},
+            {},
+            {},
+            0,
+            0,
+            false,
+            false,
+            false,
+            {},
+            {},
+            {}};
   Lines lines(text);
   bool tree = false;
   Line line;
@@ -491,6 +519,11 @@ Description read_description(std::string_view text, std::string name, console::L
   if (tree) {
     if (!r.result_seen && !options.test_extensions) {
       r.fault(line, 0, kTreeWithoutResult);
+    }
+    for (const auto& factor : r.kb.factors) {
+      auto& labels = r.labels.emplace_back();
+      for (const auto& value : factor.values)
+        labels.push_back(tree_label_drawable(value) ? std::string_view(value) : std::string_view());
     }
     std::vector<TreeItem> items;
     Line item;
