@@ -1,6 +1,7 @@
 #include "kbbuild/description.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <set>
@@ -11,6 +12,10 @@
 #include "kbbuild/tree_drawing.h"
 #include "kbread/output_line.h"
 #include "kbread/rule_file.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kbbuild {
 namespace {
@@ -24,6 +29,53 @@ std::string_view trim(std::string_view s) {
 
 inline bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
+}
+
+// Where the first byte that `stops` stands in the text (its size if none):
+// sixteen bytes at a time where the processor can, since a tree's lines
+// are mostly blanks of indentation before a short word.
+template <typename Stops, typename Mask>
+std::size_t scan(std::string_view s, Stops stops, [[maybe_unused]] Mask mask) {
+  const char* at = s.data();
+  const std::size_t size = s.size();
+  std::size_t i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    const auto found = static_cast<unsigned>(mask(block));
+    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
+  while (i < size && !stops(at[i])) ++i;
+  return i;
+}
+
+// The first CR or LF.
+std::size_t line_end(std::string_view s) {
+  return scan(
+      s, [](char c) { return c == '\n' || c == '\r'; },
+      [](auto block) {
+#ifdef __SSE2__
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+#else
+        return block;
+#endif
+      });
+}
+
+// The first byte that is not a blank, or npos.
+std::size_t first_not_blank(std::string_view s) {
+  const std::size_t at = scan(
+      s, [](char c) { return c != ' '; },
+      [](auto block) {
+#ifdef __SSE2__
+        return ~_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))) & 0xFFFF;
+#else
+        return block;
+#endif
+      });
+  return at == s.size() ? std::string_view::npos : at;
 }
 
 bool is_word(std::string_view s) {
@@ -47,13 +99,10 @@ class Lines {
   explicit Lines(std::string_view text) : rest_(text.substr(0, text.find('\x1A'))) {}
   bool next(Line& line) {
     if (rest_.empty()) return false;
-    // A line feed ends a line, or a carriage return before it. Lines are
-    // short: one look at each byte costs less than a search for each end.
-    const char* at = rest_.data();
-    const std::size_t size = rest_.size();
-    std::size_t end = 0;
-    while (end < size && at[end] != '\n' && at[end] != '\r') ++end;
-    if (end == size) end = std::string_view::npos;
+    // A line feed ends a line, or a carriage return before it: one pass
+    // looks for both.
+    std::size_t end = line_end(rest_);
+    if (end == rest_.size()) end = std::string_view::npos;
     line = {rest_.substr(0, end), ++number_};
     if (end == std::string_view::npos) {
       rest_ = {};
@@ -528,7 +577,7 @@ Description read_description(std::string_view text, std::string name, console::L
     std::vector<TreeItem> items;
     Line item;
     while (lines.next(item)) {
-      const std::size_t indent = item.text.find_first_not_of(' ');
+      const std::size_t indent = first_not_blank(item.text);
       if (indent == std::string_view::npos || item.text[indent] == ';') continue;
       const TreeItem tree_item{item, indent};
       if (options.test_extensions) {
