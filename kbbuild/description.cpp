@@ -64,10 +64,13 @@ std::size_t line_end(std::string_view s) {
       });
 }
 
-// The first byte that is not a blank, or npos.
-std::size_t first_not_blank(std::string_view s) {
+// The first byte of a line that is not a blank, or npos. The text goes on
+// to `text_end` after the line, so that a short line is looked at in
+// blocks too: its end is a byte that is not a blank, or the text's.
+std::size_t first_not_blank(std::string_view line, const char* text_end) {
   const std::size_t at = scan(
-      s, [](char c) { return c != ' '; },
+      std::string_view(line.data(), static_cast<std::size_t>(text_end - line.data())),
+      [](char c) { return c != ' '; },
       [](auto block) {
 #ifdef __SSE2__
         return ~_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))) & 0xFFFF;
@@ -75,7 +78,7 @@ std::size_t first_not_blank(std::string_view s) {
         return block;
 #endif
       });
-  return at == s.size() ? std::string_view::npos : at;
+  return at >= line.size() ? std::string_view::npos : at;
 }
 
 bool is_word(std::string_view s) {
@@ -459,14 +462,6 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     return;
   }
   // results = result { " & " result }; a result is a word, or "-" for none.
-  // Mostly a branch holds one word and nothing else.
-  std::size_t word = 0;
-  while (word < text.size() && tree_word_char(static_cast<unsigned char>(text[word]))) ++word;
-  if (word == text.size() && word <= kNameLength) {
-    write_head();
-    kbread::write_line(r.rules, {text});
-    return;
-  }
   std::string_view rest = text;
   std::string& inner = r.inner;
   bool first = true;
@@ -492,6 +487,31 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     if (amp == std::string_view::npos) break;
     rest.remove_prefix(amp + 3);
   }
+}
+
+// A result word and nothing else (what most branches hold).
+bool one_word(std::string_view text) {
+  std::size_t word = 0;
+  while (word < text.size() && tree_word_char(static_cast<unsigned char>(text[word]))) ++word;
+  return word == text.size() && word <= kNameLength;
+}
+
+// The common tree line in short: the next branch of the open question on
+// top, holding one word. False for any other line, which
+// read_tree_item() then reads (and checks) whole.
+bool read_plain_branch(Reading& r, const TreeItem& item) {
+  if (r.frames.empty()) return false;
+  Frame& parent = r.frames.back();
+  const std::string_view text = item.line.text.substr(item.indent);
+  if (item.indent != parent.indent + 2 || parent.seen == parent.expected || !one_word(text))
+    return false;
+  const std::size_t k = parent.seen++;
+  const auto* labels = parent.labels;
+  write_branch_head(r.rules, parent.prefix, parent.question,
+                    labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(), k,
+                    parent.seen == parent.expected);
+  kbread::write_line(r.rules, {text});
+  return true;
 }
 
 // Test-kit trees take their questions' branches as given: count them.
@@ -577,12 +597,12 @@ Description read_description(std::string_view text, std::string name, console::L
     std::vector<TreeItem> items;
     Line item;
     while (lines.next(item)) {
-      const std::size_t indent = first_not_blank(item.text);
+      const std::size_t indent = first_not_blank(item.text, text.data() + text.size());
       if (indent == std::string_view::npos || item.text[indent] == ';') continue;
       const TreeItem tree_item{item, indent};
       if (options.test_extensions) {
         items.push_back(tree_item);
-      } else {
+      } else if (!read_plain_branch(r, tree_item)) {
         read_tree_item(r, tree_item);
       }
     }

@@ -1,5 +1,7 @@
 #include "kbbuild/tree_drawing.h"
 
+#include <cstring>
+
 #include "kbread/output_line.h"
 
 namespace kbbuild {
@@ -8,6 +10,7 @@ namespace {
 constexpr std::string_view kVertical = "\xB3";
 constexpr std::string_view kBranch = "\xC3\xC4\xC4\xC4 ";
 constexpr std::string_view kLastBranch = "\xC0\xC4\xC4\xC4 ";
+static_assert(kBranch.size() == 5 && kLastBranch.size() == 5);
 // The drawing stops growing at this width: a numeric test's threshold then
 // stands early enough in its line for every translator to read it whole.
 constexpr std::size_t kMaxPrefix = 80;
@@ -41,7 +44,16 @@ void write_branch_head(console::LineWriter& out, const std::string& prefix,
       break;
   }
   if (!label.empty()) {
-    kbread::write_pieces(out, {prefix, connector, label, ": "});
+    // The most common head of all: its two fixed pieces copied as what
+    // they are, five bytes and two.
+    char* at = out.room(prefix.size() + 5 + label.size() + 2);
+    if (at == nullptr) return kbread::write_pieces(out, {prefix, connector, label, ": "});
+    kbread::detail::put(at, prefix.data(), prefix.size());
+    std::memcpy(at, connector.data(), 5);
+    at += 5;
+    kbread::detail::put(at, label.data(), label.size());
+    std::memcpy(at, ": ", 2);
+    out.commit(at + 2);
   } else {
     kbread::write_pieces(out, {prefix, connector, "value", std::to_string(k + 1), ": "});
   }
