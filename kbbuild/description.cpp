@@ -1,6 +1,7 @@
 #include "kbbuild/description.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <set>
@@ -11,6 +12,10 @@
 #include "kbbuild/tree_drawing.h"
 #include "kbread/output_line.h"
 #include "kbread/rule_file.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kbbuild {
 namespace {
@@ -24,6 +29,56 @@ std::string_view trim(std::string_view s) {
 
 inline bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
+}
+
+// Where the first byte that `stops` stands in the text (its size if none):
+// sixteen bytes at a time where the processor can, since a tree's lines
+// are mostly blanks of indentation before a short word.
+template <typename Stops, typename Mask>
+std::size_t scan(std::string_view s, Stops stops, [[maybe_unused]] Mask mask) {
+  const char* at = s.data();
+  const std::size_t size = s.size();
+  std::size_t i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    const auto found = static_cast<unsigned>(mask(block));
+    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
+  while (i < size && !stops(at[i])) ++i;
+  return i;
+}
+
+// The first CR or LF.
+std::size_t line_end(std::string_view s) {
+  return scan(
+      s, [](char c) { return c == '\n' || c == '\r'; },
+      [](auto block) {
+#ifdef __SSE2__
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+#else
+        return block;
+#endif
+      });
+}
+
+// The first byte of a line that is not a blank, or npos. The text goes on
+// to `text_end` after the line, so that a short line is looked at in
+// blocks too: its end is a byte that is not a blank, or the text's.
+std::size_t first_not_blank(std::string_view line, const char* text_end) {
+  const std::size_t at = scan(
+      std::string_view(line.data(), static_cast<std::size_t>(text_end - line.data())),
+      [](char c) { return c != ' '; },
+      [](auto block) {
+#ifdef __SSE2__
+        return ~_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))) & 0xFFFF;
+#else
+        return block;
+#endif
+      });
+  return at >= line.size() ? std::string_view::npos : at;
 }
 
 bool is_word(std::string_view s) {
@@ -47,15 +102,9 @@ class Lines {
   explicit Lines(std::string_view text) : rest_(text.substr(0, text.find('\x1A'))) {}
   bool next(Line& line) {
     if (rest_.empty()) return false;
-    // A line feed ends a line, or a carriage return before it.
-    const void* lf = std::memchr(rest_.data(), '\n', rest_.size());
-    const std::size_t to_lf =
-        lf == nullptr ? rest_.size()
-                      : static_cast<std::size_t>(static_cast<const char*>(lf) - rest_.data());
-    const void* cr = std::memchr(rest_.data(), '\r', to_lf);
-    std::size_t end = cr == nullptr
-                          ? to_lf
-                          : static_cast<std::size_t>(static_cast<const char*>(cr) - rest_.data());
+    // A line feed ends a line, or a carriage return before it: one pass
+    // looks for both.
+    std::size_t end = line_end(rest_);
     if (end == rest_.size()) end = std::string_view::npos;
     line = {rest_.substr(0, end), ++number_};
     if (end == std::string_view::npos) {
@@ -100,6 +149,8 @@ struct Frame {
   TreeQuestion question;
   std::string prefix;  // the drawing in front of its branches
   const Factor* factor = nullptr;
+  // Its branches' labels (empty where a branch is labelled by its number).
+  const std::vector<std::string_view>* labels = nullptr;
 };
 
 // The state of one reading.
@@ -110,6 +161,7 @@ struct Reading {
   std::vector<PendingText> texts;
   std::set<std::pair<int, int>> text_keys;  // of the blocks so far (the memo as -1, 0)
   std::string scratch;                      // a result's bytes when it holds escapes
+  std::string inner;                        // the drawing before further results
   std::size_t names_bytes = 0;
   std::size_t text_bytes = 0;
   bool result_seen = false;
@@ -118,6 +170,8 @@ struct Reading {
   std::vector<Frame> frames;
   // Test-kit trees: the branches each question line has, by line number.
   std::map<std::size_t, std::size_t> given_branches;
+  // Each factor's branch labels, by factor, once the tree begins.
+  std::vector<std::vector<std::string_view>> labels;
 
   [[noreturn]] void fault(const Line& line, std::size_t index, std::string_view message) const {
     throw DescriptionError(
@@ -383,8 +437,10 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   }
   const auto write_head = [&] {
     if (parent_frame == nullptr) return;
+    const auto* labels = parent_frame->labels;
     write_branch_head(r.rules, parent_frame->prefix, parent_frame->question,
-                      parent_frame->factor ? &parent_frame->factor->values : nullptr, k, last);
+                      labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(),
+                      k, last);
   };
   if (is_question) {
     const Factor* factor = nullptr;
@@ -396,15 +452,18 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     if (!r.options.test_extensions && r.frames.size() == static_cast<std::size_t>(kMaxNesting)) {
       r.fault(line, item.indent, kNestedTooDeeply);
     }
-    std::string inner = parent_frame ? inner_prefix(parent_frame->prefix, last) : std::string();
+    std::string inner;
+    if (parent_frame) inner_prefix(parent_frame->prefix, last, inner);
     Frame frame{item.indent, line, 0, 0, std::move(q), std::move(inner), factor};
     frame.expected = expected_branches(r, item, frame.question, factor);
+    if (factor != nullptr)
+      frame.labels = &r.labels[static_cast<std::size_t>(factor - r.kb.factors.data())];
     r.frames.push_back(std::move(frame));
     return;
   }
   // results = result { " & " result }; a result is a word, or "-" for none.
   std::string_view rest = text;
-  std::string inner;
+  std::string& inner = r.inner;
   bool first = true;
   while (true) {
     const auto amp = rest.find(" & ");
@@ -420,7 +479,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
       write_head();
       kbread::write_line(r.rules, {result});
       if (amp != std::string_view::npos)
-        inner = inner_prefix(parent_frame ? parent_frame->prefix : std::string(), last);
+        inner_prefix(parent_frame ? parent_frame->prefix : std::string(), last, inner);
     } else {
       write_continuation_line(r.rules, inner, result);
     }
@@ -428,6 +487,31 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     if (amp == std::string_view::npos) break;
     rest.remove_prefix(amp + 3);
   }
+}
+
+// A result word and nothing else (what most branches hold).
+bool one_word(std::string_view text) {
+  std::size_t word = 0;
+  while (word < text.size() && tree_word_char(static_cast<unsigned char>(text[word]))) ++word;
+  return word == text.size() && word <= kNameLength;
+}
+
+// The common tree line in short: the next branch of the open question on
+// top, holding one word. False for any other line, which
+// read_tree_item() then reads (and checks) whole.
+bool read_plain_branch(Reading& r, const TreeItem& item) {
+  if (r.frames.empty()) return false;
+  Frame& parent = r.frames.back();
+  const std::string_view text = item.line.text.substr(item.indent);
+  if (item.indent != parent.indent + 2 || parent.seen == parent.expected || !one_word(text))
+    return false;
+  const std::size_t k = parent.seen++;
+  const auto* labels = parent.labels;
+  write_branch_head(r.rules, parent.prefix, parent.question,
+                    labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(), k,
+                    parent.seen == parent.expected);
+  kbread::write_line(r.rules, {text});
+  return true;
 }
 
 // Test-kit trees take their questions' branches as given: count them.
@@ -461,8 +545,21 @@ int memo_key(const std::vector<Factor>& factors) {
 
 Description read_description(std::string_view text, std::string name, console::LineWriter& rules,
                              ReadOptions options) {
-  Reading r{
-      {std::move(name), {}, {}}, rules, options, {}, {}, {}, 0, 0, false, false, false, {}, {}};
+  Reading r{{std::move(name), {}, {}},
+            rules,
+            options,
+            {},
+            {},
+            {},
+            {},
+            0,
+            0,
+            false,
+            false,
+            false,
+            {},
+            {},
+            {}};
   Lines lines(text);
   bool tree = false;
   Line line;
@@ -492,15 +589,20 @@ Description read_description(std::string_view text, std::string name, console::L
     if (!r.result_seen && !options.test_extensions) {
       r.fault(line, 0, kTreeWithoutResult);
     }
+    for (const auto& factor : r.kb.factors) {
+      auto& labels = r.labels.emplace_back();
+      for (const auto& value : factor.values)
+        labels.push_back(tree_label_drawable(value) ? std::string_view(value) : std::string_view());
+    }
     std::vector<TreeItem> items;
     Line item;
     while (lines.next(item)) {
-      const std::size_t indent = item.text.find_first_not_of(' ');
+      const std::size_t indent = first_not_blank(item.text, text.data() + text.size());
       if (indent == std::string_view::npos || item.text[indent] == ';') continue;
       const TreeItem tree_item{item, indent};
       if (options.test_extensions) {
         items.push_back(tree_item);
-      } else {
+      } else if (!read_plain_branch(r, tree_item)) {
         read_tree_item(r, tree_item);
       }
     }

@@ -54,6 +54,25 @@ TEST(Description, Constructs) {
             "\xC0\xC4\xC4\xC4 y: N ??\r\n     \xC0\xC4\xC4\xC4 any : -\r\n");
 }
 
+// Lines end at LF, CR LF or CR, wherever the end falls in a long line, and
+// a deep branch's indentation may be longer than its word; all of them
+// build the same rule file.
+TEST(Description, LineEndsAndIndentationAnywhereInALine) {
+  std::string base =
+      "factor A = x, y\nfactor B = u\nresult R = p, q\ntree\n? A\n" + std::string(40, ' ') + "\n";
+  for (std::size_t depth = 1; depth <= 10; ++depth)
+    base += std::string(2 * depth, ' ') + "? B single\n";
+  base += std::string(22, ' ') + "p & q\n  q\n";
+  const Built expected = read(base);
+  for (const std::string end : {"\r\n", "\r"}) {
+    std::string text;
+    for (const char c : base) text += c == '\n' ? end : std::string(1, c);
+    EXPECT_EQ(read(text).rules, expected.rules) << testing::PrintToString(end);
+  }
+  EXPECT_NE(expected.rules.find("any : p\r\n"), std::string::npos) << expected.rules;
+  EXPECT_TRUE(expected.rules.ends_with("& q\r\n\xC0\xC4\xC4\xC4 y: q\r\n")) << expected.rules;
+}
+
 // "? a single" asks a in a single-branch node; "? a\x20single" tests the
 // factor named a single.
 TEST(Description, EscapedBlanksKeepAQuestionsName) {

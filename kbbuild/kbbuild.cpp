@@ -32,13 +32,17 @@ std::string read_whole(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) console::throw_io_failure(path, errno);
   std::string text;
-  // A large description is read into room taken once.
+  // A large description is read straight into room taken once; whatever
+  // comes after the size it had (or all of a file of no known size) in
+  // blocks.
   std::error_code unknown;
   const auto size = fs::file_size(path, unknown);
-  if (!unknown) text.reserve(static_cast<std::size_t>(size));
+  if (!unknown) text.resize(static_cast<std::size_t>(size));
+  std::size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
+  const bool whole = got == text.size();
+  text.resize(got);
   char block[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  while (whole && (got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   std::fclose(file);

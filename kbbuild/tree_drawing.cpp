@@ -1,5 +1,7 @@
 #include "kbbuild/tree_drawing.h"
 
+#include <cstring>
+
 #include "kbread/output_line.h"
 
 namespace kbbuild {
@@ -8,12 +10,14 @@ namespace {
 constexpr std::string_view kVertical = "\xB3";
 constexpr std::string_view kBranch = "\xC3\xC4\xC4\xC4 ";
 constexpr std::string_view kLastBranch = "\xC0\xC4\xC4\xC4 ";
+static_assert(kBranch.size() == 5 && kLastBranch.size() == 5);
 // The drawing stops growing at this width: a numeric test's threshold then
 // stands early enough in its line for every translator to read it whole.
 constexpr std::size_t kMaxPrefix = 80;
 
-// A value name drawn as a label must not look like a mark of the rule file.
-bool label_drawable(std::string_view name) {
+}  // namespace
+
+bool tree_label_drawable(std::string_view name) {
   if (name.empty()) return false;
   for (const char c : name) {
     const auto b = static_cast<unsigned char>(c);
@@ -23,11 +27,9 @@ bool label_drawable(std::string_view name) {
   return name.back() != ' ' && static_cast<unsigned char>(name.back()) != 192;
 }
 
-}  // namespace
-
 void write_branch_head(console::LineWriter& out, const std::string& prefix,
-                       const TreeQuestion& question, const std::vector<std::string>* values,
-                       std::size_t k, bool last) {
+                       const TreeQuestion& question, std::string_view label, std::size_t k,
+                       bool last) {
   const std::string_view connector = last ? kLastBranch : kBranch;
   switch (question.kind) {
     case TreeQuestion::kSingle:
@@ -41,16 +43,25 @@ void write_branch_head(console::LineWriter& out, const std::string& prefix,
     case TreeQuestion::kTest:
       break;
   }
-  if (values != nullptr && k < values->size() && label_drawable((*values)[k])) {
-    kbread::write_pieces(out, {prefix, connector, (*values)[k], ": "});
+  if (!label.empty()) {
+    // The most common head of all: its two fixed pieces copied as what
+    // they are, five bytes and two.
+    char* at = out.room(prefix.size() + 5 + label.size() + 2);
+    if (at == nullptr) return kbread::write_pieces(out, {prefix, connector, label, ": "});
+    kbread::detail::put(at, prefix.data(), prefix.size());
+    std::memcpy(at, connector.data(), 5);
+    at += 5;
+    kbread::detail::put(at, label.data(), label.size());
+    std::memcpy(at, ": ", 2);
+    out.commit(at + 2);
   } else {
     kbread::write_pieces(out, {prefix, connector, "value", std::to_string(k + 1), ": "});
   }
 }
 
-std::string inner_prefix(const std::string& prefix, bool last) {
-  if (prefix.size() >= kMaxPrefix) return prefix;
-  return prefix + (last ? " " : std::string(kVertical)) + "    ";
+void inner_prefix(const std::string& prefix, bool last, std::string& out) {
+  out = prefix;
+  if (prefix.size() < kMaxPrefix) out.append(last ? " " : kVertical).append("    ");
 }
 
 void write_continuation_line(console::LineWriter& out, const std::string& inner,

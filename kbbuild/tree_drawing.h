@@ -4,6 +4,7 @@
 // picture a person sees, in code page 437 box-drawing bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,21 +22,32 @@ struct TreeQuestion {
 
 // Writes the part of branch k's line (from 0) before what the branch
 // holds: the drawing, the connector and the label ("car: ",
-// "< 20000.00: ", "any : "); the line goes on.
+// "< 20000.00: ", "any : "); the line goes on. `label` is the value's
+// name where tree_label_drawable() takes it; empty, the branch is labelled
+// by its number ("value3: ").
 void write_branch_head(console::LineWriter& out, const std::string& prefix,
-                       const TreeQuestion& question, const std::vector<std::string>* values,
-                       std::size_t k, bool last);
+                       const TreeQuestion& question, std::string_view label, std::size_t k,
+                       bool last);
+// A value name that can be drawn as a branch's label: it must not look like
+// a mark of the rule file.
+bool tree_label_drawable(std::string_view name);
 // The drawing in front of the branches of a question that stands on a
-// branch (the last branch of its question or not).
-std::string inner_prefix(const std::string& prefix, bool last);
+// branch (the last branch of its question or not), into `out`.
+void inner_prefix(const std::string& prefix, bool last, std::string& out);
 // Writes the line of a further result of a branch.
 void write_continuation_line(console::LineWriter& out, const std::string& inner,
                              std::string_view result);
 
 // A byte of a result word: letters, digits, "_" and "#".
+inline constexpr auto kTreeWordChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '#';
+  return table;
+}();
 inline bool tree_word_char(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '#';
+  return kTreeWordChars[c];
 }
 // A factor name that a question line can carry so that it reads back as
 // that name: no "?", "&" or ":", no control byte, no first blank.
