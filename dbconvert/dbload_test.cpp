@@ -8,32 +8,19 @@
 
 #include "console/program_exit.h"
 #include "dbconvert/messages.h"
+#include "dbconvert/test_support.h"
 #include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
 
 namespace dbconvert {
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string out;
-};
+using Result = RunResult;
 
 Result run(const std::vector<std::string>& args, const std::string& typed = "",
            RunOptions options = {}) {
-  testkit::ScriptedConsole console(typed);
-  Result result;
-  try {
-    result.code = run_dbload(console, args, options);
-  } catch (const console::ProgramExit& stop) {
-    result.code = stop.code;
-  }
-  result.out = console.output();
-  return result;
+  return run_in_process(args, typed, options);
 }
-
-const std::string kBanner =
-    std::string(messages::kTitle) + "\n" + std::string(messages::kMakerNotice) + "\n\n";
 
 std::string progress(int last) {
   std::string text = "Converting record:0";

@@ -16,26 +16,12 @@
 namespace dbconvert {
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string out;
-};
+using Result = RunResult;
 
 Result run(const std::vector<std::string>& args, RunOptions options,
            const std::string& typed = "") {
-  testkit::ScriptedConsole console(typed);
-  Result result;
-  try {
-    result.code = run_dbload(console, args, options);
-  } catch (const console::ProgramExit& stop) {
-    result.code = stop.code;
-  }
-  result.out = console.output();
-  return result;
+  return run_in_process(args, typed, options);
 }
-
-const std::string kBanner =
-    std::string(messages::kTitle) + "\n" + std::string(messages::kMakerNotice) + "\n\n";
 
 struct CheckCase {
   std::string name;

@@ -7,8 +7,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/program_exit.h"
+#include "dbconvert/dbload.h"
+#include "dbconvert/messages.h"
+#include "testkit/scripted_console.h"
 
 namespace dbconvert {
 
@@ -24,6 +28,28 @@ bool stops_with_99(Body&& body) {
   }
   return false;
 }
+
+// A whole run of dbload in-process: its exit code and its console text.
+struct RunResult {
+  int code = -1;
+  std::string out;
+};
+inline RunResult run_in_process(const std::vector<std::string>& args, const std::string& typed,
+                                RunOptions options) {
+  testkit::ScriptedConsole console(typed);
+  RunResult result;
+  try {
+    result.code = run_dbload(console, args, options);
+  } catch (const console::ProgramExit& stop) {
+    result.code = stop.code;
+  }
+  result.out = console.output();
+  return result;
+}
+
+// The banner that every run writes first.
+inline const std::string kBanner =
+    std::string(messages::kTitle) + "\n" + std::string(messages::kMakerNotice) + "\n\n";
 
 // Writes the start of a test case's text for test listings: printable
 // characters as they are, other bytes as \x escapes.

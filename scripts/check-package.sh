@@ -40,8 +40,8 @@ fi
 # package's version without its Debian release.
 version=$(dpkg-deb -f "$deb" Version)
 version=${version%-*}
-dpkg-deb -x "$deb" "$work/root"
-for path in "$work"/root/usr/bin/*; do
+dpkg-deb -x "$deb" "$work/unpacked"
+for path in "$work"/unpacked/usr/bin/*; do
   program=$(basename "$path")
   said=$("$path" --version </dev/null 2>&1) || true
   if [ "$said" != "$program $version" ]; then

@@ -12,7 +12,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
-log=$(mktemp /tmp/kbtools-test.XXXXXX)
+log=$(mktemp -t kbtools-test.XXXXXX)
 trap 'rm -f "$log"' EXIT
 names=()
 results=()
