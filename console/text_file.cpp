@@ -1,6 +1,10 @@
 #include "console/text_file.h"
 
 #include <fcntl.h>
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#endif
 #include <unistd.h>
 
 #ifdef __SSE2__
@@ -9,8 +13,11 @@
 
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "console/program_exit.h"
 
@@ -49,26 +56,88 @@ bool is_line_end(char c) {
   return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile;
 }
 
+// Two bytes looked for in a line; none when both are line ends.
+struct Marks {
+  char mark = kLineFeed;
+  char other = kLineFeed;
+};
+
 // The first byte from `from` on that ends a line (CR, LF or byte 26), or
-// `size`. Lines are long runs of text: sixteen bytes are tested at once
-// where the processor has the instructions for it.
-std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) {
+// `size`; `marked` is set when one of the marks stands before it. Lines
+// are long runs of text: 64 bytes are looked at in one step where the
+// processor has the instructions for it, for a byte of 26 or less (in text
+// mostly a line's end, else a tab or another control byte, passed over).
+template <bool kMarked>
+std::size_t find_line_end(const char* data, std::size_t from, std::size_t size,
+                          [[maybe_unused]] Marks marks, [[maybe_unused]] bool& marked) {
   std::size_t i = from;
+  [[maybe_unused]] bool seen = false;  // a mark in the bytes passed over
 #ifdef __SSE2__
-  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
-  const __m128i lf = _mm_set1_epi8(kLineFeed);
-  const __m128i eof = _mm_set1_epi8(kEndOfFile);
-  for (; size - i >= 16; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i ends =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                     _mm_cmpeq_epi8(chunk, eof));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  const __m128i highest = _mm_set1_epi8(kEndOfFile);
+  const __m128i mark = _mm_set1_epi8(marks.mark);
+  const __m128i other = _mm_set1_epi8(marks.other);
+  // Bits of 16 bytes each, as one word of 64 bits.
+  const auto bits_of = [](__m128i a, __m128i b, __m128i c, __m128i d) {
+    const auto bits = [](__m128i x) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x)));
+    };
+    return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
+  };
+  const auto low = [&](__m128i chunk) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(chunk, highest), chunk);
+  };
+  const auto marked_in = [&](__m128i chunk) {
+    return _mm_or_si128(_mm_cmpeq_epi8(chunk, mark), _mm_cmpeq_epi8(chunk, other));
+  };
+  for (; size - i >= 64; i += 64) {
+    const auto at = [&](std::size_t k) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + k));
+    };
+    const __m128i a = at(0);
+    const __m128i b = at(16);
+    const __m128i c = at(32);
+    const __m128i d = at(48);
+    for (std::uint64_t found = bits_of(low(a), low(b), low(c), low(d)); found != 0;
+         found &= found - 1) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(found));
+      if (is_line_end(data[i + bit])) {
+        if constexpr (kMarked) {
+          const std::uint64_t marks_found =
+              bits_of(marked_in(a), marked_in(b), marked_in(c), marked_in(d));
+          marked = (marks_found & ((std::uint64_t{1} << bit) - 1)) != 0 || seen;
+        }
+        return i + bit;
+      }
+    }
+    if constexpr (kMarked) {
+      seen = seen || _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(marked_in(a), marked_in(b)),
+                                                    _mm_or_si128(marked_in(c), marked_in(d)))) != 0;
+    }
   }
 #endif
-  while (i < size && !is_line_end(data[i])) ++i;
+  for (; i < size && !is_line_end(data[i]); ++i) {
+    if constexpr (kMarked) seen = seen || data[i] == marks.mark || data[i] == marks.other;
+  }
+  if constexpr (kMarked) marked = seen;
   return i;
+}
+
+std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) {
+  bool unused = false;
+  return find_line_end<false>(data, from, size, {}, unused);
+}
+
+// Writes the bytes to the descriptor, all of them; the errno of a failure,
+// or 0.
+int write_all(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno != 0 ? errno : EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -116,20 +185,52 @@ bool TextFileReader::fill() {
 
 std::string_view TextFileReader::next_line(std::size_t max_length) {
   if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
-  const char* data = buffer_.data();
-  const std::size_t size = buffer_.size();
-  const std::size_t i = find_line_end(data, pos_, size);
+  const std::size_t i = find_line_end(buffer_.data(), pos_, buffer_.size());
+  if (i + 1 < buffer_.size()) return take_line(i, max_length);
+  return next_line_across(max_length);
+}
+
+std::string_view TextFileReader::next_line(std::size_t max_length, char mark, char other,
+                                           bool& marked) {
+  marked = false;
+  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
+  const std::size_t i =
+      find_line_end<true>(buffer_.data(), pos_, buffer_.size(), {mark, other}, marked);
+  if (i + 1 < buffer_.size() && i - pos_ <= max_length) return take_line(i, max_length);
+  // A long line, or one that may go on in the next block: its marks as it
+  // is cut.
+  const std::string_view line = next_line_across(max_length);
+  marked = line.find(mark) != std::string_view::npos || line.find(other) != std::string_view::npos;
+  return line;
+}
+
+std::string_view TextFileReader::take_line(std::size_t i, std::size_t max_length) {
   // Most lines lie whole in the block with their line end, and are not
   // copied at all; the line end is stepped over here (as skip_line_end
   // does), a byte 26 kept.
-  if (i < size && (data[i] != kCarriageReturn || i + 1 < size)) {
+  const char* data = buffer_.data();
+  const std::string_view line(data + pos_, std::min(i - pos_, max_length));
+  if (data[i] == kCarriageReturn) {
+    pos_ = i + (data[i + 1] == kLineFeed ? 2 : 1);
+  } else if (data[i] == kLineFeed) {
+    pos_ = i + 1;
+  } else {
+    pos_ = i;
+    ended_ = true;
+  }
+  return line;
+}
+
+std::string_view TextFileReader::next_line_across(std::size_t max_length) {
+  const char* data = buffer_.data();
+  const std::size_t size = buffer_.size();
+  const std::size_t i = find_line_end(data, pos_, size);
+  // The last byte of the block ends a line but for a CR, after which a
+  // line feed may come in the next block.
+  if (i < size && data[i] != kCarriageReturn) {
     const std::string_view line(data + pos_, std::min(i - pos_, max_length));
-    if (data[i] == kEndOfFile) {
-      pos_ = i;
-      ended_ = true;
-    } else {
-      pos_ = i + 1 + (data[i] == kCarriageReturn && data[i + 1] == kLineFeed ? 1 : 0);
-    }
+    pos_ = i;
+    skip_line_end();
     return line;
   }
   // The line, or a line feed after its carriage return, goes on in the
@@ -195,6 +296,87 @@ std::unique_ptr<LineWriter> LineWriter::adopt(int fd, std::string name) {
   return std::unique_ptr<LineWriter>(new LineWriter(fd, std::move(name)));
 }
 
+// A large output is written by a thread of its own, one full buffer at a
+// time, in order, while the program fills the next: the program does not
+// wait for the system to take each buffer. Its failure is raised at the
+// next buffer handed on, or at close.
+struct LineWriter::Behind {
+  explicit Behind(int fd) : fd(fd), thread(start([this] { run(); })) {}
+  ~Behind() {
+    {
+      const std::lock_guard lock(mutex);
+      stop = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+
+  // Hands `block` on to be written and gives back the one written before
+  // (null the first time); `failure` is set to the errno of a write that
+  // failed before, and then nothing more is written.
+  std::unique_ptr<char[]> hand_on(std::unique_ptr<char[]> block, std::size_t size, int& failure) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return !busy; });
+    failure = error;
+    std::swap(block, writing);
+    writing_size = size;
+    busy = error == 0;
+    lock.unlock();
+    changed.notify_all();
+    return block;
+  }
+  // Waits for the block being written; the failure of any write so far.
+  int settle() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return !busy; });
+    return error;
+  }
+
+  // The thread that runs `body`. Signals sent to the program are left to
+  // the thread that runs it (the one whose handlers they are meant for);
+  // only those that a write raises itself (a closed pipe, a file grown past
+  // its limit) and faults come to this one.
+  template <typename Body>
+  static std::thread start(Body body) {
+#ifdef _WIN32
+    return std::thread(body);
+#else
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    for (const int own : {SIGPIPE, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&all, own);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::thread thread(body);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
+#endif
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return busy || stop; });
+      if (!busy) return;
+      lock.unlock();
+      const int failure = write_all(fd, writing.get(), writing_size);
+      lock.lock();
+      if (error == 0) error = failure;
+      busy = false;
+      changed.notify_all();
+    }
+  }
+
+  const int fd;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::unique_ptr<char[]> writing;  // the block being written, or the spare one
+  std::size_t writing_size = 0;
+  bool busy = false;  // `writing` is being written
+  bool stop = false;
+  int error = 0;  // errno of the first failed write
+  std::thread thread;
+};
+
 LineWriter::LineWriter(int fd, std::string path)
     : fd_(fd),
       path_(std::move(path)),
@@ -206,9 +388,16 @@ LineWriter::~LineWriter() {
   // The run is ending anyway; a failure here was or will be reported.
   try {
     flush();
+    settle();
   } catch (const IoFailure&) {
   }
+  behind_.reset();
   release();
+}
+
+void LineWriter::settle() {
+  if (!behind_) return;
+  if (const int error = behind_->settle(); error != 0) throw_io_failure(path_, error);
 }
 
 bool LineWriter::release() {
@@ -246,23 +435,23 @@ void LineWriter::flush() {
   // failure ends the run.
   const std::size_t size = used_;
   used_ = 0;
-  write_out(buffer_.get(), size);
+  if (!behind_) behind_ = std::make_unique<Behind>(fd_);
+  int failure = 0;
+  buffer_ = behind_->hand_on(std::move(buffer_), size, failure);
+  if (!buffer_) buffer_.reset(new char[capacity_]);
+  if (failure != 0) throw_io_failure(path_, failure);
 }
 
 // Writes the bytes to the file, all of them or an IoFailure.
 void LineWriter::write_out(const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd_, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw_io_failure(path_, errno);
-    done += static_cast<std::size_t>(n);
-  }
+  settle();
+  if (const int error = write_all(fd_, data, size); error != 0) throw_io_failure(path_, error);
 }
 
 void LineWriter::recreate() {
   used_ = 0;
   if (fd_ < 0) return;
+  settle();
   if (::ftruncate(fd_, 0) != 0 && !has_no_size(errno)) throw_io_failure(path_, errno);
   if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throw_io_failure(path_, errno);
 }
@@ -270,6 +459,8 @@ void LineWriter::recreate() {
 void LineWriter::close() {
   if (fd_ < 0) return;
   flush();
+  settle();
+  behind_.reset();
   if (!release()) throw_io_failure(path_, errno);
 }
 

@@ -33,6 +33,9 @@ class TextFileReader {
   // rest of a longer line is skipped), as a view valid up to the next read,
   // seek or at_end. Empty past the end of the file.
   std::string_view next_line(std::size_t max_length);
+  // The same, and whether the line as given holds the byte `mark` or the
+  // byte `other` (found while its end is looked for).
+  std::string_view next_line(std::size_t max_length, char mark, char other, bool& marked);
   // The same as a string of its own.
   std::string read_line(std::size_t max_length) { return std::string(next_line(max_length)); }
   // True when no line is left: no byte remains, or the next byte is 26.
@@ -49,6 +52,12 @@ class TextFileReader {
   TextFileReader(int fd, std::string data, std::string name);
   // Makes at least one unread byte available; false at the end of the data.
   bool fill();
+  // The line from the read position to its end at i, which is followed by
+  // another byte of the block; the read position then after the line end.
+  std::string_view take_line(std::size_t i, std::size_t max_length);
+  // next_line() for a line whose end is not followed by another byte of
+  // the block: it may go on in the next block.
+  std::string_view next_line_across(std::size_t max_length);
   // Steps over the line end at the read position: CR, CR LF or LF; a byte
   // 26 stays, and ends the file.
   void skip_line_end();
@@ -126,6 +135,8 @@ class LineWriter {
   bool make_room(std::size_t size);
   void flush();
   void write_out(const char* data, std::size_t size);
+  // Waits until what was handed on has been written; raises its failure.
+  void settle();
   // Closes the file; false when that failed (errno says why).
   bool release();
 
@@ -134,6 +145,9 @@ class LineWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  // A full buffer is written while the next one fills (see text_file.cpp).
+  struct Behind;
+  std::unique_ptr<Behind> behind_;
 };
 
 }  // namespace console

@@ -209,6 +209,9 @@ TEST(LineWriter, ASignalThatEndsTheRunLeavesNoOldTextBehindTheNew) {
 #ifndef __SANITIZE_ADDRESS__
   signals.push_back(SIGSEGV);
 #endif
+  // What a run that ended of itself would leave.
+  std::string complete;
+  for (int i = 0; i < 40000; ++i) complete += std::string(98, 'n') + "\r\n";
   for (const int sig : signals) {
     const std::string path = dir.file("o");
     const int status = in_child_over_old_file(path, [&] {
@@ -222,8 +225,8 @@ TEST(LineWriter, ASignalThatEndsTheRunLeavesNoOldTextBehindTheNew) {
     const std::string left = testkit::read_file(path);
     EXPECT_GT(left.size(), 0u) << "signal " << sig;
     EXPECT_LE(left.size(), 40000u * 100) << "signal " << sig;
-    EXPECT_EQ(left.size() % 100, 0u) << "signal " << sig << ": whole writes only";
     EXPECT_EQ(left.find('o'), std::string::npos) << "signal " << sig;
+    EXPECT_TRUE(left == complete.substr(0, left.size())) << "signal " << sig << ": a prefix";
   }
 }
 

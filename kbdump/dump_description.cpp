@@ -3,6 +3,7 @@
 
 #include "kbbuild/escape.h"
 #include "kbdump/formats.h"
+#include "kbdump/tree_walk.h"
 #include "kbread/output_line.h"
 
 namespace kbdump {
@@ -77,33 +78,48 @@ class TreeWriter final : public TreeVisitor {
   }
   void branch(std::size_t) override {}
   void results(const Results& words) override {
-    const auto word = [&](std::size_t i) {
-      return words[i].empty() ? std::string_view("-") : words[i];
-    };
-    // Mostly a leaf has one result under a small margin: its line in
-    // fixed copies (a run of blanks, then the word's room, each written
+    // Mostly a leaf has a result or two under a small margin: its line in
+    // fixed copies (a run of blanks, then each word's room, each written
     // over by what follows it).
-    if (words.size() == 1 && !words[0].empty() && indent_ <= kShortMargin) {
-      char* at = d_.out.room(kShortMargin + Results::kRoom);
+    const std::size_t n = words.size();
+    if (indent_ <= kShortMargin && n <= kShortResults) {
+      char* at = d_.out.room(kShortMargin + n * (3 + Results::kRoom) + 2);
       if (at != nullptr) {
         std::memcpy(at, kBlanks, kShortMargin);
         at += indent_;
-        std::memcpy(at, words.room(0), Results::kRoom);
-        at += words[0].size();
+        for (std::size_t i = 0; i < n; ++i) {
+          if (i > 0) {
+            std::memcpy(at, " & ", 3);
+            at += 3;
+          }
+          const std::size_t size = words[i].size();
+          std::memcpy(at, size == 0 ? kNoResult : words.room(i), Results::kRoom);
+          at += size == 0 ? 1 : size;
+        }
         std::memcpy(at, "\r\n", 2);
         return d_.out.commit(at + 2);
       }
     }
-    if (words.size() == 1) return kbread::write_line(d_.out, {kbread::blanks(indent_), word(0)});
-    kbread::write_pieces(d_.out, {kbread::blanks(indent_), word(0)});
-    for (std::size_t i = 1; i < words.size(); ++i) kbread::write_pieces(d_.out, {" & ", word(i)});
-    d_.out.end_line();
+    write_results(words);
   }
   void close_question() override { indent_ -= 2; }
 
  private:
+  // results() for any leaf, in pieces.
+  [[gnu::noinline]] void write_results(const Results& words) {
+    const auto word = [&](std::size_t i) {
+      return words[i].empty() ? std::string_view("-") : words[i];
+    };
+    kbread::write_pieces(d_.out, {kbread::blanks(indent_), word(0)});
+    for (std::size_t i = 1; i < words.size(); ++i) kbread::write_pieces(d_.out, {" & ", word(i)});
+    d_.out.end_line();
+  }
+
   Dump& d_;
   static constexpr std::size_t kShortMargin = 16;
+  static constexpr std::size_t kShortResults = 4;
+  // The room of the word that stands for no result.
+  static constexpr char kNoResult[Results::kRoom] = "-";
   static constexpr char kBlanks[] = "                ";
   static_assert(sizeof kBlanks == kShortMargin + 1);
   std::vector<std::string> names_;  // by factor, as a question writes them
@@ -126,7 +142,7 @@ void dump_description(Dump& d) {
   d.out.end_line();
   d.out.line("tree");
   TreeWriter writer(d);
-  walk_tree(d.kb, d.master, d.console, d.rules, writer);
+  walk_tree_with(d.kb, d.master, d.console, d.rules, writer);
 }
 
 }  // namespace kbdump

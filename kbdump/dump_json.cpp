@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "kbdump/formats.h"
+#include "kbdump/tree_walk.h"
 #include "kbread/output_line.h"
 
 namespace kbdump {
@@ -139,7 +140,7 @@ void dump_json(Dump& d) {
   d.out.line("\"result_factor\": " + json_string(kb.factors.back().name) + ",");
   d.out.write("\"tree\": ");
   TreeWriter writer(d);
-  walk_tree(kb, d.master, d.console, d.rules, writer);
+  walk_tree_with(kb, d.master, d.console, d.rules, writer);
   d.out.line("}");
 }
 

@@ -1,16 +1,14 @@
 #include "kbdump/knowledge_base.h"
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "console/silent_console.h"
 #include "kbbuild/description.h"
 #include "kbdump/messages.h"
+#include "kbdump/tree_walk.h"
 #include "kbread/error_stop.h"
 #include "kbread/limits.h"
 #include "kbread/output_line.h"
@@ -210,169 +208,108 @@ std::string threshold_as_written(std::string_view line) {
   return {};
 }
 
-// What the walk asks of every rule line, found in one pass over it: a
-// "??" (a question) and an "&" (a further result), as the reader's tests
-// find them.
-struct LineMarks {
-  bool question = false;
-  bool continuation = false;
-};
+}  // namespace
 
-LineMarks line_marks(std::string_view line) {
-  const std::size_t n = line.size();
-#ifdef __SSE2__
-  // A line of 16 to 64 bytes: a bit for each byte that is "?" and one for
-  // each "&", from chunks of 16 bytes (the last one ending at the line's
-  // end, over the one before it).
-  if (n >= 16 && n <= 64) {
-    const __m128i question = _mm_set1_epi8('?');
-    const __m128i ampersand = _mm_set1_epi8('&');
-    std::uint64_t q = 0;
-    std::uint64_t a = 0;
-    for (std::size_t i = 0;; i += 16) {
-      if (i + 16 > n) i = n - 16;
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
-      q |= static_cast<std::uint64_t>(
-               static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, question))))
-           << i;
-      a |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, ampersand)));
-      if (i + 16 == n) break;
-    }
-    return {(q & (q >> 1)) != 0, a != 0};
-  }
-#endif
-  return {line.find("??") != std::string_view::npos, line.find('&') != std::string_view::npos};
+WalkBase::WalkBase(const KnowledgeBase& kb, const kbread::MasterFile& master,
+                   console::Console& console, console::TextFileReader& rules, bool loose)
+    : kb(kb),
+      reader(master, console, rules),
+      rules(rules),
+      loose(loose),
+      no_file(console::TextFileReader::from_memory({}, rules.name())),
+      silent(std::make_unique<console::SilentConsole>()),
+      other(master, *silent, *no_file) {}
+
+WalkBase::~WalkBase() = default;
+
+int WalkBase::start() {
+  reader.restart();
+  for (int i = 0; i <= kbread::kHeadingLines; ++i) read_line();
+  reader.parse_question(kbread::kRootQuestionStart);
+  return question_factor();
 }
 
-struct Walk {
-  const KnowledgeBase& kb;
-  kbread::RuleReader& reader;
-  console::TextFileReader& rules;
-  TreeVisitor& visitor;
-  long line_number = 0;
-  bool loose;
-  // Reads thresholds with the other translators' limits, silently.
-  console::TextFileReader& no_file;
-  kbread::RuleReader other;
-  Results words;    // a leaf's results
-  LineMarks marks;  // of the rule line
+std::string WalkBase::at_line() const {
+  return rules.name() + " line " + std::to_string(line_number);
+}
 
-  void read_line() {
-    reader.read_rule_line();
-    marks = line_marks(reader.line());
-    ++line_number;
+int WalkBase::question_factor() {
+  const int factor = reader.question().factor;
+  if (loose) return factor;
+  if (factor < 0 || static_cast<std::size_t>(factor) >= kb.factor_count()) {
+    throw Inexpressible(at_line() + std::string(kQuestionsFactor) +
+                        std::string(kbread::trim_name(reader.question().name)) +
+                        std::string(kIsNoFactor));
   }
-  std::string at_line() const { return rules.name() + " line " + std::to_string(line_number); }
-
-  int question_factor() {
-    const int factor = reader.question().factor;
-    if (loose) return factor;
-    if (factor < 0 || static_cast<std::size_t>(factor) >= kb.factor_count()) {
-      throw Inexpressible(at_line() + std::string(kQuestionsFactor) +
-                          std::string(kbread::trim_name(reader.question().name)) +
-                          std::string(kIsNoFactor));
-    }
-    if (kb.describing && !kbbuild::tree_name_drawable(kb.factor(factor).name)) {
-      throw Inexpressible(at_line() + std::string(kTheFactor) + kb.factor(factor).name +
-                          std::string(kNameNotAskable));
-    }
-    return factor;
+  if (kb.describing && !kbbuild::tree_name_drawable(kb.factor(factor).name)) {
+    throw Inexpressible(at_line() + std::string(kTheFactor) + kb.factor(factor).name +
+                        std::string(kNameNotAskable));
   }
+  return factor;
+}
 
-  std::string threshold(int depth_note) {
-    (void)depth_note;
-    const double c = reader.parse_threshold(kbread::kCThresholdLimits);
-    const std::string text = kbread::threshold_text(c);
-    if (loose) return text;
-    if (!kb.describing) {
-      const std::string written = threshold_as_written(reader.line());
-      return written.empty() ? text : written;
-    }
-    other.set_line(std::string(reader.line()));
-    for (const auto& limits : {kbread::kPascalThresholdLimits, kbread::kRuleThresholdLimits}) {
-      double value = 0;
-      bool read = true;
-      try {
-        value = other.parse_threshold(limits);
-      } catch (const kbread::ErrorStopped&) {
-        read = false;
-      }
-      if (!read || kbread::threshold_text(value) != text) {
-        throw Inexpressible(at_line() + std::string(kThresholdReadDifferently));
-      }
-    }
-    std::string written = threshold_as_written(reader.line());
+kbbuild::TreeQuestion WalkBase::question(int factor, std::size_t& branches) {
+  reader.check_depth(depth);
+  read_line();
+  kbbuild::TreeQuestion q;
+  q.name = loose ? std::string() : kb.factor(factor).name;
+  if (reader.is_branch_line()) {
+    q.kind = reader.line().find(" :") != std::string_view::npos
+                 ? kbbuild::TreeQuestion::kSingle
+                 : kbbuild::TreeQuestion::kSingleCorner;
+    branches = 1;
+    return q;
+  }
+  branches = static_cast<std::size_t>(reader.master().value_count(factor));
+  if (branches == 0) {
+    q.kind = kbbuild::TreeQuestion::kThreshold;
+    q.threshold = threshold();
+    branches = 2;
+  }
+  return q;
+}
+
+std::string WalkBase::threshold() {
+  const double c = reader.parse_threshold(kbread::kCThresholdLimits);
+  const std::string text = kbread::threshold_text(c);
+  if (loose) return text;
+  if (!kb.describing) {
+    const std::string written = threshold_as_written(reader.line());
+    return written.empty() ? text : written;
+  }
+  // The same number (to the bit: -0 is not 0 here) has the same text,
+  // which is then not made again.
+  const auto same_text = [&](double value) {
+    return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(c) ||
+           kbread::threshold_text(value) == text;
+  };
+  other.set_line(std::string(reader.line()));
+  for (const auto& limits : {kbread::kPascalThresholdLimits, kbread::kRuleThresholdLimits}) {
     double value = 0;
-    if (written.size() <= kbbuild::kMaxThresholdLength && kbread::convert_number(written, value) &&
-        kbread::threshold_text(value) == text) {
-      return written;
+    bool read = true;
+    try {
+      value = other.parse_threshold(limits);
+    } catch (const kbread::ErrorStopped&) {
+      read = false;
     }
-    if (text.size() <= kbbuild::kMaxThresholdLength) return text;
-    throw Inexpressible(at_line() + std::string(kTheThreshold) + text +
-                        std::string(kThresholdTooLong));
+    if (!read || !same_text(value)) {
+      throw Inexpressible(at_line() + std::string(kThresholdReadDifferently));
+    }
   }
-
-  // node = a line with a branch marker | a test line and the other branches
-  void node(int factor, int depth) {
-    reader.check_depth(depth);
-    read_line();
-    kbbuild::TreeQuestion q;
-    q.name = loose ? std::string() : kb.factor(factor).name;
-    if (reader.is_branch_line()) {
-      q.kind = reader.line().find(" :") != std::string_view::npos
-                   ? kbbuild::TreeQuestion::kSingle
-                   : kbbuild::TreeQuestion::kSingleCorner;
-      visitor.open_question(factor, q);
-      visitor.branch(0);
-      branch(depth);
-      visitor.close_question();
-      return;
-    }
-    const auto count = static_cast<std::size_t>(reader.master().value_count(factor));
-    if (count == 0) {
-      q.kind = kbbuild::TreeQuestion::kThreshold;
-      q.threshold = threshold(depth);
-    }
-    visitor.open_question(factor, q);
-    for (std::size_t k = 0; k < (count == 0 ? 2 : count); ++k) {
-      visitor.branch(k);
-      branch(depth);
-    }
-    visitor.close_question();
+  std::string written = threshold_as_written(reader.line());
+  double value = 0;
+  if (written.size() <= kbbuild::kMaxThresholdLength && kbread::convert_number(written, value) &&
+      same_text(value)) {
+    return written;
   }
-
-  // branch = question-line node | result-line { continuation-line }
-  void branch(int depth) {
-    if (marks.question) {
-      reader.parse_question(kbread::kQuestionStart);
-      node(question_factor(), depth + 1);
-      return;
-    }
-    words.clear();
-    words.add(reader.line(), reader.last_word());
-    read_line();
-    while (marks.continuation) {
-      words.add(reader.line(), reader.last_word());
-      read_line();
-    }
-    visitor.results(words);
-  }
-};
-
-}  // namespace
+  if (text.size() <= kbbuild::kMaxThresholdLength) return text;
+  throw Inexpressible(at_line() + std::string(kTheThreshold) + text +
+                      std::string(kThresholdTooLong));
+}
 
 void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
                console::TextFileReader& rules, TreeVisitor& visitor, bool loose) {
-  kbread::RuleReader reader(master, console, rules);
-  const auto no_file = console::TextFileReader::from_memory({}, rules.name());
-  console::SilentConsole silent;
-  Walk walk{kb, reader, rules,    visitor,
-            0,  loose,  *no_file, kbread::RuleReader(master, silent, *no_file),
-            {}, {}};
-  reader.restart();
-  for (int i = 0; i <= kbread::kHeadingLines; ++i) walk.read_line();
-  reader.parse_question(kbread::kRootQuestionStart);
-  walk.node(walk.question_factor(), 1);
+  walk_tree_with(kb, master, console, rules, visitor, loose);
 }
 
 }  // namespace kbdump

@@ -1,11 +1,16 @@
 #include "kbread/rule_file.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 
 #include "kbread/error_stop.h"
 #include "kbread/messages.h"
 #include "kbread/names.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kbread {
 namespace {
@@ -85,6 +90,34 @@ NodeRecord RuleReader::question_record() const {
 }
 
 std::string_view RuleReader::last_word() const {
+#ifdef __SSE2__
+  // Mostly the word ends a line of 16 bytes or more and is shorter than
+  // them: it is found among the last 16 bytes at once.
+  if (line_.size() >= 16) {
+    const char* last16 = line_.data() + line_.size() - 16;
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last16));
+    // A byte in a range, as a signed comparison of the byte moved down to
+    // the bottom of the signed range.
+    const auto in_range = [](__m128i bytes, int first, int count) {
+      const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - first)));
+      return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + count)));
+    };
+    const __m128i word_bytes = _mm_or_si128(
+        _mm_or_si128(in_range(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 26), in_range(c, '0', 10)),
+        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('_')), _mm_cmpeq_epi8(c, _mm_set1_epi8('#'))));
+    const auto filled =
+        static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8(' '))) & 0xFFFF);
+    if (filled != 0) {
+      const auto end = static_cast<unsigned>(std::bit_width(filled));  // past the last byte
+      const unsigned other =
+          ~static_cast<unsigned>(_mm_movemask_epi8(word_bytes)) & ((1u << end) - 1);
+      if (other != 0) {
+        const auto begin = static_cast<unsigned>(std::bit_width(other));
+        return std::string_view(last16 + begin, std::min<std::size_t>(end - begin, kNameLength));
+      }
+    }
+  }
+#endif
   std::size_t end = line_.size();
   while (end > 0 && line_[end - 1] == ' ') --end;
   std::size_t begin = end;

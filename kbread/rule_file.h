@@ -82,20 +82,21 @@ class RuleReader {
   // Reads the next line into the rule line (cut to 200 characters; past
   // the end of the file the line is empty). The line is a view into the
   // file's buffer, good up to the next read.
-  void read_rule_line() { line_ = file_.next_line(kMaxLineLength); }
+  void read_rule_line() { line_ = file_.next_line(kMaxLineLength, '?', '&', marked_); }
   std::string_view line() const { return line_; }
   // Replaces the rule line (for tests).
   void set_line(std::string line) {
     own_line_ = std::move(line);
     line_ = own_line_;
+    marked_ = true;
   }
 
   // The line carries a branch marker: a blank or byte 192 before a colon.
   bool is_branch_line() const;
   // The line asks a question ("??" anywhere).
-  bool is_question_line() const { return line_.find("??") != std::string_view::npos; }
+  bool is_question_line() const { return marked_ && line_.find("??") != std::string_view::npos; }
   // The line adds a result to the branch before it ("&" anywhere).
-  bool is_continuation_line() const { return line_.find('&') != std::string_view::npos; }
+  bool is_continuation_line() const { return marked_ && line_.find('&') != std::string_view::npos; }
 
   // Takes the current question from the rule line: the name after the first
   // colon past position `start`, up to "?" (at most 12 characters), looked
@@ -138,6 +139,7 @@ class RuleReader {
   console::Console& console_;
   console::TextFileReader& file_;
   std::string_view line_;
+  bool marked_ = false;   // the line holds a "?" or an "&"
   std::string own_line_;  // set_line's line
   Question question_;
   std::vector<NodeRecord> nodes_;
