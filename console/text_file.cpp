@@ -1,6 +1,7 @@
 #include "console/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
@@ -127,6 +128,117 @@ std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) 
   return find_line_end<false>(data, from, size, {}, unused);
 }
 
+// A thread that runs `body`, for reading and writing files beside the
+// program. Signals sent to the program are left to the thread that runs it
+// (the one whose handlers they are meant for); only those that a read or a
+// write raises itself (a closed pipe, a file grown past its limit) and
+// faults come to this one.
+template <typename Body>
+std::thread start_thread(Body body) {
+#ifdef _WIN32
+  return std::thread(body);
+#else
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  for (const int own : {SIGPIPE, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&all, own);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  std::thread thread(body);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return thread;
+#endif
+}
+
+// Reads the next block of the file into `block`, at an address on a
+// 64-byte boundary (`lead` bytes into it), which the system copies a
+// file's bytes to several times faster than to one 16 bytes past a page,
+// where a large buffer of its own would begin. The bytes read, or -errno.
+long read_block(int fd, std::string& block, std::size_t& lead) {
+  block.resize(kBlockLead + kReadBlock);
+  const auto address = reinterpret_cast<std::uintptr_t>(block.data());
+  lead = static_cast<std::size_t>((kBlockLead - address % kBlockLead) % kBlockLead);
+  for (;;) {
+    const ssize_t n = ::read(fd, block.data() + lead, kReadBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      block.clear();
+      lead = 0;
+      return -(errno != 0 ? errno : EIO);
+    }
+    block.resize(lead + static_cast<std::size_t>(n));
+    return static_cast<long>(n);
+  }
+}
+
+}  // namespace
+
+// The block after the one being read, read by a thread of its own while
+// the program works on the lines of this one.
+struct TextFileReader::Ahead {
+  explicit Ahead(int fd) : fd(fd), thread(start_thread([this] { run(); })) {}
+  ~Ahead() {
+    {
+      const std::lock_guard lock(mutex);
+      stop = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+
+  // Asks for the next block to be read (into the block given back by the
+  // last take).
+  void ask() {
+    {
+      const std::lock_guard lock(mutex);
+      asked = true;
+    }
+    changed.notify_all();
+  }
+  // Waits for the block asked for; its bytes read, or -errno.
+  long take(std::string& into, std::size_t& lead_into) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return !asked; });
+    into.swap(block);
+    lead_into = lead;
+    return result;
+  }
+  // Waits until no read is under way (before the file is moved in).
+  void settle() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return !asked; });
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return asked || stop; });
+      if (!asked) return;
+      std::string reading = std::move(block);
+      lock.unlock();
+      std::size_t reading_lead = 0;
+      const long n = read_block(fd, reading, reading_lead);
+      lock.lock();
+      block = std::move(reading);
+      lead = reading_lead;
+      result = n;
+      asked = false;
+      changed.notify_all();
+    }
+  }
+
+  const int fd;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::string block;  // the block read, or the one to read into
+  std::size_t lead = 0;
+  long result = 0;
+  bool asked = false;  // a read is asked for and not yet done
+  bool stop = false;
+  std::thread thread;
+};
+
+namespace {
+
 // Writes the bytes to the descriptor, all of them; the errno of a failure,
 // or 0.
 int write_all(int fd, const char* data, std::size_t size) {
@@ -145,7 +257,10 @@ int write_all(int fd, const char* data, std::size_t size) {
 std::unique_ptr<TextFileReader> TextFileReader::open(const std::string& path) {
   const int fd = ::open(path.c_str(), kReadFlags);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<TextFileReader>(new TextFileReader(fd, {}, path));
+  std::unique_ptr<TextFileReader> reader(new TextFileReader(fd, {}, path));
+  struct stat st;
+  reader->reads_ahead_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  return reader;
 }
 
 std::unique_ptr<TextFileReader> TextFileReader::from_memory(std::string data, std::string name) {
@@ -156,6 +271,7 @@ TextFileReader::TextFileReader(int fd, std::string data, std::string name)
     : fd_(fd), name_(std::move(name)), buffer_(std::move(data)) {}
 
 TextFileReader::~TextFileReader() {
+  ahead_.reset();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -163,24 +279,18 @@ bool TextFileReader::fill() {
   if (pos_ < buffer_.size()) return true;
   if (fd_ < 0) return false;
   buffer_start_ += buffer_.size() - lead_;
-  // The block goes to an address on a 64-byte boundary, which the system
-  // copies a file's bytes to several times faster than to one 16 bytes
-  // past a page, where a large buffer of its own would begin.
-  buffer_.resize(kBlockLead + kReadBlock);
-  const auto address = reinterpret_cast<std::uintptr_t>(buffer_.data());
-  lead_ = static_cast<std::size_t>((kBlockLead - address % kBlockLead) % kBlockLead);
+  const long n = ahead_asked_ ? ahead_->take(buffer_, lead_) : read_block(fd_, buffer_, lead_);
+  ahead_asked_ = false;
   pos_ = lead_;
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + lead_, kReadBlock);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      buffer_.clear();
-      pos_ = lead_ = 0;
-      throw_io_failure(name_, errno);
-    }
-    buffer_.resize(lead_ + static_cast<std::size_t>(n));
-    return n > 0;
+  if (n < 0) throw_io_failure(name_, static_cast<int>(-n));
+  // A file of more than a block: the next one is read while this one's
+  // lines are taken (only from a file on disk, whose reads end).
+  if (n == static_cast<long>(kReadBlock) && reads_ahead_) {
+    if (!ahead_) ahead_ = std::make_unique<Ahead>(fd_);
+    ahead_->ask();
+    ahead_asked_ = true;
   }
+  return n > 0;
 }
 
 std::string_view TextFileReader::next_line(std::size_t max_length) {
@@ -274,6 +384,9 @@ void TextFileReader::seek(std::uint64_t offset) {
     pos_ = lead_ + static_cast<std::size_t>(offset - buffer_start_);
     return;
   }
+  // The block read ahead is not the one wanted now.
+  if (ahead_asked_) ahead_->settle();
+  ahead_asked_ = false;
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw_io_failure(name_, errno);
   buffer_.clear();
   buffer_start_ = offset;
@@ -301,7 +414,7 @@ std::unique_ptr<LineWriter> LineWriter::adopt(int fd, std::string name) {
 // wait for the system to take each buffer. Its failure is raised at the
 // next buffer handed on, or at close.
 struct LineWriter::Behind {
-  explicit Behind(int fd) : fd(fd), thread(start([this] { run(); })) {}
+  explicit Behind(int fd) : fd(fd), thread(start_thread([this] { run(); })) {}
   ~Behind() {
     {
       const std::lock_guard lock(mutex);
@@ -330,26 +443,6 @@ struct LineWriter::Behind {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return !busy; });
     return error;
-  }
-
-  // The thread that runs `body`. Signals sent to the program are left to
-  // the thread that runs it (the one whose handlers they are meant for);
-  // only those that a write raises itself (a closed pipe, a file grown past
-  // its limit) and faults come to this one.
-  template <typename Body>
-  static std::thread start(Body body) {
-#ifdef _WIN32
-    return std::thread(body);
-#else
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    for (const int own : {SIGPIPE, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&all, own);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    std::thread thread(body);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return thread;
-#endif
   }
 
   void run() {

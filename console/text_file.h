@@ -70,6 +70,11 @@ class TextFileReader {
   std::size_t pos_ = 0;
   bool ended_ = false;  // byte 26 met
   std::string spill_;   // a line that is not whole in the block
+  // The next block of a file on disk is read while this one is worked on.
+  struct Ahead;
+  std::unique_ptr<Ahead> ahead_;
+  bool reads_ahead_ = false;  // the file is one on disk
+  bool ahead_asked_ = false;  // the block after this one is being read
 };
 
 // Writes an output text file line by line, CR LF after every line, through

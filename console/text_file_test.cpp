@@ -136,6 +136,64 @@ TEST(TextFileReader, RewindAndSeek) {
   EXPECT_FALSE(TextFileReader::open(dir.file("missing")));
 }
 
+TEST(TextFileReader, MarksOfTheLineAsGiven) {
+  // A "?" or "&" found while the line's end is looked for: at every place
+  // around the 64-byte steps, not in the line end, and only in what the
+  // line is cut to.
+  for (std::size_t at = 0; at < 140; ++at) {
+    std::string line(150, 'x');
+    line[at] = at % 2 == 0 ? '?' : '&';
+    auto reader = TextFileReader::from_memory(line + "\r\nplain\r\n?", "t");
+    bool marked = false;
+    EXPECT_EQ(reader->next_line(200, '?', '&', marked), line);
+    EXPECT_TRUE(marked) << "mark at " << at;
+    EXPECT_EQ(reader->next_line(200, '?', '&', marked), "plain");
+    EXPECT_FALSE(marked) << "after a mark at " << at;
+    EXPECT_EQ(reader->next_line(200, '?', '&', marked), "?");
+    EXPECT_TRUE(marked) << "a last line without its end";
+    auto cut = TextFileReader::from_memory(line + "\r\n", "t");
+    EXPECT_EQ(cut->next_line(at, '?', '&', marked), line.substr(0, at));
+    EXPECT_FALSE(marked) << "cut before a mark at " << at;
+  }
+}
+
+TEST(TextFileReader, ManyBlocksReadAheadAndSoughtBack) {
+  // A file of several blocks, read whole, then from places in blocks
+  // already passed and yet to come, and from its start again: the same
+  // lines each time, with the same marks.
+  testkit::TempDir dir;
+  std::string data;
+  std::vector<std::string> lines;
+  std::vector<std::uint64_t> starts;
+  while (data.size() < 6 * TextFileReader::kBlockSize) {
+    const std::size_t n = lines.size();
+    std::string line = "line " + std::to_string(n) + std::string(n % 97, n % 5 == 0 ? '&' : '-');
+    starts.push_back(data.size());
+    lines.push_back(line);
+    data += line + (n % 3 == 0 ? "\n" : "\r\n");
+  }
+  testkit::write_file(dir.file("t"), data);
+  auto reader = TextFileReader::open(dir.file("t"));
+  ASSERT_TRUE(reader);
+  const auto read_from = [&](std::size_t first) {
+    for (std::size_t i = first; i < lines.size(); ++i) {
+      bool marked = false;
+      ASSERT_EQ(std::string(reader->next_line(200, '?', '&', marked)), lines[i]) << "line " << i;
+      ASSERT_EQ(marked, i % 5 == 0 && i % 97 != 0) << "line " << i;
+    }
+    EXPECT_TRUE(reader->at_end());
+  };
+  read_from(0);
+  for (const std::size_t first : {lines.size() / 5, lines.size() / 2, lines.size() - 1}) {
+    reader->seek(starts[first]);
+    read_from(first);
+  }
+  reader->rewind();
+  reader->read_line(200);
+  reader->seek(starts[lines.size() * 4 / 5]);
+  read_from(lines.size() * 4 / 5);
+}
+
 TEST(LineWriter, EndsEveryLineWithCrLfAndRecreates) {
   testkit::TempDir dir;
   auto out = LineWriter::create(dir.file("o"));
