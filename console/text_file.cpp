@@ -293,28 +293,7 @@ bool TextFileReader::fill() {
   return n > 0;
 }
 
-std::string_view TextFileReader::next_line(std::size_t max_length) {
-  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
-  const std::size_t i = find_line_end(buffer_.data(), pos_, buffer_.size());
-  if (i + 1 < buffer_.size()) return take_line(i, max_length);
-  return next_line_across(max_length);
-}
-
-std::string_view TextFileReader::next_line(std::size_t max_length, char mark, char other,
-                                           bool& marked) {
-  marked = false;
-  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
-  const std::size_t i =
-      find_line_end<true>(buffer_.data(), pos_, buffer_.size(), {mark, other}, marked);
-  if (i + 1 < buffer_.size() && i - pos_ <= max_length) return take_line(i, max_length);
-  // A long line, or one that may go on in the next block: its marks as it
-  // is cut.
-  const std::string_view line = next_line_across(max_length);
-  marked = line.find(mark) != std::string_view::npos || line.find(other) != std::string_view::npos;
-  return line;
-}
-
-std::string_view TextFileReader::take_line(std::size_t i, std::size_t max_length) {
+inline std::string_view TextFileReader::take_line(std::size_t i, std::size_t max_length) {
   // Most lines lie whole in the block with their line end, and are not
   // copied at all; the line end is stepped over here (as skip_line_end
   // does), a byte 26 kept.
@@ -328,6 +307,37 @@ std::string_view TextFileReader::take_line(std::size_t i, std::size_t max_length
     pos_ = i;
     ended_ = true;
   }
+  return line;
+}
+
+std::string_view TextFileReader::next_line(std::size_t max_length) {
+  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
+  const std::size_t i = find_line_end(buffer_.data(), pos_, buffer_.size());
+  if (i + 1 < buffer_.size()) return take_line(i, max_length);
+  return next_line_across(max_length);
+}
+
+std::string_view TextFileReader::next_line(std::size_t max_length, char mark, char other,
+                                           bool& marked) {
+  // Mostly the line lies whole in the block before its line end and one
+  // more byte: it is taken here, all else in marked_line_across().
+  if (!ended_ && pos_ < buffer_.size()) {
+    const std::size_t size = buffer_.size();
+    const std::size_t i = find_line_end<true>(buffer_.data(), pos_, size, {mark, other}, marked);
+    if (i + 1 < size && i - pos_ <= max_length) return take_line(i, max_length);
+  }
+  return marked_line_across(max_length, mark, other, marked);
+}
+
+[[gnu::noinline]] std::string_view TextFileReader::marked_line_across(std::size_t max_length,
+                                                                      char mark, char other,
+                                                                      bool& marked) {
+  marked = false;
+  if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
+  // A long line, or one that may go on in the next block: its marks as it
+  // is cut.
+  const std::string_view line = next_line_across(max_length);
+  marked = line.find(mark) != std::string_view::npos || line.find(other) != std::string_view::npos;
   return line;
 }
 

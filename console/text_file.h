@@ -58,6 +58,8 @@ class TextFileReader {
   // next_line() for a line whose end is not followed by another byte of
   // the block: it may go on in the next block.
   std::string_view next_line_across(std::size_t max_length);
+  // The same with the marks of the line.
+  std::string_view marked_line_across(std::size_t max_length, char mark, char other, bool& marked);
   // Steps over the line end at the read position: CR, CR LF or LF; a byte
   // 26 stays, and ends the file.
   void skip_line_end();
