@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -31,54 +32,41 @@ inline bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-// Where the first byte that `stops` stands in the text (its size if none):
-// sixteen bytes at a time where the processor can, since a tree's lines
-// are mostly blanks of indentation before a short word.
-template <typename Stops, typename Mask>
-std::size_t scan(std::string_view s, Stops stops, [[maybe_unused]] Mask mask) {
-  const char* at = s.data();
-  const std::size_t size = s.size();
-  std::size_t i = 0;
+// The first byte of a line that is not a blank, or npos. A tree's lines
+// are mostly blanks of indentation before a short word: they are looked at
+// sixteen bytes at a time where the processor can, and then eight, the
+// last block of a line overlapping the one before it, so that not a byte
+// past the line is read.
+std::size_t first_not_blank(std::string_view line) {
+  const char* at = line.data();
+  const std::size_t size = line.size();
 #ifdef __SSE2__
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-    const auto found = static_cast<unsigned>(mask(block));
-    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
+  if (size >= 16) {
+    for (std::size_t i = 0;; i += 16) {
+      const std::size_t from = std::min(i, size - 16);
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+      const auto found =
+          ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')))) &
+          0xFFFFu;
+      if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found));
+      if (from == size - 16) return std::string_view::npos;
+    }
   }
 #endif
-  while (i < size && !stops(at[i])) ++i;
-  return i;
-}
-
-// The first CR or LF.
-std::size_t line_end(std::string_view s) {
-  return scan(
-      s, [](char c) { return c == '\n' || c == '\r'; },
-      [](auto block) {
-#ifdef __SSE2__
-        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
-                                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
-#else
-        return block;
-#endif
-      });
-}
-
-// The first byte of a line that is not a blank, or npos. The text goes on
-// to `text_end` after the line, so that a short line is looked at in
-// blocks too: its end is a byte that is not a blank, or the text's.
-std::size_t first_not_blank(std::string_view line, const char* text_end) {
-  const std::size_t at = scan(
-      std::string_view(line.data(), static_cast<std::size_t>(text_end - line.data())),
-      [](char c) { return c != ' '; },
-      [](auto block) {
-#ifdef __SSE2__
-        return ~_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))) & 0xFFFF;
-#else
-        return block;
-#endif
-      });
-  return at >= line.size() ? std::string_view::npos : at;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    for (; size >= 8; i += 8) {
+      const std::size_t from = std::min(i, size - 8);
+      std::uint64_t word;
+      std::memcpy(&word, at + from, 8);
+      if ((word ^ kBlanks) != 0)
+        return from + static_cast<std::size_t>(std::countr_zero(word ^ kBlanks) / 8);
+      if (from == size - 8) return std::string_view::npos;
+    }
+  }
+  while (i < size && at[i] == ' ') ++i;
+  return i < size ? i : std::string_view::npos;
 }
 
 bool is_word(std::string_view s) {
@@ -89,40 +77,52 @@ bool is_word(std::string_view s) {
   return true;
 }
 
-// A line of the description: its text and where it stands.
+// A line of the description: its text, valid up to the next line read,
+// and its number.
 struct Line {
   std::string_view text;
   std::size_t number;
 };
 
-// The description's lines, one after the other: a line ends at CR, CR LF
-// or LF, and byte 26 ends the text.
+// A line kept for a fault found after further lines have been read.
+struct KeptLine {
+  std::string text;
+  std::size_t number = 1;
+
+  void keep(const Line& line) {
+    text.assign(line.text);
+    number = line.number;
+  }
+  Line line() const { return {text, number}; }
+};
+
+// The description's lines, one after the other, as the file reader splits
+// them: a line ends at CR, CR LF or LF, and byte 26 ends the text.
 class Lines {
  public:
-  explicit Lines(std::string_view text) : rest_(text.substr(0, text.find('\x1A'))) {}
+  // `keep_last`: last() is wanted (see keep_last()).
+  Lines(console::TextFileReader& file, bool keep_last) : file_(file), keep_last_(keep_last) {}
   bool next(Line& line) {
-    if (rest_.empty()) return false;
-    // A line feed ends a line, or a carriage return before it: one pass
-    // looks for both.
-    std::size_t end = line_end(rest_);
-    if (end == rest_.size()) end = std::string_view::npos;
-    line = {rest_.substr(0, end), ++number_};
-    if (end == std::string_view::npos) {
-      rest_ = {};
-    } else {
-      const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
-      rest_.remove_prefix(end + (crlf ? 2 : 1));
-    }
-    last_ = line;
+    const std::uint64_t before = file_.position();
+    const std::string_view text = file_.next_line(kWholeLine);
+    // Every line, an empty one too, takes its line end at least: a read
+    // that takes nothing is past the end.
+    if (text.empty() && file_.position() == before) return false;
+    line = {text, ++number_};
+    if (keep_last_) last_.keep(line);
     return true;
   }
-  // The last line read (an empty line 1 before any).
-  const Line& last() const { return last_; }
+  // The last line read (an empty line 1 before any), while lines are kept:
+  // a copy of each is made until keep_last(false).
+  const KeptLine& last() const { return last_; }
+  void keep_last(bool keep) { keep_last_ = keep; }
 
  private:
-  std::string_view rest_;
+  static constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
+  console::TextFileReader& file_;
+  bool keep_last_;
+  KeptLine last_;
   std::size_t number_ = 0;
-  Line last_{{}, 1};
 };
 
 // One tree line, as the tree section gives it.
@@ -140,10 +140,11 @@ struct PendingText {
   std::string text;
 };
 
-// An open question of the tree being read.
+// An open question of the tree being read. Its line's text is kept in
+// Reading::question_lines, at its depth.
 struct Frame {
   std::size_t indent;
-  Line line;
+  std::size_t line_number;
   std::size_t expected;  // branches it must have
   std::size_t seen = 0;  // branches read so far
   TreeQuestion question;
@@ -168,6 +169,10 @@ struct Reading {
   bool root_done = false;
   bool heading_written = false;
   std::vector<Frame> frames;
+  // The line of each open question, by depth, for the fault of one that
+  // lacks branches (found when it closes, many lines later). The strings
+  // stay when their questions close, so that their room is taken again.
+  std::vector<std::string> question_lines;
   // Test-kit trees: the branches each question line has, by line number.
   std::map<std::size_t, std::size_t> given_branches;
   // Each factor's branch labels, by factor, once the tree begins.
@@ -245,6 +250,9 @@ void read_factor(Reading& r, const Line& line, Lines& lines) {
       r.fault(line, line.text.size(), kResultNeedsValues);
     }
   }
+  // The line's text, kept: a continuation line read below replaces it.
+  KeptLine first;
+  first.keep(line);
   if (eq != std::string_view::npos) {
     Line at = line;
     std::string_view list = rest.substr(eq + 1);
@@ -259,7 +267,7 @@ void read_factor(Reading& r, const Line& line, Lines& lines) {
   r.result_seen = r.result_seen || result;
   r.names_bytes += kNameLength * (factor.values.size() + 1);
   r.kb.factors.push_back(std::move(factor));
-  r.check_master_size(line);
+  r.check_master_size(first.line());
 }
 
 void add_text(Reading& r, const Line& line, PendingText text) {
@@ -371,7 +379,7 @@ void write_rule_line(Reading& r, std::string_view line) {
 void close_frame(Reading& r) {
   const Frame& f = r.frames.back();
   if (f.seen < f.expected && !r.options.test_extensions) {
-    r.fault(f.line, f.indent,
+    r.fault({r.question_lines[r.frames.size() - 1], f.line_number}, f.indent,
             std::string(kQuestionOn) + f.question.name + std::string(kHas) +
                 std::to_string(f.expected) + std::string(f.expected == 1 ? kBranch : kBranches) +
                 std::string(kBut) + std::to_string(f.seen) +
@@ -454,7 +462,10 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     }
     std::string inner;
     if (parent_frame) inner_prefix(parent_frame->prefix, last, inner);
-    Frame frame{item.indent, line, 0, 0, std::move(q), std::move(inner), factor};
+    const std::size_t depth = r.frames.size();
+    if (r.question_lines.size() == depth) r.question_lines.emplace_back();
+    r.question_lines[depth].assign(line.text);
+    Frame frame{item.indent, line.number, 0, 0, std::move(q), std::move(inner), factor};
     frame.expected = expected_branches(r, item, frame.question, factor);
     if (factor != nullptr)
       frame.labels = &r.labels[static_cast<std::size_t>(factor - r.kb.factors.data())];
@@ -545,6 +556,12 @@ int memo_key(const std::vector<Factor>& factors) {
 
 Description read_description(std::string_view text, std::string name, console::LineWriter& rules,
                              ReadOptions options) {
+  const auto file = console::TextFileReader::from_memory(std::string(text), name + ".kb");
+  return read_description(*file, std::move(name), rules, options);
+}
+
+Description read_description(console::TextFileReader& file, std::string name,
+                             console::LineWriter& rules, ReadOptions options) {
   Reading r{{std::move(name), {}, {}},
             rules,
             options,
@@ -559,8 +576,11 @@ Description read_description(std::string_view text, std::string name, console::L
             false,
             {},
             {},
+            {},
             {}};
-  Lines lines(text);
+  // Only a description without a tree needs its last line, which is then
+  // among the few before the tree's first question.
+  Lines lines(file, !options.test_extensions);
   bool tree = false;
   Line line;
   while (lines.next(line)) {
@@ -594,26 +614,33 @@ Description read_description(std::string_view text, std::string name, console::L
       for (const auto& value : factor.values)
         labels.push_back(tree_label_drawable(value) ? std::string_view(value) : std::string_view());
     }
-    std::vector<TreeItem> items;
+    // A test-kit tree is read whole first (its questions' branches are
+    // counted before it is read): its lines are kept.
+    std::vector<KeptLine> kept;
+    std::vector<std::size_t> indents;
     Line item;
     while (lines.next(item)) {
-      const std::size_t indent = first_not_blank(item.text, text.data() + text.size());
+      const std::size_t indent = first_not_blank(item.text);
       if (indent == std::string_view::npos || item.text[indent] == ';') continue;
       const TreeItem tree_item{item, indent};
       if (options.test_extensions) {
-        items.push_back(tree_item);
+        kept.emplace_back().keep(item);
+        indents.push_back(indent);
       } else if (!read_plain_branch(r, tree_item)) {
         read_tree_item(r, tree_item);
+        if (r.root_done) lines.keep_last(false);
       }
     }
     if (options.test_extensions) {
+      std::vector<TreeItem> items;
+      for (std::size_t i = 0; i < kept.size(); ++i) items.push_back({kept[i].line(), indents[i]});
       count_given_branches(r, items);
       for (const auto& i : items) read_tree_item(r, i);
     }
     while (!r.frames.empty()) close_frame(r);
   }
   if (!r.root_done && !options.test_extensions) {
-    const Line& end = lines.last();
+    const Line end = lines.last().line();
     r.fault(end, end.text.size(), kNoTree);
   }
   resolve_texts(r);

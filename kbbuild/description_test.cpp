@@ -20,6 +20,26 @@ Built read(std::string_view text) {
   return {std::move(kb), std::string(rules->contents())};
 }
 
+// The same, read from a file in the reader's blocks.
+Built read_from_file(const std::string& text) {
+  testkit::TempDir dir;
+  testkit::write_file(dir.path() / "K.kb", text);
+  const auto file = console::TextFileReader::open(dir.file("K.kb"));
+  const auto rules = console::LineWriter::in_memory();
+  Description kb = read_description(*file, "K", *rules);
+  return {std::move(kb), std::string(rules->contents())};
+}
+
+Fault fault_from_file(const std::string& text) {
+  try {
+    read_from_file(text);
+  } catch (const DescriptionError& e) {
+    return e.fault();
+  }
+  ADD_FAILURE() << "no fault";
+  return {};
+}
+
 // The examples are built by the installed kbbuild's rules, not only by the
 // test kit's.
 TEST(Description, ExamplesBuildAsCommitted) {
@@ -144,21 +164,73 @@ TEST(Description, FaultReportShowsTheLineAndACaret) {
   }
 }
 
-// The master file stays one that the tools read whole.
+// The master file stays one that the tools read whole. The fault stands on
+// the factor's first line, which its continuation lines follow.
 TEST(Description, MasterFileWithinWhatTheToolsRead) {
   std::string text;
   for (int f = 0; f < 31; ++f) {
     text += "factor F" + std::to_string(f) + " = ";
-    for (int v = 0; v < 200; ++v) text += (v ? ", v" : "v") + std::to_string(v);
+    for (int v = 0; v < 200; ++v)
+      text += (v == 100 ? ",\n  v" : v ? ", v" : "v") + std::to_string(v);
     text += "\n";
   }
   try {
     read(text);
     ADD_FAILURE() << "no fault";
   } catch (const DescriptionError& e) {
-    EXPECT_EQ(e.fault().line, 25u) << e.what();
+    EXPECT_EQ(e.fault().line, 49u) << e.what();
+    EXPECT_EQ(e.fault().line_text.substr(0, 20), "factor F24 = v0, v1,");
+    EXPECT_TRUE(e.fault().line_text.ends_with(", v99,")) << e.fault().line_text;
     EXPECT_NE(std::string(e.what()).find("the tools read no more than 60001"), std::string::npos);
   }
+}
+
+// A file is read in blocks: a line that a block's end cuts, anywhere in
+// it or between its CR and LF, and a line longer than a block, build the
+// same files as the description read whole.
+TEST(Description, LinesAcrossBlocksReadAsWhole) {
+  const std::string head =
+      "factor A = x, y\nfactor N\nresult R = p, #q\nmemo: m\ntext A = y: t\ntree\n";
+  const std::string tree = "? A\r\n  ? N < 1.5\r\n    p & - & #q\r  ; " +
+                           std::string(300'000, 'c') + "\r\n    ? A single\n      p\r\n  #q\r\n";
+  for (std::size_t shift = 0; shift < 24; ++shift) {
+    // The comment ends so that the block's end falls `shift` bytes into the tree.
+    const std::string comment =
+        "; " + std::string(console::TextFileReader::kBlockSize - head.size() - 3 - shift, 'c') +
+        "\n";
+    const std::string text = comment + head + tree;
+    const Built whole = read(text);
+    const Built in_blocks = read_from_file(text);
+    EXPECT_EQ(in_blocks.rules, whole.rules) << shift;
+    EXPECT_EQ(master_bytes(in_blocks.kb), master_bytes(whole.kb)) << shift;
+    EXPECT_TRUE(whole.rules.ends_with("any : p\r\n\xC0\xC4\xC4\xC4 y: #q\r\n")) << whole.rules;
+  }
+}
+
+// A fault found lines after the line it stands on (a question that lacks a
+// branch, found when it closes; the end without a tree) is placed on that
+// line, shown as it stands.
+TEST(Description, FaultsFoundBlocksLaterKeepTheirLine) {
+  // The question on line 5 has one branch of two: a deep chain of
+  // single-branch questions, far longer than a block.
+  std::string text = "factor A = x, y\nfactor B = u\nresult R = p\ntree\n? A\n  ? A  \n";
+  constexpr std::size_t kDepth = 600;
+  for (std::size_t depth = 2; depth <= kDepth; ++depth)
+    text += std::string(2 * depth, ' ') + "? B single\n";
+  text += std::string(2 * kDepth + 2, ' ') + "p\n  p\n";
+  ASSERT_GT(text.size(), 2 * console::TextFileReader::kBlockSize);
+  const Fault question = fault_from_file(text);
+  EXPECT_EQ(question.line, 6u);
+  EXPECT_EQ(question.column, 3u);
+  EXPECT_EQ(question.line_text, "  ? A  ");
+  EXPECT_EQ(fault_report("K.kb", question),
+            "K.kb:6:3: the question on A has 2 branches, but 1 follows it\n  ? A  \n  ^\n");
+
+  const std::string comment = "; " + std::string(console::TextFileReader::kBlockSize, 'c');
+  const Fault no_tree = fault_from_file(kHead + "tree\n\n" + comment + "\r\n  \n" + comment);
+  EXPECT_EQ(no_tree.line, 8u);
+  EXPECT_EQ(no_tree.column, comment.size() + 1);
+  EXPECT_EQ(no_tree.line_text, comment);
 }
 
 }  // namespace

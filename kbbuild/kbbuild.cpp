@@ -28,28 +28,6 @@ void report(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-std::string read_whole(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) console::throw_io_failure(path, errno);
-  std::string text;
-  // A large description is read straight into room taken once; whatever
-  // comes after the size it had (or all of a file of no known size) in
-  // blocks.
-  std::error_code unknown;
-  const auto size = fs::file_size(path, unknown);
-  if (!unknown) text.resize(static_cast<std::size_t>(size));
-  std::size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
-  const bool whole = got == text.size();
-  text.resize(got);
-  char block[1 << 16];
-  while (whole && (got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) console::throw_io_failure(path, error != 0 ? error : EIO);
-  return text;
-}
-
 #ifdef _WIN32
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY | O_NOINHERIT;
 #else
@@ -176,7 +154,8 @@ int run_kbbuild(const std::vector<std::string>& args) {
   const std::string name = description_path.stem().string();
   const fs::path kbm = in_directory(directory, name + ".KBM");
   const fs::path rul = in_directory(directory, name + ".RUL");
-  const std::string text = read_whole(args[0]);
+  const auto description = console::TextFileReader::open(args[0]);
+  if (!description) console::throw_io_failure(args[0], errno);
   for (const auto& target : {kbm, rul}) {
     if (same_file(description_path, target)) {
       report("kbbuild: " + target.string() + std::string(kWouldReplaceDescription) + "\n");
@@ -189,7 +168,7 @@ int run_kbbuild(const std::vector<std::string>& args) {
   if (!rules) console::throw_io_failure(rules_file.path(), errno);
   Description kb;
   try {
-    kb = read_description(text, name, *rules);
+    kb = read_description(*description, name, *rules);
   } catch (const DescriptionError& e) {
     rules.reset();
     report(fault_report(args[0], e.fault()));
