@@ -500,28 +500,49 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   }
 }
 
-// A result word and nothing else (what most branches hold).
-bool one_word(std::string_view text) {
-  std::size_t word = 0;
-  while (word < text.size() && tree_word_char(static_cast<unsigned char>(text[word]))) ++word;
-  return word == text.size() && word <= kNameLength;
+// Where the result word that begins at `from` ends: the first byte that
+// is not of a word.
+std::size_t word_end(std::string_view text, std::size_t from) {
+  while (from < text.size() && tree_word_char(static_cast<unsigned char>(text[from]))) ++from;
+  return from;
 }
 
-// The common tree line in short: the next branch of the open question on
-// top, holding one word. False for any other line, which
-// read_tree_item() then reads (and checks) whole.
+// The results of a branch when they are words joined by " & " and nothing
+// else (what almost every branch holds): false for any other text.
+bool plain_results(std::string_view text) {
+  for (std::size_t at = 0;;) {
+    const std::size_t end = word_end(text, at);
+    if (end == at || end - at > kNameLength) return false;
+    if (end == text.size()) return true;
+    if (text.size() - end < 4 || text[end] != ' ' || text[end + 1] != '&' || text[end + 2] != ' ')
+      return false;
+    at = end + 3;
+  }
+}
+
+// The common tree line in short: the next branch of an open question,
+// holding words joined by " & ". The questions that the line closes are
+// closed first, as read_tree_item() closes them. False for any other line,
+// which read_tree_item() then reads (and checks) whole.
 bool read_plain_branch(Reading& r, const TreeItem& item) {
-  if (r.frames.empty()) return false;
-  Frame& parent = r.frames.back();
+  if (r.frames.empty() || item.indent % 2 != 0) return false;
   const std::string_view text = item.line.text.substr(item.indent);
-  if (item.indent != parent.indent + 2 || parent.seen == parent.expected || !one_word(text))
-    return false;
+  if (!plain_results(text)) return false;
+  while (r.frames.size() > 1 && r.frames.back().indent >= item.indent) close_frame(r);
+  Frame& parent = r.frames.back();
+  if (item.indent != parent.indent + 2 || parent.seen == parent.expected) return false;
   const std::size_t k = parent.seen++;
+  const bool last = parent.seen == parent.expected;
   const auto* labels = parent.labels;
-  write_branch_head(r.rules, parent.prefix, parent.question,
+  std::size_t end = word_end(text, 0);
+  write_branch_line(r.rules, parent.prefix, parent.question,
                     labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(), k,
-                    parent.seen == parent.expected);
-  kbread::write_line(r.rules, {text});
+                    last, text.substr(0, end));
+  while (end < text.size()) {
+    const std::size_t at = end + 3;
+    end = word_end(text, at);
+    write_further_result(r.rules, parent.prefix, last, text.substr(at, end - at));
+  }
   return true;
 }
 

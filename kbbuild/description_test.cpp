@@ -93,6 +93,37 @@ TEST(Description, LineEndsAndIndentationAnywhereInALine) {
   EXPECT_TRUE(expected.rules.ends_with("& q\r\n\xC0\xC4\xC4\xC4 y: q\r\n")) << expected.rules;
 }
 
+// Most branches hold words joined by " & ", which are read in short; the
+// same results with more blanks around them are read in full, and every
+// line comes out the same: first and further results, last branches and
+// the others, labels drawn and numbered, thresholds, single branches, and
+// drawings wider than the rule file lets them grow.
+TEST(Description, ResultsReadInShortAsInFull) {
+  const auto tree = [](bool blanks) {
+    const auto results = [&](std::size_t indent, std::vector<std::string> words) {
+      std::string line(indent, ' ');
+      for (std::size_t i = 0; i < words.size(); ++i)
+        line += (i == 0 ? "" : blanks ? "  &  " : " & ") + words[i];
+      return line + (blanks ? " \n" : "\n");
+    };
+    std::string text =
+        "factor A = x, y, a:b\nfactor N\nfactor B = u\nresult R = p, #q\ntree\n? A\n";
+    text += results(2, {"p", "#q"});
+    text += "  ? N < 2.5\n" + results(4, {"#q", "p", "#q"}) + results(4, {"p"});
+    std::size_t indent = 2;
+    for (; indent < 40; indent += 2) text += std::string(indent, ' ') + "? B single\n";
+    text += std::string(indent, ' ') + "? A\n";
+    for (const auto& words :
+         std::vector<std::vector<std::string>>{{"p", "p"}, {"#q"}, {"#q", "p", "p", "#q"}})
+      text += results(indent + 2, words);
+    return text;
+  };
+  const Built in_short = read(tree(false));
+  EXPECT_EQ(in_short.rules, read(tree(true)).rules);
+  EXPECT_NE(in_short.rules.find("\xC0\xC4\xC4\xC4 value3: #q\r\n"), std::string::npos)
+      << in_short.rules;
+}
+
 // "? a single" asks a in a single-branch node; "? a\x20single" tests the
 // factor named a single.
 TEST(Description, EscapedBlanksKeepAQuestionsName) {
