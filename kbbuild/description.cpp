@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "kbbuild/escape.h"
@@ -32,39 +33,50 @@ inline bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
+#ifdef __SSE2__
+// Which of sixteen bytes are blanks, a bit each (the first byte's lowest).
+unsigned blank_bits(__m128i bytes) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+}
+
+__m128i load16(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+__m128i load8(const char* at) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+}
+#endif
+
 // The first byte of a line that is not a blank, or npos. A tree's lines
-// are mostly blanks of indentation before a short word: they are looked at
-// sixteen bytes at a time where the processor can, and then eight, the
-// last block of a line overlapping the one before it, so that not a byte
-// past the line is read.
+// are mostly blanks of indentation before a short word, 8 to 32 bytes:
+// such a line is looked at in two blocks, its first bytes and its last
+// (which overlap in a shorter line), so that not a byte past the line is
+// read and no loop's end is to be guessed.
 std::size_t first_not_blank(std::string_view line) {
   const char* at = line.data();
   const std::size_t size = line.size();
+  std::size_t i = 0;
 #ifdef __SSE2__
-  if (size >= 16) {
-    for (std::size_t i = 0;; i += 16) {
-      const std::size_t from = std::min(i, size - 16);
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
-      const auto found =
-          ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')))) &
-          0xFFFFu;
-      if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found));
-      if (from == size - 16) return std::string_view::npos;
-    }
+  if (size >= 8 && size <= 16) {
+    const unsigned found =
+        ~blank_bits(_mm_unpacklo_epi64(load8(at), load8(at + size - 8))) & 0xFFFFu;
+    if (found == 0) return std::string_view::npos;
+    const auto first = static_cast<std::size_t>(std::countr_zero(found));
+    return first < 8 ? first : size - 16 + first;
+  }
+  if (size > 16 && size <= 32) {
+    const unsigned found = (~blank_bits(load16(at)) & 0xFFFFu) |
+                           ((~blank_bits(load16(at + size - 16)) & 0xFFFFu) << 16);
+    if (found == 0) return std::string_view::npos;
+    const auto first = static_cast<std::size_t>(std::countr_zero(found));
+    return first < 16 ? first : size - 32 + first;
+  }
+  for (; i + 16 <= size; i += 16) {
+    const unsigned found = ~blank_bits(load16(at + i)) & 0xFFFFu;
+    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
   }
 #endif
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
-    for (; size >= 8; i += 8) {
-      const std::size_t from = std::min(i, size - 8);
-      std::uint64_t word;
-      std::memcpy(&word, at + from, 8);
-      if ((word ^ kBlanks) != 0)
-        return from + static_cast<std::size_t>(std::countr_zero(word ^ kBlanks) / 8);
-      if (from == size - 8) return std::string_view::npos;
-    }
-  }
   while (i < size && at[i] == ' ') ++i;
   return i < size ? i : std::string_view::npos;
 }
@@ -177,6 +189,10 @@ struct Reading {
   std::map<std::size_t, std::size_t> given_branches;
   // Each factor's branch labels, by factor, once the tree begins.
   std::vector<std::vector<std::string_view>> labels;
+  // The factors by name once the tree begins (the first of a name, as
+  // find_factor() takes it): a large tree asks them tens of thousands of
+  // times.
+  std::unordered_map<std::string_view, const Factor*> factors_by_name;
 
   [[noreturn]] void fault(const Line& line, std::size_t index, std::string_view message) const {
     throw DescriptionError(
@@ -194,6 +210,10 @@ struct Reading {
     return out;
   }
   const Factor* find_factor(std::string_view name) const {
+    if (!factors_by_name.empty()) {
+      const auto at = factors_by_name.find(name);
+      return at == factors_by_name.end() ? nullptr : at->second;
+    }
     for (const auto& f : kb.factors)
       if (f.name == name) return &f;
     return nullptr;
@@ -507,15 +527,42 @@ std::size_t word_end(std::string_view text, std::size_t from) {
   return from;
 }
 
-// The results of a branch when they are words joined by " & " and nothing
-// else (what almost every branch holds): false for any other text.
-bool plain_results(std::string_view text) {
+#ifdef __SSE2__
+// Which of sixteen bytes are of a result word (tree_word_char()), a bit
+// each. Bytes from 128 on compare as negative, below every range.
+unsigned word_bits(__m128i bytes) {
+  const auto in = [](__m128i b, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(b, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+  const __m128i word = _mm_or_si128(_mm_or_si128(in(bytes, '0', '9'), in(lower, 'a', 'z')),
+                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(word));
+}
+#endif
+
+// The results of a branch, the line's text from `indent` on, when they are
+// words joined by " & " and nothing else (what almost every branch holds):
+// the end of the first word; npos for any other text.
+std::size_t plain_results(std::string_view line, std::size_t indent) {
+  const std::string_view text = line.substr(indent);
+#ifdef __SSE2__
+  // Mostly one word of a few bytes, tested at once in the line's last eight.
+  if (!text.empty() && text.size() <= 8 && line.size() >= 8) {
+    const unsigned wanted = (0xFFu << (8 - text.size())) & 0xFFu;
+    if ((word_bits(load8(line.data() + line.size() - 8)) & wanted) == wanted) return text.size();
+  }
+#endif
+  std::size_t first_end = std::string_view::npos;
   for (std::size_t at = 0;;) {
     const std::size_t end = word_end(text, at);
-    if (end == at || end - at > kNameLength) return false;
-    if (end == text.size()) return true;
+    if (end == at || end - at > kNameLength) return std::string_view::npos;
+    if (at == 0) first_end = end;
+    if (end == text.size()) return first_end;
     if (text.size() - end < 4 || text[end] != ' ' || text[end + 1] != '&' || text[end + 2] != ' ')
-      return false;
+      return std::string_view::npos;
     at = end + 3;
   }
 }
@@ -527,14 +574,14 @@ bool plain_results(std::string_view text) {
 bool read_plain_branch(Reading& r, const TreeItem& item) {
   if (r.frames.empty() || item.indent % 2 != 0) return false;
   const std::string_view text = item.line.text.substr(item.indent);
-  if (!plain_results(text)) return false;
+  std::size_t end = plain_results(item.line.text, item.indent);
+  if (end == std::string_view::npos) return false;
   while (r.frames.size() > 1 && r.frames.back().indent >= item.indent) close_frame(r);
   Frame& parent = r.frames.back();
   if (item.indent != parent.indent + 2 || parent.seen == parent.expected) return false;
   const std::size_t k = parent.seen++;
   const bool last = parent.seen == parent.expected;
   const auto* labels = parent.labels;
-  std::size_t end = word_end(text, 0);
   write_branch_line(r.rules, parent.prefix, parent.question,
                     labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(), k,
                     last, text.substr(0, end));
@@ -598,6 +645,7 @@ Description read_description(console::TextFileReader& file, std::string name,
             {},
             {},
             {},
+            {},
             {}};
   // Only a description without a tree needs its last line, which is then
   // among the few before the tree's first question.
@@ -631,6 +679,7 @@ Description read_description(console::TextFileReader& file, std::string name,
       r.fault(line, 0, kTreeWithoutResult);
     }
     for (const auto& factor : r.kb.factors) {
+      r.factors_by_name.try_emplace(factor.name, &factor);
       auto& labels = r.labels.emplace_back();
       for (const auto& value : factor.values)
         labels.push_back(tree_label_drawable(value) ? std::string_view(value) : std::string_view());

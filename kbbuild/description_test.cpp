@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/text_file.h"
+#include "kbbuild/messages.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
 
@@ -122,6 +123,41 @@ TEST(Description, ResultsReadInShortAsInFull) {
   EXPECT_EQ(in_short.rules, read(tree(true)).rules);
   EXPECT_NE(in_short.rules.find("\xC0\xC4\xC4\xC4 value3: #q\r\n"), std::string::npos)
       << in_short.rules;
+}
+
+// A result word is found and checked alike at every depth and length, a
+// line of blanks or a comment skipped; a byte that is not of a word, just
+// outside the ranges of letters and digits, from 128 on or a word's
+// thirteenth, makes the line the fault it is.
+TEST(Description, ResultWordsAtEveryDepthAndLength) {
+  const std::string word_bytes = "Az09_#Zam";
+  for (std::size_t depth = 1; depth <= 18; ++depth) {
+    std::string tree = "factor A = x\nresult R = p\ntree\n";
+    for (std::size_t d = 0; d < depth; ++d) tree += std::string(2 * d, ' ') + "? A\n";
+    const std::string indent(2 * depth, ' ');
+    for (std::size_t size = 1; size <= 13; ++size) {
+      std::string word;
+      for (std::size_t i = 0; i < size; ++i) word += word_bytes[(i + depth) % word_bytes.size()];
+      const std::string text =
+          tree + std::string(size + depth, ' ') + "\n" + indent + "; c\n" + indent + word + "\n";
+      if (size <= 12) {
+        EXPECT_TRUE(read(text).rules.ends_with(": " + word + "\r\n")) << text;
+        for (const char bad : std::string("/:@[`{&\x80\xC1\xE1", 10)) {
+          std::string wrong = word;
+          wrong[(depth + size) % size] = bad;
+          try {
+            read(tree + indent + wrong + "\n");
+            ADD_FAILURE() << "no fault: " << wrong;
+          } catch (const DescriptionError& e) {
+            EXPECT_EQ(e.fault().column, indent.size() + 1) << wrong;
+            EXPECT_EQ(e.what(), std::string(kResultNotAWord)) << wrong;
+          }
+        }
+      } else {
+        EXPECT_THROW(read(text), DescriptionError) << text;
+      }
+    }
+  }
 }
 
 // "? a single" asks a in a single-branch node; "? a\x20single" tests the

@@ -85,8 +85,15 @@ void put_ends(char* to, const char* from, std::size_t n) {
     put_ends<8>(at, from, n);
   } else if (n >= 4) {
     put_ends<4>(at, from, n);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) at[i] = from[i];
+  } else if (n > 0) {
+    // One to three bytes: the first, the middle and the last, without a
+    // loop whose end a processor mispredicts when the sizes vary.
+    const char first = from[0];
+    const char middle = from[n / 2];
+    const char last = from[n - 1];
+    at[0] = first;
+    at[n / 2] = middle;
+    at[n - 1] = last;
   }
   at += n;
 }
