@@ -29,10 +29,11 @@ void report(std::string_view text) {
 }
 
 #ifdef _WIN32
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY | O_NOINHERIT;
+constexpr int kWriteFlags = O_WRONLY | O_BINARY | O_NOINHERIT;
 #else
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+constexpr int kWriteFlags = O_WRONLY | O_CLOEXEC;
 #endif
+constexpr int kCreateFlags = kWriteFlags | O_CREAT | O_EXCL;
 
 // A file being built beside the one it replaces, removed unless kept.
 class TemporaryFile {
@@ -47,7 +48,7 @@ class TemporaryFile {
     const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
     nameless_fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (nameless_fd_ >= 0) {
-      // The writers open it again by its descriptor's name in /proc.
+      // keep() links it by its descriptor's name in /proc.
       path_ = "/proc/self/fd/" + std::to_string(nameless_fd_);
       if (::access(path_.c_str(), W_OK) == 0) return;
       ::close(nameless_fd_);
@@ -80,6 +81,19 @@ class TemporaryFile {
 
   const std::string& path() const {
     return path_;
+  }
+  // A writer of the file, which is this run's own and empty: it is neither
+  // locked nor emptied as an output made anew is. (Emptying a file makes
+  // ext4 write it out when it is closed, which would hold up the files'
+  // replacement that follows.)
+  std::unique_ptr<console::LineWriter> writer() const {
+#ifdef O_TMPFILE
+    const int fd = nameless_fd_ >= 0 ? ::dup(nameless_fd_) : ::open(path_.c_str(), kWriteFlags);
+#else
+    const int fd = ::open(path_.c_str(), kWriteFlags);
+#endif
+    if (fd < 0) console::throw_io_failure(path_, errno);
+    return console::LineWriter::adopt(fd, path_);
   }
   // Puts the file in its target's place (an existing file is replaced).
   void keep() {
@@ -164,8 +178,7 @@ int run_kbbuild(const std::vector<std::string>& args) {
   }
   TemporaryFile rules_file(rul);
   TemporaryFile master_file(kbm);
-  auto rules = console::LineWriter::create(rules_file.path());
-  if (!rules) console::throw_io_failure(rules_file.path(), errno);
+  auto rules = rules_file.writer();
   Description kb;
   try {
     kb = read_description(*description, name, *rules);
@@ -176,8 +189,7 @@ int run_kbbuild(const std::vector<std::string>& args) {
   }
   rules->close();
   {
-    auto master = console::LineWriter::create(master_file.path());
-    if (!master) console::throw_io_failure(master_file.path(), errno);
+    auto master = master_file.writer();
     master->write(master_bytes(kb));
     master->close();
   }
