@@ -152,18 +152,43 @@ struct PendingText {
   std::string text;
 };
 
-// An open question of the tree being read. Its line's text is kept in
-// Reading::question_lines, at its depth.
+// An open question of the tree being read.
 struct Frame {
-  std::size_t indent;
-  std::size_t line_number;
-  std::size_t expected;  // branches it must have
-  std::size_t seen = 0;  // branches read so far
+  std::size_t indent = 0;
+  // Its line, for the fault of a question that lacks branches (found when
+  // it closes, many lines later).
+  std::size_t line_number = 0;
+  std::string line_text;
+  std::size_t expected = 0;  // branches it must have
+  std::size_t seen = 0;      // branches read so far
   TreeQuestion question;
   std::string prefix;  // the drawing in front of its branches
   const Factor* factor = nullptr;
   // Its branches' labels (empty where a branch is labelled by its number).
   const std::vector<std::string_view>* labels = nullptr;
+};
+
+// The open questions, the innermost last. The frame of a question that
+// closes stays for the next question as deep, whose strings take their
+// room again: a large tree opens tens of thousands of questions.
+class Frames {
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  Frame& back() { return frames_[size_ - 1]; }
+  const Frame& back() const { return frames_[size_ - 1]; }
+  Frame& operator[](std::size_t depth) { return frames_[depth]; }
+  // The frame of a question one deeper, holding what its last question
+  // left there: every field is to be set. Frames taken before may move.
+  Frame& push() {
+    if (size_ == frames_.size()) frames_.emplace_back();
+    return frames_[size_++];
+  }
+  void pop() { --size_; }
+
+ private:
+  std::vector<Frame> frames_;
+  std::size_t size_ = 0;
 };
 
 // The state of one reading.
@@ -180,11 +205,7 @@ struct Reading {
   bool result_seen = false;
   bool root_done = false;
   bool heading_written = false;
-  std::vector<Frame> frames;
-  // The line of each open question, by depth, for the fault of one that
-  // lacks branches (found when it closes, many lines later). The strings
-  // stay when their questions close, so that their room is taken again.
-  std::vector<std::string> question_lines;
+  Frames frames;
   // Test-kit trees: the branches each question line has, by line number.
   std::map<std::size_t, std::size_t> given_branches;
   // Each factor's branch labels, by factor, once the tree begins.
@@ -399,13 +420,13 @@ void write_rule_line(Reading& r, std::string_view line) {
 void close_frame(Reading& r) {
   const Frame& f = r.frames.back();
   if (f.seen < f.expected && !r.options.test_extensions) {
-    r.fault({r.question_lines[r.frames.size() - 1], f.line_number}, f.indent,
+    r.fault({f.line_text, f.line_number}, f.indent,
             std::string(kQuestionOn) + f.question.name + std::string(kHas) +
                 std::to_string(f.expected) + std::string(f.expected == 1 ? kBranch : kBranches) +
                 std::string(kBut) + std::to_string(f.seen) +
                 std::string(f.seen == 1 ? kFollowsIt : kFollowIt));
   }
-  r.frames.pop_back();
+  r.frames.pop();
 }
 
 std::size_t expected_branches(const Reading& r, const TreeItem& item, const TreeQuestion& q,
@@ -480,16 +501,23 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     if (!r.options.test_extensions && r.frames.size() == static_cast<std::size_t>(kMaxNesting)) {
       r.fault(line, item.indent, kNestedTooDeeply);
     }
-    std::string inner;
-    if (parent_frame) inner_prefix(parent_frame->prefix, last, inner);
     const std::size_t depth = r.frames.size();
-    if (r.question_lines.size() == depth) r.question_lines.emplace_back();
-    r.question_lines[depth].assign(line.text);
-    Frame frame{item.indent, line.number, 0, 0, std::move(q), std::move(inner), factor};
-    frame.expected = expected_branches(r, item, frame.question, factor);
-    if (factor != nullptr)
-      frame.labels = &r.labels[static_cast<std::size_t>(factor - r.kb.factors.data())];
-    r.frames.push_back(std::move(frame));
+    Frame& frame = r.frames.push();
+    frame.indent = item.indent;
+    frame.line_number = line.number;
+    frame.line_text.assign(line.text);
+    frame.expected = expected_branches(r, item, q, factor);
+    frame.seen = 0;
+    frame.question = std::move(q);
+    if (depth > 0) {
+      inner_prefix(r.frames[depth - 1].prefix, last, frame.prefix);
+    } else {
+      frame.prefix.clear();
+    }
+    frame.factor = factor;
+    frame.labels = factor == nullptr
+                       ? nullptr
+                       : &r.labels[static_cast<std::size_t>(factor - r.kb.factors.data())];
     return;
   }
   // results = result { " & " result }; a result is a word, or "-" for none.
@@ -642,7 +670,6 @@ Description read_description(console::TextFileReader& file, std::string name,
             false,
             false,
             false,
-            {},
             {},
             {},
             {},

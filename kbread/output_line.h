@@ -77,8 +77,10 @@ void put_ends(char* to, const char* from, std::size_t n) {
 }
 
 [[gnu::always_inline]] inline void put(char*& at, const char* from, std::size_t n) {
-  if (n > 32) {
+  if (n > 64) {
     std::memcpy(at, from, n);
+  } else if (n > 32) {
+    put_ends<32>(at, from, n);
   } else if (n >= 16) {
     put_ends<16>(at, from, n);
   } else if (n >= 8) {
