@@ -274,6 +274,20 @@ TEST(Description, LinesAcrossBlocksReadAsWhole) {
   }
 }
 
+// Byte 26 ends the description, in memory and in a file, after a line end
+// or within a line; what follows it is not read.
+TEST(Description, Byte26EndsTheText) {
+  const std::string text = kHead + "tree\n? A\n  p\n  #q\n";
+  const std::string expected = read(text).rules;
+  for (const std::string& ended :
+       {text + "\x1A", text + "\x1A  p\n", text.substr(0, text.size() - 1) + "\x1A\nbogus\n",
+        text.substr(0, text.size() - 1) + "\r\x1A\r\n"}) {
+    EXPECT_EQ(read(ended).rules, expected) << testing::PrintToString(ended);
+    EXPECT_EQ(read_from_file(ended).rules, expected) << testing::PrintToString(ended);
+  }
+  EXPECT_EQ(fault_from_file(kHead + "\x1Atree\n? A\n").line, 3u);
+}
+
 // A fault found lines after the line it stands on (a question that lacks a
 // branch, found when it closes; the end without a tree) is placed on that
 // line, shown as it stands.
