@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "kbbuild/escape.h"
@@ -31,54 +33,52 @@ inline bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-// Where the first byte that `stops` stands in the text (its size if none):
-// sixteen bytes at a time where the processor can, since a tree's lines
-// are mostly blanks of indentation before a short word.
-template <typename Stops, typename Mask>
-std::size_t scan(std::string_view s, Stops stops, [[maybe_unused]] Mask mask) {
-  const char* at = s.data();
-  const std::size_t size = s.size();
+#ifdef __SSE2__
+// Which of sixteen bytes are blanks, a bit each (the first byte's lowest).
+unsigned blank_bits(__m128i bytes) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+}
+
+__m128i load16(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+__m128i load8(const char* at) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+}
+#endif
+
+// The first byte of a line that is not a blank, or npos. A tree's lines
+// are mostly blanks of indentation before a short word, 8 to 32 bytes:
+// such a line is looked at in two blocks, its first bytes and its last
+// (which overlap in a shorter line), so that not a byte past the line is
+// read and no loop's end is to be guessed.
+std::size_t first_not_blank(std::string_view line) {
+  const char* at = line.data();
+  const std::size_t size = line.size();
   std::size_t i = 0;
 #ifdef __SSE2__
+  if (size >= 8 && size <= 16) {
+    const unsigned found =
+        ~blank_bits(_mm_unpacklo_epi64(load8(at), load8(at + size - 8))) & 0xFFFFu;
+    if (found == 0) return std::string_view::npos;
+    const auto first = static_cast<std::size_t>(std::countr_zero(found));
+    return first < 8 ? first : size - 16 + first;
+  }
+  if (size > 16 && size <= 32) {
+    const unsigned found = (~blank_bits(load16(at)) & 0xFFFFu) |
+                           ((~blank_bits(load16(at + size - 16)) & 0xFFFFu) << 16);
+    if (found == 0) return std::string_view::npos;
+    const auto first = static_cast<std::size_t>(std::countr_zero(found));
+    return first < 16 ? first : size - 32 + first;
+  }
   for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-    const auto found = static_cast<unsigned>(mask(block));
+    const unsigned found = ~blank_bits(load16(at + i)) & 0xFFFFu;
     if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
   }
 #endif
-  while (i < size && !stops(at[i])) ++i;
-  return i;
-}
-
-// The first CR or LF.
-std::size_t line_end(std::string_view s) {
-  return scan(
-      s, [](char c) { return c == '\n' || c == '\r'; },
-      [](auto block) {
-#ifdef __SSE2__
-        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
-                                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
-#else
-        return block;
-#endif
-      });
-}
-
-// The first byte of a line that is not a blank, or npos. The text goes on
-// to `text_end` after the line, so that a short line is looked at in
-// blocks too: its end is a byte that is not a blank, or the text's.
-std::size_t first_not_blank(std::string_view line, const char* text_end) {
-  const std::size_t at = scan(
-      std::string_view(line.data(), static_cast<std::size_t>(text_end - line.data())),
-      [](char c) { return c != ' '; },
-      [](auto block) {
-#ifdef __SSE2__
-        return ~_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))) & 0xFFFF;
-#else
-        return block;
-#endif
-      });
-  return at >= line.size() ? std::string_view::npos : at;
+  while (i < size && at[i] == ' ') ++i;
+  return i < size ? i : std::string_view::npos;
 }
 
 bool is_word(std::string_view s) {
@@ -89,40 +89,52 @@ bool is_word(std::string_view s) {
   return true;
 }
 
-// A line of the description: its text and where it stands.
+// A line of the description: its text, valid up to the next line read,
+// and its number.
 struct Line {
   std::string_view text;
   std::size_t number;
 };
 
-// The description's lines, one after the other: a line ends at CR, CR LF
-// or LF, and byte 26 ends the text.
+// A line kept for a fault found after further lines have been read.
+struct KeptLine {
+  std::string text;
+  std::size_t number = 1;
+
+  void keep(const Line& line) {
+    text.assign(line.text);
+    number = line.number;
+  }
+  Line line() const { return {text, number}; }
+};
+
+// The description's lines, one after the other, as the file reader splits
+// them: a line ends at CR, CR LF or LF, and byte 26 ends the text.
 class Lines {
  public:
-  explicit Lines(std::string_view text) : rest_(text.substr(0, text.find('\x1A'))) {}
+  // `keep_last`: last() is wanted (see keep_last()).
+  Lines(console::TextFileReader& file, bool keep_last) : file_(file), keep_last_(keep_last) {}
   bool next(Line& line) {
-    if (rest_.empty()) return false;
-    // A line feed ends a line, or a carriage return before it: one pass
-    // looks for both.
-    std::size_t end = line_end(rest_);
-    if (end == rest_.size()) end = std::string_view::npos;
-    line = {rest_.substr(0, end), ++number_};
-    if (end == std::string_view::npos) {
-      rest_ = {};
-    } else {
-      const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
-      rest_.remove_prefix(end + (crlf ? 2 : 1));
-    }
-    last_ = line;
+    const std::uint64_t before = file_.position();
+    const std::string_view text = file_.next_line(kWholeLine);
+    // Every line, an empty one too, takes its line end at least: a read
+    // that takes nothing is past the end.
+    if (text.empty() && file_.position() == before) return false;
+    line = {text, ++number_};
+    if (keep_last_) last_.keep(line);
     return true;
   }
-  // The last line read (an empty line 1 before any).
-  const Line& last() const { return last_; }
+  // The last line read (an empty line 1 before any), while lines are kept:
+  // a copy of each is made until keep_last(false).
+  const KeptLine& last() const { return last_; }
+  void keep_last(bool keep) { keep_last_ = keep; }
 
  private:
-  std::string_view rest_;
+  static constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
+  console::TextFileReader& file_;
+  bool keep_last_;
+  KeptLine last_;
   std::size_t number_ = 0;
-  Line last_{{}, 1};
 };
 
 // One tree line, as the tree section gives it.
@@ -142,15 +154,41 @@ struct PendingText {
 
 // An open question of the tree being read.
 struct Frame {
-  std::size_t indent;
-  Line line;
-  std::size_t expected;  // branches it must have
-  std::size_t seen = 0;  // branches read so far
+  std::size_t indent = 0;
+  // Its line, for the fault of a question that lacks branches (found when
+  // it closes, many lines later).
+  std::size_t line_number = 0;
+  std::string line_text;
+  std::size_t expected = 0;  // branches it must have
+  std::size_t seen = 0;      // branches read so far
   TreeQuestion question;
   std::string prefix;  // the drawing in front of its branches
   const Factor* factor = nullptr;
   // Its branches' labels (empty where a branch is labelled by its number).
   const std::vector<std::string_view>* labels = nullptr;
+};
+
+// The open questions, the innermost last. The frame of a question that
+// closes stays for the next question as deep, whose strings take their
+// room again: a large tree opens tens of thousands of questions.
+class Frames {
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  Frame& back() { return frames_[size_ - 1]; }
+  const Frame& back() const { return frames_[size_ - 1]; }
+  Frame& operator[](std::size_t depth) { return frames_[depth]; }
+  // The frame of a question one deeper, holding what its last question
+  // left there: every field is to be set. Frames taken before may move.
+  Frame& push() {
+    if (size_ == frames_.size()) frames_.emplace_back();
+    return frames_[size_++];
+  }
+  void pop() { --size_; }
+
+ private:
+  std::vector<Frame> frames_;
+  std::size_t size_ = 0;
 };
 
 // The state of one reading.
@@ -167,11 +205,15 @@ struct Reading {
   bool result_seen = false;
   bool root_done = false;
   bool heading_written = false;
-  std::vector<Frame> frames;
+  Frames frames;
   // Test-kit trees: the branches each question line has, by line number.
   std::map<std::size_t, std::size_t> given_branches;
   // Each factor's branch labels, by factor, once the tree begins.
   std::vector<std::vector<std::string_view>> labels;
+  // The factors by name once the tree begins (the first of a name, as
+  // find_factor() takes it): a large tree asks them tens of thousands of
+  // times.
+  std::unordered_map<std::string_view, const Factor*> factors_by_name;
 
   [[noreturn]] void fault(const Line& line, std::size_t index, std::string_view message) const {
     throw DescriptionError(
@@ -189,6 +231,10 @@ struct Reading {
     return out;
   }
   const Factor* find_factor(std::string_view name) const {
+    if (!factors_by_name.empty()) {
+      const auto at = factors_by_name.find(name);
+      return at == factors_by_name.end() ? nullptr : at->second;
+    }
     for (const auto& f : kb.factors)
       if (f.name == name) return &f;
     return nullptr;
@@ -245,6 +291,9 @@ void read_factor(Reading& r, const Line& line, Lines& lines) {
       r.fault(line, line.text.size(), kResultNeedsValues);
     }
   }
+  // The line's text, kept: a continuation line read below replaces it.
+  KeptLine first;
+  first.keep(line);
   if (eq != std::string_view::npos) {
     Line at = line;
     std::string_view list = rest.substr(eq + 1);
@@ -259,7 +308,7 @@ void read_factor(Reading& r, const Line& line, Lines& lines) {
   r.result_seen = r.result_seen || result;
   r.names_bytes += kNameLength * (factor.values.size() + 1);
   r.kb.factors.push_back(std::move(factor));
-  r.check_master_size(line);
+  r.check_master_size(first.line());
 }
 
 void add_text(Reading& r, const Line& line, PendingText text) {
@@ -371,13 +420,13 @@ void write_rule_line(Reading& r, std::string_view line) {
 void close_frame(Reading& r) {
   const Frame& f = r.frames.back();
   if (f.seen < f.expected && !r.options.test_extensions) {
-    r.fault(f.line, f.indent,
+    r.fault({f.line_text, f.line_number}, f.indent,
             std::string(kQuestionOn) + f.question.name + std::string(kHas) +
                 std::to_string(f.expected) + std::string(f.expected == 1 ? kBranch : kBranches) +
                 std::string(kBut) + std::to_string(f.seen) +
                 std::string(f.seen == 1 ? kFollowsIt : kFollowIt));
   }
-  r.frames.pop_back();
+  r.frames.pop();
 }
 
 std::size_t expected_branches(const Reading& r, const TreeItem& item, const TreeQuestion& q,
@@ -452,13 +501,23 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     if (!r.options.test_extensions && r.frames.size() == static_cast<std::size_t>(kMaxNesting)) {
       r.fault(line, item.indent, kNestedTooDeeply);
     }
-    std::string inner;
-    if (parent_frame) inner_prefix(parent_frame->prefix, last, inner);
-    Frame frame{item.indent, line, 0, 0, std::move(q), std::move(inner), factor};
-    frame.expected = expected_branches(r, item, frame.question, factor);
-    if (factor != nullptr)
-      frame.labels = &r.labels[static_cast<std::size_t>(factor - r.kb.factors.data())];
-    r.frames.push_back(std::move(frame));
+    const std::size_t depth = r.frames.size();
+    Frame& frame = r.frames.push();
+    frame.indent = item.indent;
+    frame.line_number = line.number;
+    frame.line_text.assign(line.text);
+    frame.expected = expected_branches(r, item, q, factor);
+    frame.seen = 0;
+    frame.question = std::move(q);
+    if (depth > 0) {
+      inner_prefix(r.frames[depth - 1].prefix, last, frame.prefix);
+    } else {
+      frame.prefix.clear();
+    }
+    frame.factor = factor;
+    frame.labels = factor == nullptr
+                       ? nullptr
+                       : &r.labels[static_cast<std::size_t>(factor - r.kb.factors.data())];
     return;
   }
   // results = result { " & " result }; a result is a word, or "-" for none.
@@ -489,28 +548,76 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   }
 }
 
-// A result word and nothing else (what most branches hold).
-bool one_word(std::string_view text) {
-  std::size_t word = 0;
-  while (word < text.size() && tree_word_char(static_cast<unsigned char>(text[word]))) ++word;
-  return word == text.size() && word <= kNameLength;
+// Where the result word that begins at `from` ends: the first byte that
+// is not of a word.
+std::size_t word_end(std::string_view text, std::size_t from) {
+  while (from < text.size() && tree_word_char(static_cast<unsigned char>(text[from]))) ++from;
+  return from;
 }
 
-// The common tree line in short: the next branch of the open question on
-// top, holding one word. False for any other line, which
-// read_tree_item() then reads (and checks) whole.
+#ifdef __SSE2__
+// Which of sixteen bytes are of a result word (tree_word_char()), a bit
+// each. Bytes from 128 on compare as negative, below every range.
+unsigned word_bits(__m128i bytes) {
+  const auto in = [](__m128i b, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(b, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+  const __m128i word = _mm_or_si128(_mm_or_si128(in(bytes, '0', '9'), in(lower, 'a', 'z')),
+                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(word));
+}
+#endif
+
+// The results of a branch, the line's text from `indent` on, when they are
+// words joined by " & " and nothing else (what almost every branch holds):
+// the end of the first word; npos for any other text.
+std::size_t plain_results(std::string_view line, std::size_t indent) {
+  const std::string_view text = line.substr(indent);
+#ifdef __SSE2__
+  // Mostly one word of a few bytes, tested at once in the line's last eight.
+  if (!text.empty() && text.size() <= 8 && line.size() >= 8) {
+    const unsigned wanted = (0xFFu << (8 - text.size())) & 0xFFu;
+    if ((word_bits(load8(line.data() + line.size() - 8)) & wanted) == wanted) return text.size();
+  }
+#endif
+  std::size_t first_end = std::string_view::npos;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = word_end(text, at);
+    if (end == at || end - at > kNameLength) return std::string_view::npos;
+    if (at == 0) first_end = end;
+    if (end == text.size()) return first_end;
+    if (text.size() - end < 4 || text[end] != ' ' || text[end + 1] != '&' || text[end + 2] != ' ')
+      return std::string_view::npos;
+    at = end + 3;
+  }
+}
+
+// The common tree line in short: the next branch of an open question,
+// holding words joined by " & ". The questions that the line closes are
+// closed first, as read_tree_item() closes them. False for any other line,
+// which read_tree_item() then reads (and checks) whole.
 bool read_plain_branch(Reading& r, const TreeItem& item) {
-  if (r.frames.empty()) return false;
-  Frame& parent = r.frames.back();
+  if (r.frames.empty() || item.indent % 2 != 0) return false;
   const std::string_view text = item.line.text.substr(item.indent);
-  if (item.indent != parent.indent + 2 || parent.seen == parent.expected || !one_word(text))
-    return false;
+  std::size_t end = plain_results(item.line.text, item.indent);
+  if (end == std::string_view::npos) return false;
+  while (r.frames.size() > 1 && r.frames.back().indent >= item.indent) close_frame(r);
+  Frame& parent = r.frames.back();
+  if (item.indent != parent.indent + 2 || parent.seen == parent.expected) return false;
   const std::size_t k = parent.seen++;
+  const bool last = parent.seen == parent.expected;
   const auto* labels = parent.labels;
-  write_branch_head(r.rules, parent.prefix, parent.question,
+  write_branch_line(r.rules, parent.prefix, parent.question,
                     labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(), k,
-                    parent.seen == parent.expected);
-  kbread::write_line(r.rules, {text});
+                    last, text.substr(0, end));
+  while (end < text.size()) {
+    const std::size_t at = end + 3;
+    end = word_end(text, at);
+    write_further_result(r.rules, parent.prefix, last, text.substr(at, end - at));
+  }
   return true;
 }
 
@@ -545,6 +652,12 @@ int memo_key(const std::vector<Factor>& factors) {
 
 Description read_description(std::string_view text, std::string name, console::LineWriter& rules,
                              ReadOptions options) {
+  const auto file = console::TextFileReader::from_memory(std::string(text), name + ".kb");
+  return read_description(*file, std::move(name), rules, options);
+}
+
+Description read_description(console::TextFileReader& file, std::string name,
+                             console::LineWriter& rules, ReadOptions options) {
   Reading r{{std::move(name), {}, {}},
             rules,
             options,
@@ -559,8 +672,11 @@ Description read_description(std::string_view text, std::string name, console::L
             false,
             {},
             {},
+            {},
             {}};
-  Lines lines(text);
+  // Only a description without a tree needs its last line, which is then
+  // among the few before the tree's first question.
+  Lines lines(file, !options.test_extensions);
   bool tree = false;
   Line line;
   while (lines.next(line)) {
@@ -590,30 +706,38 @@ Description read_description(std::string_view text, std::string name, console::L
       r.fault(line, 0, kTreeWithoutResult);
     }
     for (const auto& factor : r.kb.factors) {
+      r.factors_by_name.try_emplace(factor.name, &factor);
       auto& labels = r.labels.emplace_back();
       for (const auto& value : factor.values)
         labels.push_back(tree_label_drawable(value) ? std::string_view(value) : std::string_view());
     }
-    std::vector<TreeItem> items;
+    // A test-kit tree is read whole first (its questions' branches are
+    // counted before it is read): its lines are kept.
+    std::vector<KeptLine> kept;
+    std::vector<std::size_t> indents;
     Line item;
     while (lines.next(item)) {
-      const std::size_t indent = first_not_blank(item.text, text.data() + text.size());
+      const std::size_t indent = first_not_blank(item.text);
       if (indent == std::string_view::npos || item.text[indent] == ';') continue;
       const TreeItem tree_item{item, indent};
       if (options.test_extensions) {
-        items.push_back(tree_item);
+        kept.emplace_back().keep(item);
+        indents.push_back(indent);
       } else if (!read_plain_branch(r, tree_item)) {
         read_tree_item(r, tree_item);
+        if (r.root_done) lines.keep_last(false);
       }
     }
     if (options.test_extensions) {
+      std::vector<TreeItem> items;
+      for (std::size_t i = 0; i < kept.size(); ++i) items.push_back({kept[i].line(), indents[i]});
       count_given_branches(r, items);
       for (const auto& i : items) read_tree_item(r, i);
     }
     while (!r.frames.empty()) close_frame(r);
   }
   if (!r.root_done && !options.test_extensions) {
-    const Line& end = lines.last();
+    const Line end = lines.last().line();
     r.fault(end, end.text.size(), kNoTree);
   }
   resolve_texts(r);

@@ -75,7 +75,12 @@ struct ReadOptions {
 
 // Reads a description; writes the rule file's lines to `rules` (each ended
 // by CR LF) while the tree is read. Throws DescriptionError at the first
-// fault.
+// fault. The file is read once, front to back, in blocks: whatever its
+// size, only a block (or a longer line) and the lines of the open
+// questions are held (a test-kit tree is held whole).
+Description read_description(console::TextFileReader& file, std::string name,
+                             console::LineWriter& rules, ReadOptions options = {});
+// The same for a description held in memory.
 Description read_description(std::string_view text, std::string name, console::LineWriter& rules,
                              ReadOptions options = {});
 

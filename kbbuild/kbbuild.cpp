@@ -28,33 +28,12 @@ void report(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-std::string read_whole(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) console::throw_io_failure(path, errno);
-  std::string text;
-  // A large description is read straight into room taken once; whatever
-  // comes after the size it had (or all of a file of no known size) in
-  // blocks.
-  std::error_code unknown;
-  const auto size = fs::file_size(path, unknown);
-  if (!unknown) text.resize(static_cast<std::size_t>(size));
-  std::size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
-  const bool whole = got == text.size();
-  text.resize(got);
-  char block[1 << 16];
-  while (whole && (got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) console::throw_io_failure(path, error != 0 ? error : EIO);
-  return text;
-}
-
 #ifdef _WIN32
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY | O_NOINHERIT;
+constexpr int kWriteFlags = O_WRONLY | O_BINARY | O_NOINHERIT;
 #else
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+constexpr int kWriteFlags = O_WRONLY | O_CLOEXEC;
 #endif
+constexpr int kCreateFlags = kWriteFlags | O_CREAT | O_EXCL;
 
 // A file being built beside the one it replaces, removed unless kept.
 class TemporaryFile {
@@ -69,7 +48,7 @@ class TemporaryFile {
     const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
     nameless_fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (nameless_fd_ >= 0) {
-      // The writers open it again by its descriptor's name in /proc.
+      // keep() links it by its descriptor's name in /proc.
       path_ = "/proc/self/fd/" + std::to_string(nameless_fd_);
       if (::access(path_.c_str(), W_OK) == 0) return;
       ::close(nameless_fd_);
@@ -102,6 +81,19 @@ class TemporaryFile {
 
   const std::string& path() const {
     return path_;
+  }
+  // A writer of the file, which is this run's own and empty: it is neither
+  // locked nor emptied as an output made anew is. (Emptying a file makes
+  // ext4 write it out when it is closed, which would hold up the files'
+  // replacement that follows.)
+  std::unique_ptr<console::LineWriter> writer() const {
+#ifdef O_TMPFILE
+    const int fd = nameless_fd_ >= 0 ? ::dup(nameless_fd_) : ::open(path_.c_str(), kWriteFlags);
+#else
+    const int fd = ::open(path_.c_str(), kWriteFlags);
+#endif
+    if (fd < 0) console::throw_io_failure(path_, errno);
+    return console::LineWriter::adopt(fd, path_);
   }
   // Puts the file in its target's place (an existing file is replaced).
   void keep() {
@@ -176,7 +168,8 @@ int run_kbbuild(const std::vector<std::string>& args) {
   const std::string name = description_path.stem().string();
   const fs::path kbm = in_directory(directory, name + ".KBM");
   const fs::path rul = in_directory(directory, name + ".RUL");
-  const std::string text = read_whole(args[0]);
+  const auto description = console::TextFileReader::open(args[0]);
+  if (!description) console::throw_io_failure(args[0], errno);
   for (const auto& target : {kbm, rul}) {
     if (same_file(description_path, target)) {
       report("kbbuild: " + target.string() + std::string(kWouldReplaceDescription) + "\n");
@@ -185,11 +178,10 @@ int run_kbbuild(const std::vector<std::string>& args) {
   }
   TemporaryFile rules_file(rul);
   TemporaryFile master_file(kbm);
-  auto rules = console::LineWriter::create(rules_file.path());
-  if (!rules) console::throw_io_failure(rules_file.path(), errno);
+  auto rules = rules_file.writer();
   Description kb;
   try {
-    kb = read_description(text, name, *rules);
+    kb = read_description(*description, name, *rules);
   } catch (const DescriptionError& e) {
     rules.reset();
     report(fault_report(args[0], e.fault()));
@@ -197,8 +189,7 @@ int run_kbbuild(const std::vector<std::string>& args) {
   }
   rules->close();
   {
-    auto master = console::LineWriter::create(master_file.path());
-    if (!master) console::throw_io_failure(master_file.path(), errno);
+    auto master = master_file.writer();
     master->write(master_bytes(kb));
     master->close();
   }

@@ -59,6 +59,37 @@ void write_branch_head(console::LineWriter& out, const std::string& prefix,
   }
 }
 
+void write_branch_line(console::LineWriter& out, const std::string& prefix,
+                       const TreeQuestion& question, std::string_view label, std::size_t k,
+                       bool last, std::string_view result) {
+  if (question.kind != TreeQuestion::kTest || label.empty()) {
+    write_branch_head(out, prefix, question, label, k, last);
+    return kbread::write_line(out, {result});
+  }
+  // The most common line of all, in one piece of the buffer.
+  const std::string_view connector = last ? kLastBranch : kBranch;
+  char* at = out.room(prefix.size() + 5 + label.size() + 2 + result.size() + 2);
+  if (at == nullptr) return kbread::write_line(out, {prefix, connector, label, ": ", result});
+  kbread::detail::put(at, prefix.data(), prefix.size());
+  std::memcpy(at, connector.data(), 5);
+  at += 5;
+  kbread::detail::put(at, label.data(), label.size());
+  std::memcpy(at, ": ", 2);
+  at += 2;
+  kbread::detail::put(at, result.data(), result.size());
+  std::memcpy(at, "\r\n", 2);
+  out.commit(at + 2);
+}
+
+void write_further_result(console::LineWriter& out, const std::string& prefix, bool last,
+                          std::string_view result) {
+  // inner_prefix()'s drawing and the continuation's mark, in one piece.
+  const std::string_view mark = prefix.size() >= kMaxPrefix ? "  & "
+                                : last                      ? "       & "
+                                                            : "\xB3      & ";
+  kbread::write_line(out, {prefix, mark, result});
+}
+
 void inner_prefix(const std::string& prefix, bool last, std::string& out) {
   out = prefix;
   if (prefix.size() < kMaxPrefix) out.append(last ? " " : kVertical).append("    ");

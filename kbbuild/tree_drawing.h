@@ -28,6 +28,16 @@ struct TreeQuestion {
 void write_branch_head(console::LineWriter& out, const std::string& prefix,
                        const TreeQuestion& question, std::string_view label, std::size_t k,
                        bool last);
+// Writes branch k's line whole when it holds one result word: its head
+// (as write_branch_head() writes it) and the result.
+void write_branch_line(console::LineWriter& out, const std::string& prefix,
+                       const TreeQuestion& question, std::string_view label, std::size_t k,
+                       bool last, std::string_view result);
+// Writes the line of a further result of branch k of a question whose
+// branches are drawn after `prefix`: the same line as
+// write_continuation_line() with inner_prefix(prefix, last) as its drawing.
+void write_further_result(console::LineWriter& out, const std::string& prefix, bool last,
+                          std::string_view result);
 // A value name that can be drawn as a branch's label: it must not look like
 // a mark of the rule file.
 bool tree_label_drawable(std::string_view name);

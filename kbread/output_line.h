@@ -77,16 +77,25 @@ void put_ends(char* to, const char* from, std::size_t n) {
 }
 
 [[gnu::always_inline]] inline void put(char*& at, const char* from, std::size_t n) {
-  if (n > 32) {
+  if (n > 64) {
     std::memcpy(at, from, n);
+  } else if (n > 32) {
+    put_ends<32>(at, from, n);
   } else if (n >= 16) {
     put_ends<16>(at, from, n);
   } else if (n >= 8) {
     put_ends<8>(at, from, n);
   } else if (n >= 4) {
     put_ends<4>(at, from, n);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) at[i] = from[i];
+  } else if (n > 0) {
+    // One to three bytes: the first, the middle and the last, without a
+    // loop whose end a processor mispredicts when the sizes vary.
+    const char first = from[0];
+    const char middle = from[n / 2];
+    const char last = from[n - 1];
+    at[0] = first;
+    at[n / 2] = middle;
+    at[n - 1] = last;
   }
   at += n;
 }
