@@ -69,8 +69,10 @@ struct Marks {
 // processor has the instructions for it, for a byte of 26 or less (in text
 // mostly a line's end, else a tab or another control byte, passed over).
 template <bool kMarked>
-std::size_t find_line_end(const char* data, std::size_t from, std::size_t size,
-                          [[maybe_unused]] Marks marks, [[maybe_unused]] bool& marked) {
+[[gnu::always_inline]] inline std::size_t find_line_end(const char* data, std::size_t from,
+                                                        std::size_t size,
+                                                        [[maybe_unused]] Marks marks,
+                                                        [[maybe_unused]] bool& marked) {
   std::size_t i = from;
   [[maybe_unused]] bool seen = false;  // a mark in the bytes passed over
 #ifdef __SSE2__
@@ -293,7 +295,8 @@ bool TextFileReader::fill() {
   return n > 0;
 }
 
-inline std::string_view TextFileReader::take_line(std::size_t i, std::size_t max_length) {
+[[gnu::always_inline]] inline std::string_view TextFileReader::take_line(std::size_t i,
+                                                                         std::size_t max_length) {
   // Most lines lie whole in the block with their line end, and are not
   // copied at all; the line end is stepped over here (as skip_line_end
   // does), a byte 26 kept.
@@ -327,6 +330,44 @@ std::string_view TextFileReader::next_line(std::size_t max_length, char mark, ch
     if (i + 1 < size && i - pos_ <= max_length) return take_line(i, max_length);
   }
   return marked_line_across(max_length, mark, other, marked);
+}
+
+void TextFileReader::next_lines(std::size_t max_length, char mark, char other, LineBatch& batch) {
+  // The lines that lie whole in the block before their line end and one
+  // more byte, one after the other, up to the first that does not: that
+  // one is read alone (it may replace the block, and with it the lines
+  // before it in the batch).
+  std::size_t count = 0;
+  std::uint64_t marked_lines = 0;
+  const char* data = buffer_.data();
+  const std::size_t size = buffer_.size();
+  std::size_t at = pos_;  // the read position, kept here meanwhile
+  while (count < LineBatch::kCapacity && !ended_ && at < size) {
+    bool marked = false;
+    const std::size_t i = find_line_end<true>(data, at, size, {mark, other}, marked);
+    if (i + 1 >= size || i - at > max_length) break;
+    batch.lines[count] = std::string_view(data + at, i - at);
+    marked_lines |= std::uint64_t{marked} << count;
+    ++count;
+    // The line end is stepped over (as skip_line_end does), a byte 26 kept.
+    if (data[i] == kCarriageReturn) {
+      at = i + (data[i + 1] == kLineFeed ? 2 : 1);
+    } else if (data[i] == kLineFeed) {
+      at = i + 1;
+    } else {
+      at = i;
+      ended_ = true;
+    }
+  }
+  pos_ = at;
+  if (count == 0) {
+    bool marked = false;
+    batch.lines[0] = marked_line_across(max_length, mark, other, marked);
+    marked_lines = marked ? 1 : 0;
+    count = 1;
+  }
+  batch.count = count;
+  batch.marked = marked_lines;
 }
 
 [[gnu::noinline]] std::string_view TextFileReader::marked_line_across(std::size_t max_length,

@@ -15,6 +15,16 @@
 
 namespace console {
 
+// Lines read at once (TextFileReader::next_lines): views of up to
+// kCapacity lines, and a bit for each, bit i for line i, set when the
+// line holds one of the marks looked for.
+struct LineBatch {
+  static constexpr std::size_t kCapacity = 64;
+  std::string_view lines[kCapacity];
+  std::uint64_t marked = 0;
+  std::size_t count = 0;
+};
+
 class TextFileReader {
  public:
   // A file is read this many bytes at a time.
@@ -36,6 +46,11 @@ class TextFileReader {
   // The same, and whether the line as given holds the byte `mark` or the
   // byte `other` (found while its end is looked for).
   std::string_view next_line(std::size_t max_length, char mark, char other, bool& marked);
+  // The next lines, as that many calls of next_line(max_length, mark,
+  // other, marked) would give them, into `batch`: at least one (past the
+  // end of the file, an empty line), all good up to the next read, seek or
+  // at_end.
+  void next_lines(std::size_t max_length, char mark, char other, LineBatch& batch);
   // The same as a string of its own.
   std::string read_line(std::size_t max_length) { return std::string(next_line(max_length)); }
   // True when no line is left: no byte remains, or the next byte is 26.

@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +35,27 @@ constexpr int kWriteFlags = O_WRONLY | O_BINARY | O_NOINHERIT;
 constexpr int kWriteFlags = O_WRONLY | O_CLOEXEC;
 #endif
 constexpr int kCreateFlags = kWriteFlags | O_CREAT | O_EXCL;
+
+// While one of these stands, the signals that a program can hold back are
+// held back, and come when it is gone.
+class SignalsHeld {
+ public:
+#ifdef _WIN32
+  SignalsHeld() = default;
+#else
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeld() {
+    sigprocmask(SIG_SETMASK, &before_, nullptr);
+  }
+
+ private:
+  sigset_t before_;
+#endif
+};
 
 // A file being built beside the one it replaces, removed unless kept.
 class TemporaryFile {
@@ -97,6 +119,9 @@ class TemporaryFile {
   }
   // Puts the file in its target's place (an existing file is replaced).
   void keep() {
+    // A signal that would end the run waits until the file stands under
+    // its target's name, so that no name of the moment is left behind.
+    const SignalsHeld held;
 #ifdef O_TMPFILE
     if (nameless_fd_ >= 0) {
       // A name for a moment, then the target's, which it replaces at once.

@@ -82,7 +82,15 @@ class RuleReader {
   // Reads the next line into the rule line (cut to 200 characters; past
   // the end of the file the line is empty). The line is a view into the
   // file's buffer, good up to the next read.
-  void read_rule_line() { line_ = file_.next_line(kMaxLineLength, '?', '&', marked_); }
+  void read_rule_line() {
+    if (next_ == lines_.count) {
+      file_.next_lines(kMaxLineLength, '?', '&', lines_);
+      next_ = 0;
+    }
+    line_ = lines_.lines[next_];
+    marked_ = (lines_.marked >> next_ & 1) != 0;
+    ++next_;
+  }
   std::string_view line() const { return line_; }
   // Replaces the rule line (for tests).
   void set_line(std::string line) {
@@ -139,7 +147,10 @@ class RuleReader {
   console::Console& console_;
   console::TextFileReader& file_;
   std::string_view line_;
-  bool marked_ = false;   // the line holds a "?" or an "&"
+  bool marked_ = false;  // the line holds a "?" or an "&"
+  // The rule file's lines are read some at a time: these, and the next.
+  console::LineBatch lines_;
+  std::size_t next_ = 0;
   std::string own_line_;  // set_line's line
   Question question_;
   std::vector<NodeRecord> nodes_;
