@@ -121,7 +121,7 @@ class TemporaryFile {
   void keep() {
     // A signal that would end the run waits until the file stands under
     // its target's name, so that no name of the moment is left behind.
-    const SignalsHeld held;
+    [[maybe_unused]] const SignalsHeld held;
 #ifdef O_TMPFILE
     if (nameless_fd_ >= 0) {
       // A name for a moment, then the target's, which it replaces at once.
