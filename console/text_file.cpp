@@ -125,6 +125,17 @@ template <bool kMarked>
   return i;
 }
 
+// Where the next line begins after the line end at i, which another byte
+// follows: past a CR, CR LF or LF (as skip_line_end steps over them); a
+// byte 26 stays, and sets `ended`.
+[[gnu::always_inline]] inline std::size_t after_line_end(const char* data, std::size_t i,
+                                                         bool& ended) {
+  if (data[i] == kCarriageReturn) return i + (data[i + 1] == kLineFeed ? 2 : 1);
+  if (data[i] == kLineFeed) return i + 1;
+  ended = true;
+  return i;
+}
+
 std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) {
   bool unused = false;
   return find_line_end<false>(data, from, size, {}, unused);
@@ -302,14 +313,7 @@ bool TextFileReader::fill() {
   // does), a byte 26 kept.
   const char* data = buffer_.data();
   const std::string_view line(data + pos_, std::min(i - pos_, max_length));
-  if (data[i] == kCarriageReturn) {
-    pos_ = i + (data[i + 1] == kLineFeed ? 2 : 1);
-  } else if (data[i] == kLineFeed) {
-    pos_ = i + 1;
-  } else {
-    pos_ = i;
-    ended_ = true;
-  }
+  pos_ = after_line_end(data, i, ended_);
   return line;
 }
 
@@ -349,15 +353,7 @@ void TextFileReader::next_lines(std::size_t max_length, char mark, char other, L
     batch.lines[count] = std::string_view(data + at, i - at);
     marked_lines |= std::uint64_t{marked} << count;
     ++count;
-    // The line end is stepped over (as skip_line_end does), a byte 26 kept.
-    if (data[i] == kCarriageReturn) {
-      at = i + (data[i + 1] == kLineFeed ? 2 : 1);
-    } else if (data[i] == kLineFeed) {
-      at = i + 1;
-    } else {
-      at = i;
-      ended_ = true;
-    }
+    at = after_line_end(data, i, ended_);
   }
   pos_ = at;
   if (count == 0) {
