@@ -60,4 +60,16 @@ int create_file_anew(const std::string& path, const std::vector<FileIdentity>& i
   return fd;
 }
 
+// Windows lets go of an old file's room quickly: it is emptied at once.
+int open_file_anew(const std::string& path, const std::vector<FileIdentity>& inputs,
+                   bool& to_empty) {
+  to_empty = false;
+  return create_file_anew(path, inputs);
+}
+
+bool empty_file(int fd) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return GetFileType(handle) != FILE_TYPE_DISK || _chsize_s(fd, 0) == 0;
+}
+
 }  // namespace console

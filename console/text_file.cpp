@@ -442,9 +442,14 @@ void TextFileReader::seek(std::uint64_t offset) {
 
 std::unique_ptr<LineWriter> LineWriter::create(const std::string& path,
                                                const std::vector<FileIdentity>& inputs) {
-  const int fd = create_file_anew(path, inputs);
+  bool to_empty = false;
+  const int fd = open_file_anew(path, inputs, to_empty);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<LineWriter>(new LineWriter(fd, path));
+  std::unique_ptr<LineWriter> writer(new LineWriter(fd, path));
+  // The old text is let go of by the thread that writes, beside the
+  // program's work, before the first byte of the new.
+  if (to_empty) writer->behind_ = std::make_unique<Behind>(fd, true);
+  return writer;
 }
 
 std::unique_ptr<LineWriter> LineWriter::in_memory() {
@@ -461,7 +466,12 @@ std::unique_ptr<LineWriter> LineWriter::adopt(int fd, std::string name) {
 // wait for the system to take each buffer. Its failure is raised at the
 // next buffer handed on, or at close.
 struct LineWriter::Behind {
-  explicit Behind(int fd) : fd(fd), thread(start_thread([this] { run(); })) {}
+  // With `empty_first`, the file is emptied before anything is written.
+  Behind(int fd, bool empty_first)
+      : fd(fd),
+        empty_first(empty_first),
+        emptying(empty_first),
+        thread(start_thread([this] { run(); })) {}
   ~Behind() {
     {
       const std::lock_guard lock(mutex);
@@ -488,11 +498,20 @@ struct LineWriter::Behind {
   // Waits for the block being written; the failure of any write so far.
   int settle() {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return !busy; });
+    changed.wait(lock, [&] { return !busy && !emptying; });
     return error;
   }
 
   void run() {
+    if (empty_first) {
+      const int failure = empty_file(fd) ? 0 : errno != 0 ? errno : EIO;
+      {
+        const std::lock_guard lock(mutex);
+        if (error == 0) error = failure;
+        emptying = false;
+      }
+      changed.notify_all();
+    }
     std::unique_lock lock(mutex);
     for (;;) {
       changed.wait(lock, [&] { return busy || stop; });
@@ -507,10 +526,12 @@ struct LineWriter::Behind {
   }
 
   const int fd;
+  const bool empty_first;
   std::mutex mutex;
   std::condition_variable changed;
   std::unique_ptr<char[]> writing;  // the block being written, or the spare one
   std::size_t writing_size = 0;
+  bool emptying;      // the file is being emptied
   bool busy = false;  // `writing` is being written
   bool stop = false;
   int error = 0;  // errno of the first failed write
@@ -575,7 +596,7 @@ void LineWriter::flush() {
   // failure ends the run.
   const std::size_t size = used_;
   used_ = 0;
-  if (!behind_) behind_ = std::make_unique<Behind>(fd_);
+  if (!behind_) behind_ = std::make_unique<Behind>(fd_, false);
   int failure = 0;
   buffer_ = behind_->hand_on(std::move(buffer_), size, failure);
   if (!buffer_) buffer_.reset(new char[capacity_]);
