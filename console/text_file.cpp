@@ -466,12 +466,28 @@ std::unique_ptr<LineWriter> LineWriter::adopt(int fd, std::string name) {
 // wait for the system to take each buffer. Its failure is raised at the
 // next buffer handed on, or at close.
 struct LineWriter::Behind {
-  // With `empty_first`, the file is emptied before anything is written.
+  // With `empty_first`, the file is emptied before anything is written:
+  // the program goes on once the emptying has begun (the old text is gone
+  // from the file as soon as it does, whatever ends the run), while the
+  // system lets go of the old file's room.
   Behind(int fd, bool empty_first)
       : fd(fd),
         empty_first(empty_first),
         emptying(empty_first),
-        thread(start_thread([this] { run(); })) {}
+        thread(start_thread([this] { run(); })) {
+    if (!empty_first) return;
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return begun; });
+    // The file's size is set first, its room let go of after: once the
+    // size is none (or the emptying failed), the old text is gone.
+    while (emptying) {
+      lock.unlock();
+      struct stat info {};
+      if (::fstat(fd, &info) != 0 || info.st_size == 0) return;
+      std::this_thread::yield();
+      lock.lock();
+    }
+  }
   ~Behind() {
     {
       const std::lock_guard lock(mutex);
@@ -504,6 +520,11 @@ struct LineWriter::Behind {
 
   void run() {
     if (empty_first) {
+      {
+        const std::lock_guard lock(mutex);
+        begun = true;
+      }
+      changed.notify_all();
       const int failure = empty_file(fd) ? 0 : errno != 0 ? errno : EIO;
       {
         const std::lock_guard lock(mutex);
@@ -531,8 +552,9 @@ struct LineWriter::Behind {
   std::condition_variable changed;
   std::unique_ptr<char[]> writing;  // the block being written, or the spare one
   std::size_t writing_size = 0;
-  bool emptying;      // the file is being emptied
-  bool busy = false;  // `writing` is being written
+  bool emptying;       // the file is being emptied
+  bool begun = false;  // and its emptying has begun
+  bool busy = false;   // `writing` is being written
   bool stop = false;
   int error = 0;  // errno of the first failed write
   std::thread thread;

@@ -288,6 +288,30 @@ TEST(LineWriter, ASignalThatEndsTheRunLeavesNoOldTextBehindTheNew) {
   }
 }
 
+TEST(LineWriter, ARunKilledAsSoonAsItsOutputIsMadeLeavesNoOldText) {
+  // A large old file takes the system a while to let go of, beside the
+  // run: its text must be gone from the file as soon as the writer is
+  // made, killed before or after anything is written.
+  testkit::TempDir dir;
+  const std::string path = dir.file("o");
+  for (const int lines : {0, 1, 20000}) {
+    testkit::write_file(path, std::string(64 << 20, 'o'));
+    const pid_t child = fork();
+    if (child == 0) {
+      auto out = LineWriter::create(path);
+      if (!out) _exit(2);
+      for (int i = 0; i < lines; ++i) out->line(std::string(98, 'n'));
+      raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << lines << " lines: status " << status;
+    const std::string left = testkit::read_file(path);
+    EXPECT_EQ(left.find('o'), std::string::npos) << lines << " lines";
+    EXPECT_LE(left.size(), static_cast<std::size_t>(lines) * 100) << lines << " lines";
+  }
+}
+
 TEST(LineWriter, AFailedWriteLeavesOnlyTheNewTextThatReachedTheFile) {
   // The file size limit makes the writes past 20 KB fail (the signal it
   // would send is ignored), as a full disk would; the writer is destroyed
