@@ -79,7 +79,7 @@ class TreeWriter final : public TreeVisitor {
   void branch(std::size_t) override {}
   void results(const Results& words) override {
     // Mostly a leaf has a result or two under a small margin: its line in
-    // fixed copies (a run of blanks, then each word's room, each written
+    // fixed copies (a run of blanks, then each word, each written
     // over by what follows it).
     const std::size_t n = words.size();
     if (indent_ <= kShortMargin && n <= kShortResults) {
@@ -93,8 +93,12 @@ class TreeWriter final : public TreeVisitor {
             at += 3;
           }
           const std::size_t size = words[i].size();
-          std::memcpy(at, size == 0 ? kNoResult : words.room(i), Results::kRoom);
-          at += size == 0 ? 1 : size;
+          if (size == 0) {
+            *at++ = '-';
+          } else {
+            words.copy_word(i, at);
+            at += size;
+          }
         }
         std::memcpy(at, "\r\n", 2);
         return d_.out.commit(at + 2);
@@ -118,8 +122,6 @@ class TreeWriter final : public TreeVisitor {
   Dump& d_;
   static constexpr std::size_t kShortMargin = 16;
   static constexpr std::size_t kShortResults = 4;
-  // The room of the word that stands for no result.
-  static constexpr char kNoResult[Results::kRoom] = "-";
   static constexpr char kBlanks[] = "                ";
   static_assert(sizeof kBlanks == kShortMargin + 1);
   std::vector<std::string> names_;  // by factor, as a question writes them

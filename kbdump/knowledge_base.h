@@ -86,8 +86,7 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
 // allocation; an empty word where a line has none.
 class Results {
  public:
-  // A word's room: its bytes first, then bytes that belong to no word, so
-  // that a writer may copy the room whole and count the word's alone.
+  // Room for a word of a name's length.
   static constexpr std::size_t kRoom = 16;
   static_assert(kRoom >= kbread::kNameLength);
 
@@ -96,28 +95,23 @@ class Results {
     const Word& w = word(i);
     return std::string_view(w.text, w.size);
   }
-  // Word i's room of kRoom bytes.
-  const char* room(std::size_t i) const { return word(i).text; }
+  // Copies word i to `to`, which has room for kRoom bytes: its bytes and
+  // then any (bytes past the word are not its own).
+  [[gnu::always_inline]] void copy_word(std::size_t i, char* to) const {
+    const Word& w = word(i);
+    copy_pieces(to, w.text, w.size);
+  }
   void clear() {
     size_ = 0;
     more_.clear();
   }
-  // A word of `line` (a view into it): when the line holds a name's
-  // length up to the word's end, those bytes are taken in fixed copies.
-  [[gnu::always_inline]] void add(std::string_view line, std::string_view word) {
+  // A word, copied from where it stands (a view into the line).
+  [[gnu::always_inline]] void add(std::string_view word) {
     Word& w = size_ < kInline ? inline_[size_] : more_.emplace_back();
     ++size_;
-    constexpr std::size_t kName = kbread::kNameLength;
-    const std::size_t n = std::min(word.size(), kName);
+    const std::size_t n = std::min(word.size(), kbread::kNameLength);
     w.size = static_cast<unsigned char>(n);
-    const char* end = word.data() + n;
-    if (static_cast<std::size_t>(end - line.data()) >= kName) {
-      char ends[kName + kRoom] = {};  // the word ends at kName
-      std::memcpy(ends, end - kName, kName);
-      std::memcpy(w.text, ends + kName - n, kRoom);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) w.text[i] = word[i];
-    }
+    copy_pieces(w.text, word.data(), n);
   }
 
  private:
@@ -126,9 +120,26 @@ class Results {
     unsigned char size;
   };
   const Word& word(std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+  // Copies n bytes (at most kRoom) in two pieces that meet or overlap, as
+  // a word is both put in its room and taken from it: each piece taken is
+  // then one put, which the processor hands on at once (a larger piece
+  // read over smaller ones just written would have to wait for them).
+  [[gnu::always_inline]] static void copy_pieces(char* to, const char* from, std::size_t n) {
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
   // Mostly a leaf has one or two results.
   static constexpr std::size_t kInline = 4;
-  Word inline_[kInline];
+  Word inline_[kInline] = {};
   std::vector<Word> more_;
   std::size_t size_ = 0;
 };

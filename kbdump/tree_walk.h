@@ -84,10 +84,10 @@ class Walk : public WalkBase {
       return;
     }
     words.clear();
-    words.add(reader.line(), reader.last_word());
+    words.add(reader.last_word());
     read_line();
     while (reader.is_continuation_line()) {
-      words.add(reader.line(), reader.last_word());
+      words.add(reader.last_word());
       read_line();
     }
     visitor_.results(words);
