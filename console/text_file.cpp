@@ -185,6 +185,26 @@ long read_block(int fd, std::string& block, std::size_t& lead) {
 
 }  // namespace
 
+// The lines of a block as the thread that reads it finds them, beside the
+// program: where each ends (CR, LF or byte 26, not the LF of a CR LF), as
+// an offset into the block, and whether it holds one of two marks. They
+// hold for lines read from a line's start in the block.
+struct BlockLines {
+  bool found = false;
+  char mark = 0;
+  char other = 0;
+  std::vector<std::uint32_t> ends;
+  std::vector<std::uint64_t> marked;  // bit i % 64 of word i / 64: line i's
+  std::size_t next = 0;               // the first line end not yet passed
+};
+
+namespace {
+
+// Finds the lines of `size` bytes at `data` for marks `mark` and `other`.
+void find_block_lines(const char* data, std::size_t size, char mark, char other, BlockLines& lines);
+
+}  // namespace
+
 // The block after the one being read, read by a thread of its own while
 // the program works on the lines of this one.
 struct TextFileReader::Ahead {
@@ -199,20 +219,24 @@ struct TextFileReader::Ahead {
   }
 
   // Asks for the next block to be read (into the block given back by the
-  // last take).
-  void ask() {
+  // last take), and its lines found for the marks, unless they are none.
+  void ask(char mark, char other) {
     {
       const std::lock_guard lock(mutex);
       asked = true;
+      lines.mark = mark;
+      lines.other = other;
     }
     changed.notify_all();
   }
-  // Waits for the block asked for; its bytes read, or -errno.
-  long take(std::string& into, std::size_t& lead_into) {
+  // Waits for the block asked for; its bytes read, or -errno. Its lines
+  // are swapped into `lines_into`.
+  long take(std::string& into, std::size_t& lead_into, BlockLines& lines_into) {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return !asked; });
     into.swap(block);
     lead_into = lead;
+    std::swap(lines, lines_into);
     return result;
   }
   // Waits until no read is under way (before the file is moved in).
@@ -227,10 +251,17 @@ struct TextFileReader::Ahead {
       changed.wait(lock, [&] { return asked || stop; });
       if (!asked) return;
       std::string reading = std::move(block);
+      BlockLines found = std::move(lines);
       lock.unlock();
       std::size_t reading_lead = 0;
       const long n = read_block(fd, reading, reading_lead);
+      found.found = false;
+      if (n > 0 && found.mark != 0) {
+        find_block_lines(reading.data() + reading_lead, static_cast<std::size_t>(n), found.mark,
+                         found.other, found);
+      }
       lock.lock();
+      lines = std::move(found);
       block = std::move(reading);
       lead = reading_lead;
       result = n;
@@ -243,6 +274,7 @@ struct TextFileReader::Ahead {
   std::mutex mutex;
   std::condition_variable changed;
   std::string block;  // the block read, or the one to read into
+  BlockLines lines;   // its lines
   std::size_t lead = 0;
   long result = 0;
   bool asked = false;  // a read is asked for and not yet done
@@ -292,15 +324,19 @@ bool TextFileReader::fill() {
   if (pos_ < buffer_.size()) return true;
   if (fd_ < 0) return false;
   buffer_start_ += buffer_.size() - lead_;
-  const long n = ahead_asked_ ? ahead_->take(buffer_, lead_) : read_block(fd_, buffer_, lead_);
+  if (!block_lines_) block_lines_ = std::make_unique<BlockLines>();
+  block_lines_->found = false;
+  const long n =
+      ahead_asked_ ? ahead_->take(buffer_, lead_, *block_lines_) : read_block(fd_, buffer_, lead_);
   ahead_asked_ = false;
   pos_ = lead_;
+  block_lines_->next = 0;
   if (n < 0) throw_io_failure(name_, static_cast<int>(-n));
   // A file of more than a block: the next one is read while this one's
   // lines are taken (only from a file on disk, whose reads end).
   if (n == static_cast<long>(kReadBlock) && reads_ahead_) {
     if (!ahead_) ahead_ = std::make_unique<Ahead>(fd_);
-    ahead_->ask();
+    ahead_->ask(mark_, other_mark_);
     ahead_asked_ = true;
   }
   return n > 0;
@@ -346,6 +382,25 @@ void TextFileReader::next_lines(std::size_t max_length, char mark, char other, L
   const char* data = buffer_.data();
   const std::size_t size = buffer_.size();
   std::size_t at = pos_;  // the read position, kept here meanwhile
+  mark_ = mark;
+  other_mark_ = other;
+  BlockLines* found = block_lines_.get();
+  if (found != nullptr && found->found && found->mark == mark && found->other == other) {
+    // The line ends found with the block, one after the other.
+    const std::size_t lines = found->ends.size();
+    std::size_t k = found->next;
+    while (k < lines && lead_ + found->ends[k] < at) ++k;
+    while (count < LineBatch::kCapacity && !ended_ && k < lines) {
+      const std::size_t i = lead_ + found->ends[k];
+      if (i + 1 >= size || i - at > max_length) break;
+      batch.lines[count] = std::string_view(data + at, i - at);
+      marked_lines |= (found->marked[k / 64] >> (k % 64) & 1) << count;
+      ++count;
+      at = after_line_end(data, i, ended_);
+      ++k;
+    }
+    found->next = k;
+  }
   while (count < LineBatch::kCapacity && !ended_ && at < size) {
     bool marked = false;
     const std::size_t i = find_line_end<true>(data, at, size, {mark, other}, marked);
@@ -423,6 +478,9 @@ bool TextFileReader::at_end() {
 
 void TextFileReader::seek(std::uint64_t offset) {
   ended_ = false;
+  // The lines found hold for lines read from a line's start, which the
+  // offset need not be.
+  if (block_lines_) block_lines_->found = false;
   if (fd_ < 0) {
     pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, buffer_.size()));
     return;
@@ -646,5 +704,74 @@ void LineWriter::close() {
   behind_.reset();
   if (!release()) throw_io_failure(path_, errno);
 }
+
+namespace {
+
+void find_block_lines(const char* data, std::size_t size, char mark, char other,
+                      BlockLines& lines) {
+  lines.ends.clear();
+  lines.marked.clear();
+  lines.next = 0;
+  // Marks that are line ends themselves are not looked for this way.
+  if (is_line_end(mark) || is_line_end(other)) return;
+  bool cr_before = false;    // the byte before the stretch is a CR
+  bool line_marked = false;  // the open line holds a mark so far
+  std::size_t from = 0;      // where the open line begins in the stretch
+  std::uint64_t marked_word = 0;
+  for (std::size_t at = 0; at < size; at += 64) {
+    const std::size_t count = std::min<std::size_t>(64, size - at);
+    std::uint64_t cr = 0;
+    std::uint64_t lf = 0;
+    std::uint64_t eof = 0;
+    std::uint64_t marks = 0;
+#ifdef __SSE2__
+    if (count == 64) {
+      for (unsigned k = 0; k < 64; k += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + k));
+        const auto bits = [](__m128i matches) {
+          return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matches)));
+        };
+        cr |= bits(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kCarriageReturn))) << k;
+        lf |= bits(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kLineFeed))) << k;
+        eof |= bits(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kEndOfFile))) << k;
+        marks |= bits(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(mark)),
+                                   _mm_cmpeq_epi8(chunk, _mm_set1_epi8(other))))
+                 << k;
+      }
+    } else
+#endif
+    {
+      for (std::size_t k = 0; k < count; ++k) {
+        const char c = data[at + k];
+        cr |= std::uint64_t{c == kCarriageReturn} << k;
+        lf |= std::uint64_t{c == kLineFeed} << k;
+        eof |= std::uint64_t{c == kEndOfFile} << k;
+        marks |= std::uint64_t{c == mark || c == other} << k;
+      }
+    }
+    std::uint64_t ends = cr | eof | (lf & ~(cr << 1 | std::uint64_t{cr_before}));
+    cr_before = (cr >> (count - 1) & 1) != 0;
+    for (; ends != 0; ends &= ends - 1) {
+      const auto end = static_cast<std::size_t>(std::countr_zero(ends));
+      const std::uint64_t inside =
+          (end == 0 ? 0 : ~std::uint64_t{0} >> (64 - end)) & (~std::uint64_t{0} << from);
+      const std::size_t line = lines.ends.size();
+      lines.ends.push_back(static_cast<std::uint32_t>(at + end));
+      marked_word |= std::uint64_t{line_marked || (marks & inside) != 0} << (line % 64);
+      if (line % 64 == 63) {
+        lines.marked.push_back(marked_word);
+        marked_word = 0;
+      }
+      line_marked = false;
+      from = end + 1;
+    }
+    if (from < 64) line_marked = line_marked || (marks >> from) != 0;
+    from = 0;
+  }
+  lines.marked.push_back(marked_word);
+  lines.found = true;
+}
+
+}  // namespace
 
 }  // namespace console

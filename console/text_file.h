@@ -15,6 +15,9 @@
 
 namespace console {
 
+// The lines of a block found beside the program (text_file.cpp).
+struct BlockLines;
+
 // Lines read at once (TextFileReader::next_lines): views of up to
 // kCapacity lines, and a bit for each, bit i for line i, set when the
 // line holds one of the marks looked for.
@@ -87,9 +90,13 @@ class TextFileReader {
   std::size_t pos_ = 0;
   bool ended_ = false;  // byte 26 met
   std::string spill_;   // a line that is not whole in the block
-  // The next block of a file on disk is read while this one is worked on.
+  // The next block of a file on disk is read while this one is worked on,
+  // and the ends of its lines found with it (see text_file.cpp).
   struct Ahead;
   std::unique_ptr<Ahead> ahead_;
+  std::unique_ptr<BlockLines> block_lines_;  // of the block in the buffer
+  char mark_ = 0;                            // the marks next_lines looks for
+  char other_mark_ = 0;
   bool reads_ahead_ = false;  // the file is one on disk
   bool ahead_asked_ = false;  // the block after this one is being read
 };

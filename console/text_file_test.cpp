@@ -194,6 +194,66 @@ TEST(TextFileReader, ManyBlocksReadAheadAndSoughtBack) {
   read_from(lines.size() * 4 / 5);
 }
 
+TEST(TextFileReader, LinesReadAtOnceAreTheLinesReadOneByOne) {
+  // A file of several blocks, of lines of every length up to past the cut,
+  // ended every way, with marks anywhere (at the 64-byte steps and the
+  // blocks' edges too): read some lines at a time (their ends found beside
+  // the program for the blocks read ahead) it gives the same lines, with
+  // the same marks, as read one by one; from places sought back to too.
+  testkit::TempDir dir;
+  std::string data;
+  std::uint32_t random = 12345;
+  const auto next = [&](std::uint32_t n) {
+    random = random * 1103515245u + 12345u;
+    return (random >> 8) % n;
+  };
+  std::vector<std::uint64_t> starts;
+  const char* const ends[] = {"\r\n", "\n", "\r", "\r\n", "\r\n"};
+  while (data.size() < 7 * TextFileReader::kBlockSize) {
+    starts.push_back(data.size());
+    const std::uint32_t length = next(8) == 0 ? next(300) : next(70);
+    for (std::uint32_t i = 0; i < length; ++i) {
+      const std::uint32_t c = next(60);
+      data += c == 0 ? '?' : c == 1 ? '&' : c == 2 ? '\t' : static_cast<char>('a' + c % 26);
+    }
+    data += ends[next(5)];
+  }
+  data += "last?";
+  testkit::write_file(dir.file("t"), data);
+  const auto one_by_one = [&](std::uint64_t from) {
+    auto reader = TextFileReader::open(dir.file("t"));
+    reader->seek(from);
+    std::vector<std::pair<std::string, bool>> lines;
+    while (!reader->at_end()) {
+      bool marked = false;
+      const std::string line(reader->next_line(200, '?', '&', marked));
+      lines.emplace_back(line, marked);
+    }
+    return lines;
+  };
+  auto reader = TextFileReader::open(dir.file("t"));
+  ASSERT_TRUE(reader);
+  const auto at_once = [&](std::uint64_t from) {
+    reader->seek(from);
+    std::vector<std::pair<std::string, bool>> lines;
+    LineBatch batch;
+    while (!reader->at_end()) {
+      reader->next_lines(200, '?', '&', batch);
+      for (std::size_t i = 0; i < batch.count; ++i)
+        lines.emplace_back(std::string(batch.lines[i]), (batch.marked >> i & 1) != 0);
+    }
+    return lines;
+  };
+  for (const std::size_t first : {std::size_t{0}, starts.size() / 3, starts.size() - 2}) {
+    const auto expected = one_by_one(starts[first]);
+    const auto got = at_once(starts[first]);
+    ASSERT_EQ(got.size(), expected.size()) << "from line " << first;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i], expected[i]) << "line " << first + i;
+    }
+  }
+}
+
 TEST(LineWriter, EndsEveryLineWithCrLfAndRecreates) {
   testkit::TempDir dir;
   auto out = LineWriter::create(dir.file("o"));
