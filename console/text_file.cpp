@@ -26,10 +26,12 @@ namespace console {
 namespace {
 
 // Large blocks: a rule file of tens of megabytes is read twice, and a
-// generated file is several times its size.
+// generated file is several times its size. A block written is handed to
+// the writing thread while the next is filled; one small enough to stay in
+// the processor's cache between the two is filled fastest.
 constexpr std::size_t kReadBlock = TextFileReader::kBlockSize;
 constexpr std::size_t kBlockLead = 64;
-constexpr std::size_t kWriteBlock = 1 << 20;
+constexpr std::size_t kWriteBlock = 1 << 17;
 constexpr std::size_t kMemoryBlock = 1 << 12;
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
