@@ -362,18 +362,6 @@ std::string_view TextFileReader::next_line(std::size_t max_length) {
   return next_line_across(max_length);
 }
 
-std::string_view TextFileReader::next_line(std::size_t max_length, char mark, char other,
-                                           bool& marked) {
-  // Mostly the line lies whole in the block before its line end and one
-  // more byte: it is taken here, all else in marked_line_across().
-  if (!ended_ && pos_ < buffer_.size()) {
-    const std::size_t size = buffer_.size();
-    const std::size_t i = find_line_end<true>(buffer_.data(), pos_, size, {mark, other}, marked);
-    if (i + 1 < size && i - pos_ <= max_length) return take_line(i, max_length);
-  }
-  return marked_line_across(max_length, mark, other, marked);
-}
-
 void TextFileReader::next_lines(std::size_t max_length, char mark, char other, LineBatch& batch) {
   // The lines that lie whole in the block before their line end and one
   // more byte, one after the other, up to the first that does not: that
@@ -386,19 +374,24 @@ void TextFileReader::next_lines(std::size_t max_length, char mark, char other, L
   std::size_t at = pos_;  // the read position, kept here meanwhile
   mark_ = mark;
   other_mark_ = other;
+  // Takes the line from `at` to its end at i, unless it is not whole in
+  // the block before one more byte, or longer than it is cut to.
+  const auto take = [&](std::size_t i, bool marked) {
+    if (i + 1 >= size || i - at > max_length) return false;
+    batch.lines[count] = std::string_view(data + at, i - at);
+    marked_lines |= std::uint64_t{marked} << count;
+    ++count;
+    at = after_line_end(data, i, ended_);
+    return true;
+  };
   BlockLines* found = block_lines_.get();
   if (found != nullptr && found->found && found->mark == mark && found->other == other) {
     // The line ends found with the block, one after the other.
     const std::size_t lines = found->ends.size();
     std::size_t k = found->next;
     while (k < lines && lead_ + found->ends[k] < at) ++k;
-    while (count < LineBatch::kCapacity && !ended_ && k < lines) {
-      const std::size_t i = lead_ + found->ends[k];
-      if (i + 1 >= size || i - at > max_length) break;
-      batch.lines[count] = std::string_view(data + at, i - at);
-      marked_lines |= (found->marked[k / 64] >> (k % 64) & 1) << count;
-      ++count;
-      at = after_line_end(data, i, ended_);
+    while (count < LineBatch::kCapacity && !ended_ && k < lines &&
+           take(lead_ + found->ends[k], (found->marked[k / 64] >> (k % 64) & 1) != 0)) {
       ++k;
     }
     found->next = k;
@@ -406,11 +399,7 @@ void TextFileReader::next_lines(std::size_t max_length, char mark, char other, L
   while (count < LineBatch::kCapacity && !ended_ && at < size) {
     bool marked = false;
     const std::size_t i = find_line_end<true>(data, at, size, {mark, other}, marked);
-    if (i + 1 >= size || i - at > max_length) break;
-    batch.lines[count] = std::string_view(data + at, i - at);
-    marked_lines |= std::uint64_t{marked} << count;
-    ++count;
-    at = after_line_end(data, i, ended_);
+    if (!take(i, marked)) break;
   }
   pos_ = at;
   if (count == 0) {

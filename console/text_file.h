@@ -46,13 +46,11 @@ class TextFileReader {
   // rest of a longer line is skipped), as a view valid up to the next read,
   // seek or at_end. Empty past the end of the file.
   std::string_view next_line(std::size_t max_length);
-  // The same, and whether the line as given holds the byte `mark` or the
-  // byte `other` (found while its end is looked for).
-  std::string_view next_line(std::size_t max_length, char mark, char other, bool& marked);
-  // The next lines, as that many calls of next_line(max_length, mark,
-  // other, marked) would give them, into `batch`: at least one (past the
-  // end of the file, an empty line), all good up to the next read, seek or
-  // at_end.
+  // The next lines, as that many calls of next_line(max_length) would give
+  // them, into `batch`, each with whether it holds (as given) the byte
+  // `mark` or the byte `other`, found while its end is looked for: at least
+  // one line (past the end of the file, an empty one), all good up to the
+  // next read, seek or at_end.
   void next_lines(std::size_t max_length, char mark, char other, LineBatch& batch);
   // The same as a string of its own.
   std::string read_line(std::size_t max_length) { return std::string(next_line(max_length)); }

@@ -24,6 +24,20 @@ std::vector<std::string> lines_of(TextFileReader& reader, int count, std::size_t
   return lines;
 }
 
+// The lines from the read position to the end, read some at a time, each
+// with whether it holds a "?" or an "&".
+std::vector<std::pair<std::string, bool>> marked_lines(TextFileReader& reader,
+                                                       std::size_t max = 200) {
+  std::vector<std::pair<std::string, bool>> lines;
+  LineBatch batch;
+  while (!reader.at_end()) {
+    reader.next_lines(max, '?', '&', batch);
+    for (std::size_t i = 0; i < batch.count; ++i)
+      lines.emplace_back(std::string(batch.lines[i]), (batch.marked >> i & 1) != 0);
+  }
+  return lines;
+}
+
 TEST(TextFileReader, LineEndsAndTheEndOfTheFile) {
   const struct {
     std::string name, data;
@@ -144,16 +158,19 @@ TEST(TextFileReader, MarksOfTheLineAsGiven) {
     std::string line(150, 'x');
     line[at] = at % 2 == 0 ? '?' : '&';
     auto reader = TextFileReader::from_memory(line + "\r\nplain\r\n?", "t");
-    bool marked = false;
-    EXPECT_EQ(reader->next_line(200, '?', '&', marked), line);
-    EXPECT_TRUE(marked) << "mark at " << at;
-    EXPECT_EQ(reader->next_line(200, '?', '&', marked), "plain");
-    EXPECT_FALSE(marked) << "after a mark at " << at;
-    EXPECT_EQ(reader->next_line(200, '?', '&', marked), "?");
-    EXPECT_TRUE(marked) << "a last line without its end";
+    const auto lines = marked_lines(*reader);
+    ASSERT_EQ(lines.size(), 3u) << "mark at " << at;
+    EXPECT_EQ(lines[0].first, line);
+    EXPECT_TRUE(lines[0].second) << "mark at " << at;
+    EXPECT_EQ(lines[1].first, "plain");
+    EXPECT_FALSE(lines[1].second) << "after a mark at " << at;
+    EXPECT_EQ(lines[2].first, "?");
+    EXPECT_TRUE(lines[2].second) << "a last line without its end";
     auto cut = TextFileReader::from_memory(line + "\r\n", "t");
-    EXPECT_EQ(cut->next_line(at, '?', '&', marked), line.substr(0, at));
-    EXPECT_FALSE(marked) << "cut before a mark at " << at;
+    const auto cut_lines = marked_lines(*cut, at);
+    ASSERT_EQ(cut_lines.size(), 1u);
+    EXPECT_EQ(cut_lines[0].first, line.substr(0, at));
+    EXPECT_FALSE(cut_lines[0].second) << "cut before a mark at " << at;
   }
 }
 
@@ -176,12 +193,12 @@ TEST(TextFileReader, ManyBlocksReadAheadAndSoughtBack) {
   auto reader = TextFileReader::open(dir.file("t"));
   ASSERT_TRUE(reader);
   const auto read_from = [&](std::size_t first) {
+    const auto got = marked_lines(*reader);
+    ASSERT_EQ(got.size(), lines.size() - first) << "from line " << first;
     for (std::size_t i = first; i < lines.size(); ++i) {
-      bool marked = false;
-      ASSERT_EQ(std::string(reader->next_line(200, '?', '&', marked)), lines[i]) << "line " << i;
-      ASSERT_EQ(marked, i % 5 == 0 && i % 97 != 0) << "line " << i;
+      ASSERT_EQ(got[i - first].first, lines[i]) << "line " << i;
+      ASSERT_EQ(got[i - first].second, i % 5 == 0 && i % 97 != 0) << "line " << i;
     }
-    EXPECT_TRUE(reader->at_end());
   };
   read_from(0);
   for (const std::size_t first : {lines.size() / 5, lines.size() / 2, lines.size() - 1}) {
@@ -220,14 +237,14 @@ TEST(TextFileReader, LinesReadAtOnceAreTheLinesReadOneByOne) {
   }
   data += "last?";
   testkit::write_file(dir.file("t"), data);
+  // One by one, the marks looked for in each line as given.
   const auto one_by_one = [&](std::uint64_t from) {
     auto reader = TextFileReader::open(dir.file("t"));
     reader->seek(from);
     std::vector<std::pair<std::string, bool>> lines;
     while (!reader->at_end()) {
-      bool marked = false;
-      const std::string line(reader->next_line(200, '?', '&', marked));
-      lines.emplace_back(line, marked);
+      const std::string line(reader->next_line(200));
+      lines.emplace_back(line, line.find_first_of("?&") != std::string::npos);
     }
     return lines;
   };
@@ -235,14 +252,7 @@ TEST(TextFileReader, LinesReadAtOnceAreTheLinesReadOneByOne) {
   ASSERT_TRUE(reader);
   const auto at_once = [&](std::uint64_t from) {
     reader->seek(from);
-    std::vector<std::pair<std::string, bool>> lines;
-    LineBatch batch;
-    while (!reader->at_end()) {
-      reader->next_lines(200, '?', '&', batch);
-      for (std::size_t i = 0; i < batch.count; ++i)
-        lines.emplace_back(std::string(batch.lines[i]), (batch.marked >> i & 1) != 0);
-    }
-    return lines;
+    return marked_lines(*reader);
   };
   for (const std::size_t first : {std::size_t{0}, starts.size() / 3, starts.size() - 2}) {
     const auto expected = one_by_one(starts[first]);

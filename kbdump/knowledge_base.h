@@ -15,6 +15,7 @@
 #include "console/text_file.h"
 #include "kbbuild/tree_drawing.h"
 #include "kbread/master_file.h"
+#include "kbread/output_line.h"
 #include "kbread/rule_file.h"
 
 namespace kbdump {
@@ -95,11 +96,13 @@ class Results {
     const Word& w = word(i);
     return std::string_view(w.text, w.size);
   }
-  // Copies word i to `to`, which has room for kRoom bytes: its bytes and
-  // then any (bytes past the word are not its own).
+  // Copies word i's bytes to `to`. A word is put in its room and taken
+  // from it in the same pieces (kbread::put_bytes), so that each piece
+  // taken is one just put, which the processor hands on at once (a larger
+  // piece read over smaller ones just written would wait for them).
   [[gnu::always_inline]] void copy_word(std::size_t i, char* to) const {
     const Word& w = word(i);
-    copy_pieces(to, w.text, w.size);
+    kbread::put_bytes(to, w.text, w.size);
   }
   void clear() {
     size_ = 0;
@@ -111,7 +114,8 @@ class Results {
     ++size_;
     const std::size_t n = std::min(word.size(), kbread::kNameLength);
     w.size = static_cast<unsigned char>(n);
-    copy_pieces(w.text, word.data(), n);
+    char* to = w.text;
+    kbread::put_bytes(to, word.data(), n);
   }
 
  private:
@@ -120,23 +124,6 @@ class Results {
     unsigned char size;
   };
   const Word& word(std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
-  // Copies n bytes (at most kRoom) in two pieces that meet or overlap, as
-  // a word is both put in its room and taken from it: each piece taken is
-  // then one put, which the processor hands on at once (a larger piece
-  // read over smaller ones just written would have to wait for them).
-  [[gnu::always_inline]] static void copy_pieces(char* to, const char* from, std::size_t n) {
-    if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-  }
   // Mostly a leaf has one or two results.
   static constexpr std::size_t kInline = 4;
   Word inline_[kInline] = {};

@@ -120,6 +120,12 @@ void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pie
 
 }  // namespace detail
 
+// Copies n bytes to `at` and moves it past them: a short piece in blocks
+// of fixed sizes that meet or overlap, without a call.
+[[gnu::always_inline]] inline void put_bytes(char*& at, const char* from, std::size_t n) {
+  detail::put(at, from, n);
+}
+
 // Writes the pieces and ends the line. Always in line: the pieces, the
 // lengths of the literals among them and so the copies are then known
 // where the line is written.
