@@ -30,6 +30,7 @@ namespace kbconsult {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // The peer compilers are left out where the programs run under the
 // sanitizers: the generated code is not this system's code.
@@ -440,7 +441,7 @@ TEST_F(Agreement, AnswersOfManyDigitsFallOnTheSideTheyStandOn) {
       "DIGITS");
   ASSERT_TRUE(translate_and_build(dir.path(), kb));
   const struct {
-    const char* answer;
+    std::string answer;
     int side;
   } cases[] = {
       {"0.70", 4},
@@ -467,6 +468,22 @@ TEST_F(Agreement, AnswersOfManyDigitsFallOnTheSideTheyStandOn) {
       // Leading zeros are no digits of the number.
       {"0000000000000000000000000000000000000000000000000000000000000000000000.6999999999", 3},
       {"0000000000000000000000000000000000000000000000000000000000000000000000.70", 4},
+      // Zeros after the point move the first digit down, whatever the
+      // exponent puts back.
+      {"0." + std::string(61, '0') + "69999999e61", 3},
+      {"0." + std::string(61, '0') + "7e61", 4},
+      {"0." + std::string(59, '0') + "500025e63", 5},
+      {"0." + std::string(59, '0') + "50002499999e63", 4},
+      {"-0." + std::string(61, '0') + "70000001e61", 1},
+      {"-0." + std::string(70, '0') + "69999999e70", 2},
+      {"0." + std::string(20, '0') + "69999999e20", 3},
+      {"0." + std::string(150, '0') + "1e155", 5},
+      // Zero is zero with any exponent.
+      {"0e4001", 3},
+      {"0.0e99999", 3},
+      {"-0e99999", 3},
+      {"000.000e4001", 3},
+      {"0e-99999", 3},
       // Far beyond every float and real.
       {"1e99999", 5},
       {"-1e99999", 1},
@@ -476,8 +493,8 @@ TEST_F(Agreement, AnswersOfManyDigitsFallOnTheSideTheyStandOn) {
   };
   for (const auto& c : cases) {
     Options options;
-    options.answers = {std::string("n=") + c.answer};
-    const std::string typed = std::string(c.answer) + "\n";
+    options.answers = {"n=" + c.answer};
+    const std::string typed = c.answer + "\n";
     const int tree = consult_in_process(dir.path(), kb.name, options);
     const int compiled_c =
         run((dir.path() / "consult_c").string(), {}, dir.path(), typed).exit_code;
@@ -522,6 +539,23 @@ TEST_F(Agreement, TypedAnswersAreTakenOrAskedAgainAlike) {
       {"2\n0.7" + hundred_digits + "\n", 3},
       {"2\n0.6" + hundred_digits + "9\n", 2},
       {"2\n0.7" + hundred_digits.substr(1) + "x\n", 0},
+      // A zero byte is part of the answer, which then fits no question;
+      // past the cut it is no part of it.
+      {"1\0\n2\n0.70\n"s, 3},
+      {"2\n0.7\0\n0.69\n"s, 2},
+      {"\0\n1\n"s, 1},
+      {"2\n0.7" + hundred_digits + "\0\n"s, 3},
+      // A line ends at a line feed; one carriage return before it is
+      // dropped, any other is part of the answer.
+      {"2\r\n0.69\r\n", 2},
+      {"2\r\r\n1\n", 1},
+      {"2\n0.69\r\r\n0.70\r\n", 3},
+      {"1\r2\n2\n0.69\n", 2},
+      {"2\r0.69\r", 0},
+      {"2\n\r0.69\n", 0},
+      {"2\n0.69", 2},
+      {"2\n0.7" + hundred_digits + "\r\r\n", 3},
+      {"2\n0.7" + hundred_digits.substr(1) + "\r\r\n", 0},
   };
   const std::string kbconsult = testkit::built_program("bin/kbconsult");
   for (const auto& c : cases) {
@@ -532,6 +566,39 @@ TEST_F(Agreement, TypedAnswersAreTakenOrAskedAgainAlike) {
     EXPECT_TRUE(tree == c.conclusion && compiled_c == c.conclusion && pascal == c.conclusion)
         << "typed \"" << c.typed << "\": kbconsult " << tree << ", C " << compiled_c << ", Pascal "
         << pascal << ", expected " << c.conclusion;
+  }
+}
+
+// A closed standard input has nothing to read: the consultation ends as at
+// the end of the input. One that cannot be read (a directory) is a failure,
+// named on standard error, with the exit status of a failed read.
+TEST_F(Agreement, UnreadableStandardInputEndsTheConsultationAlike) {
+  if (!kPeers) GTEST_SKIP() << "the peer compilers are not run under the sanitizers";
+  testkit::TempDir dir;
+  const testkit::KbDescription kb = testkit::write_kb(
+      dir.path(),
+      "factor soil = clay, sand\nresult advice = cactus, roses\ntree\n? soil\n  cactus\n  roses\n",
+      "CLOSED");
+  ASSERT_TRUE(translate_and_build(dir.path(), kb));
+  fs::create_directory(dir.path() / "folder");
+  const struct {
+    const char* name;
+    const char* redirection;  // of the shell that starts the program
+    int status;
+  } cases[] = {{"closed", "<&-", 0}, {"a directory", "<folder", 1}};
+  const std::string kbconsult = testkit::built_program("bin/kbconsult");
+  for (const auto& c : cases) {
+    const auto status = [&](const std::string& program, const std::string& args) {
+      const auto r =
+          run("/bin/sh", {"-c", "exec \"$0\" " + args + " " + c.redirection, program}, dir.path());
+      return r.exit_code;
+    };
+    const int tree = status(kbconsult, kb.name);
+    const int compiled_c = status((dir.path() / "consult_c").string(), "");
+    const int pascal = status((dir.path() / "host").string(), "");
+    EXPECT_TRUE(tree == c.status && compiled_c == c.status && pascal == c.status)
+        << "standard input " << c.name << ": kbconsult " << tree << ", C " << compiled_c
+        << ", Pascal " << pascal << ", expected " << c.status;
   }
 }
 

@@ -217,7 +217,9 @@ TEST_P(GeneratedCTest, CompiledConsultationAnswersAsTheTreeDoes) {
     for (const auto& answer : path.answers) input += answer + "\n";
     const auto run = testkit::run_program({program, {}, input, dir.path(), 30});
     std::string shown;
-    for (const auto& r : path.results) shown += result.name + ": " + r + "\n";
+    // A chained result is shown without its #, as kbconsult shows it.
+    for (const auto& r : path.results)
+      shown += result.name + ": " + (r[0] == '#' ? r.substr(1) : r) + "\n";
     SCOPED_TRACE("answers: " + input);
     // The conclusions close the dialogue; a chained result hands over last.
     const std::string& first = path.results[0];

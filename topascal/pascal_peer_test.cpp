@@ -289,7 +289,7 @@ TEST(PascalPeer, ExampleHostProgramConsultsGarden) {
       {"1\n29.99\n", 1, soil + rain + "advice: cactus\n"},
       {"1\n30\n", 2, soil + rain + "advice: roses\nadvice: lilies\n"},
       {"0\nx\n2\n", 4,
-       soil + "choose 1 to 2: choose 1 to 2: advice: #herbs\n"
+       soil + "choose 1 to 2: choose 1 to 2: advice: herbs\n"
               "handing over to the herb garden\n"},
       {"1\nmuch\n", 0, soil + rain + rain + "\n"},
   };

@@ -10,7 +10,8 @@
       fendmir GARDEN n
       fpc consult.pas
 
-  Each conclusion is shown as "advice: <value>". The exit status is the
+  Each conclusion is shown as "advice: <value>" (a chained result without
+  its #, as kbconsult shows it). The exit status is the
   number of the first conclusion reached (1 for cactus), or 0 when the
   input ended before a conclusion. }
 program consult;
@@ -39,7 +40,7 @@ end;
 { The result factor: shows a conclusion. }
 procedure advice(conclusion: integer);
 begin
-  writeln('advice: ', Conclusions[conclusion]);
+  writeln('advice: ', shown_value(Conclusions[conclusion]));
   if first_conclusion = 0 then
     first_conclusion := conclusion;
 end;

@@ -5,8 +5,10 @@ unit kbanswer;
 
 interface
 
-{ Reads one answer line; at the end of the input the consultation cannot
-  go on: the program ends with exit status 0. }
+{ Reads one answer line as the knowledge base's own consultation
+  (kbconsult) reads it; at the end of the input the consultation cannot go
+  on: the program ends with exit status 0 (1 when standard input cannot be
+  read at all). }
 function read_answer: string;
 
 { Shows the factor's values and returns the number of the one chosen: the
@@ -24,6 +26,10 @@ function choose(const name: string; const values: array of string): integer;
   every one that the answer is below. }
 function enter_number(const name: string): real;
 
+{ A value as the consultation shows it: a chained result by its name,
+  without the # that marks it. }
+function shown_value(const value: string): string;
+
 implementation
 
 const
@@ -33,18 +39,62 @@ const
   NotANumber = 0;
   Floored = 1;
   TooLarge = 2;
+  { The I/O error of a standard input that is closed. }
+  ClosedInput = 6;
 
+{ Ends the consultation when standard input cannot be read: a closed
+  standard input has nothing to read, as an empty one; any other failure
+  (a directory, say) is named on standard error and ends with status 1. }
+procedure check_input(status: integer);
+begin
+  if status = 0 then exit;
+  writeln;
+  if status = ClosedInput then
+  begin
+    writeln(stderr, 'consultation ended: no more answers');
+    halt(0);
+  end;
+  writeln(stderr, 'standard input: cannot be read (error ', status, ')');
+  halt(1);
+end;
+
+{ A line ends at a line feed (or at the end of the input); one carriage
+  return before its end is dropped, any other carriage return and any zero
+  byte are part of the answer, and the answer is cut to AnswerLength
+  characters. }
 function read_answer: string;
 var
   answer: string[AnswerLength];
+  c, last: char;
+  total: longint;
+  at_end: boolean;
 begin
-  if eof(input) then
+  {$I-}
+  at_end := eof(input);
+  check_input(ioresult);
+  if at_end then
   begin
     writeln;
     writeln(stderr, 'consultation ended: no more answers');
     halt(0);
   end;
-  readln(answer);
+  answer := '';
+  total := 0;
+  last := #0;
+  repeat
+    at_end := eof(input);
+    check_input(ioresult);
+    if at_end then break;
+    read(input, c);
+    check_input(ioresult);
+    if c = #10 then break;
+    if length(answer) < AnswerLength then answer := answer + c;
+    inc(total);
+    last := c;
+  until false;
+  {$I+}
+  { A dropped carriage return past the cut changes nothing. }
+  if (last = #13) and (total <= AnswerLength) then delete(answer, length(answer), 1);
   read_answer := answer;
 end;
 
@@ -108,7 +158,8 @@ end;
   [exponent], blanks around it), and TooLarge when it has more than
   KeptDigits digits before the point, leading zeros not counted; floor_text
   is then the number as it stands, or a number as far out on its side
-  within the range of extended. }
+  within the range of extended. Below, the number is 0.<digits> times ten
+  to the power point. }
 function floor_to_hundredths(const text: string; var floor_text: string): integer;
 var
   digits, magnitude: string;
@@ -132,8 +183,13 @@ begin
   begin
     if text[i] = '.' then
       seen_point := true
-    else if (text[i] = '0') and (digits = '') and not seen_point then
-      seen_digit := true { a leading zero changes nothing }
+    else if (text[i] = '0') and (digits = '') then
+    begin
+      { A leading zero is no digit of the number: after the point it moves
+        the first digit one place further down. }
+      seen_digit := true;
+      if seen_point then dec(point);
+    end
     else
     begin
       seen_digit := true;
@@ -164,6 +220,7 @@ begin
   end;
   while (i <= length(text)) and (text[i] in [' ', #9]) do inc(i);
   if i <= length(text) then exit;
+  if digits = '' then point := 0; { zero, whatever its exponent }
   if point > KeptDigits then
   begin
     if point > 4000 then
@@ -258,6 +315,14 @@ begin
   until floor_to_hundredths(answer, floor_text) <> NotANumber;
   val(floor_text, number, error);
   enter_number := real_not_below(number);
+end;
+
+function shown_value(const value: string): string;
+begin
+  if (length(value) > 0) and (value[1] = '#') then
+    shown_value := copy(value, 2, length(value) - 1)
+  else
+    shown_value := value;
 end;
 
 end.

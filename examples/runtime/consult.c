@@ -14,10 +14,13 @@
  * Each conclusion is shown as "<result factor>: <value>". The program's exit
  * status is what the knowledge base's function returns, the number of the
  * conclusion it reached (1 for the result factor's first value), or 0 when
- * the input ended before a conclusion.
+ * the input ended before a conclusion; 1 with a line on standard error when
+ * standard input cannot be read (a directory, say). An answer line is read
+ * as the knowledge base's own consultation (kbconsult) reads it.
  *
  * Written in C89 so that it builds wherever the generated file does.
  */
+#include <errno.h>
 #include <float.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,35 +31,63 @@
 #endif
 
 /* An answer is at most ANSWER_LENGTH characters; its buffer also holds the
-   line end and the terminating zero. */
+   terminating zero. */
 #define ANSWER_LENGTH 200
-#define ANSWER_BUFFER (ANSWER_LENGTH + 2)
+#define ANSWER_BUFFER (ANSWER_LENGTH + 1)
+
+/* What read_line returns besides a length. */
+#define END_OF_INPUT (-1)
+#define UNREADABLE_INPUT (-2)
 
 static int first_answer = 0;
 
-/* Reads one answer line without its line end, cut to ANSWER_LENGTH
-   characters; at the end of the input the consultation cannot go on. */
-static void read_answer(char *answer)
+/* Reads one line from `in` into `answer` and returns the length of the
+   answer: a line ends at a line feed (or at the end of the input), one
+   carriage return before its end is dropped, any other carriage return
+   and any zero byte are part of the answer, and the answer is cut to
+   ANSWER_LENGTH characters. END_OF_INPUT when no line is left;
+   UNREADABLE_INPUT when the input cannot be read (errno says why). */
+static int read_line(FILE *in, char *answer)
 {
-    size_t length;
-    if (fgets(answer, ANSWER_BUFFER, stdin) == NULL) {
+    int c, length = 0, last = EOF;
+    long total = 0;
+    while ((c = getc(in)) != EOF && c != '\n') {
+        if (length < ANSWER_LENGTH) answer[length++] = (char)c;
+        total++;
+        last = c;
+    }
+    if (c == EOF && ferror(in)) {
+#ifdef EBADF
+        /* A closed standard input has nothing to read, as an empty one. */
+        if (errno == EBADF && total == 0) return END_OF_INPUT;
+#endif
+        return UNREADABLE_INPUT;
+    }
+    if (c == EOF && total == 0) return END_OF_INPUT;
+    /* A dropped carriage return past the cut changes nothing. */
+    if (last == '\r' && total <= ANSWER_LENGTH) length--;
+    answer[length] = '\0';
+    return length;
+}
+
+/* Reads one answer line from standard input; at the end of the input the
+   consultation cannot go on. Returns 0 for a line that can be no answer (it
+   holds a zero byte), 1 otherwise. */
+static int read_answer(char *answer)
+{
+    int length = read_line(stdin, answer);
+    if (length == END_OF_INPUT) {
         printf("\n");
         fprintf(stderr, "consultation ended: no more answers\n");
         exit(0);
     }
-    length = strlen(answer);
-    if (length > 0 && answer[length - 1] != '\n') {
-        /* A longer line: the rest of it is not part of the answer. */
-        int c;
-        while ((c = getchar()) != EOF && c != '\n') {
-        }
+    if (length == UNREADABLE_INPUT) {
+        int error = errno;
+        printf("\n");
+        fprintf(stderr, "standard input: %s\n", strerror(error));
+        exit(1);
     }
-    while (length > 0 && (answer[length - 1] == '\n' || answer[length - 1] == '\r')) {
-        answer[--length] = '\0';
-    }
-    if (length > ANSWER_LENGTH) {
-        answer[ANSWER_LENGTH] = '\0';
-    }
+    return memchr(answer, '\0', (size_t)length) == NULL;
 }
 
 /* The answer without the blanks and tabs around it. */
@@ -116,7 +147,7 @@ int findchar(char **values, int count)
     for (;;) {
         printf("choose 1 to %d: ", count);
         fflush(stdout);
-        read_answer(answer);
+        if (!read_answer(answer)) continue;
         choice = chosen_value(values, count, trimmed(answer));
         if (choice != 0) {
             return choice;
@@ -132,7 +163,8 @@ int findchar(char **values, int count)
    FLOORED. Returns NOT_A_NUMBER when the text is not a plain decimal number
    ([sign] digits [. digits] [exponent], blanks around it), and TOO_LARGE
    when it has more than KEPT_DIGITS digits before the point, leading zeros
-   not counted: far beyond any float, as it stands. */
+   not counted: far beyond any float, as it stands. Below, the number is
+   0.<digits> times ten to the power `point`. */
 #define NOT_A_NUMBER 0
 #define FLOORED 1
 #define TOO_LARGE 2
@@ -149,8 +181,11 @@ static int floor_to_hundredths(const char *text, char *out)
     for (; (*text >= '0' && *text <= '9') || (*text == '.' && !seen_point); text++) {
         if (*text == '.') {
             seen_point = 1;
-        } else if (*text == '0' && count == 0 && !seen_point) {
-            seen_digit = 1; /* a leading zero changes nothing */
+        } else if (*text == '0' && count == 0) {
+            /* A leading zero is no digit of the number: after the point it
+               moves the first digit one place further down. */
+            seen_digit = 1;
+            if (seen_point) point--;
         } else {
             seen_digit = 1;
             digits[count++] = *text;
@@ -170,6 +205,7 @@ static int floor_to_hundredths(const char *text, char *out)
     }
     while (*text == ' ' || *text == '\t') text++;
     if (*text != '\0') return NOT_A_NUMBER;
+    if (count == 0) point = 0; /* zero, whatever its exponent */
     if (point > KEPT_DIGITS) return TOO_LARGE;
     /* The digits that stand before the point and in the first two places
        after it; any other digit that is not 0 is dropped. */
@@ -218,6 +254,25 @@ static float float_not_below(double d)
     return f;
 }
 
+/* Sets *number to the number that an answer stands for, as findnum
+   returns it, and returns 1; returns 0 when the answer is no decimal
+   number. A decimal number only, as the knowledge base's own consultation
+   takes it: no hexadecimal, no infinity, no NaN (which would fail both
+   tests of a threshold). */
+static int answer_number(const char *answer, float *number)
+{
+    char floor_text[KEPT_DIGITS + 8];
+    switch (floor_to_hundredths(answer, floor_text)) {
+    case FLOORED:
+        *number = float_not_below(strtod(floor_text, NULL));
+        return 1;
+    case TOO_LARGE:
+        *number = float_not_below(strtod(answer, NULL));
+        return 1;
+    }
+    return 0;
+}
+
 /* Asks for the value of a numeric factor.
 
    The generated code compares the float it gets with thresholds written
@@ -231,28 +286,24 @@ static float float_not_below(double d)
 float findnum(char *name)
 {
     char answer[ANSWER_BUFFER];
-    char floor_text[KEPT_DIGITS + 8];
+    float number;
 
     for (;;) {
         printf("%s? enter a number: ", name);
         fflush(stdout);
-        read_answer(answer);
-        /* A decimal number only, as the knowledge base's own consultation
-           takes it: no hexadecimal, no infinity, no NaN (which would fail
-           both tests of a threshold). */
-        switch (floor_to_hundredths(answer, floor_text)) {
-        case FLOORED:
-            return float_not_below(strtod(floor_text, NULL));
-        case TOO_LARGE:
-            return float_not_below(strtod(answer, NULL));
+        if (read_answer(answer) && answer_number(answer, &number)) {
+            return number;
         }
     }
 }
 
-/* values is the result factor's table; val the number of the conclusion. */
+/* values is the result factor's table; val the number of the conclusion.
+   A chained result is shown by its name, without the # that marks it, as
+   the knowledge base's own consultation shows it. */
 int showanswer(char **values, int val)
 {
-    printf("%s: %s\n", values[0], values[val]);
+    const char *value = values[val];
+    printf("%s: %s\n", values[0], value[0] == '#' ? value + 1 : value);
     if (first_answer == 0) {
         first_answer = val;
     }
