@@ -59,3 +59,8 @@ for i, label in enumerate(labels[:6]):
         window = b"\0" if j % 2 == 0 else bytes([1, 5, 3, 60, 20])
         seed = bytes([len(key)]) + key + bytes([len(label)]) + label + window + help_text
         put("glimpane", f"label{i}_keys{j}", seed)
+
+# runtime: answer lines for the C consultation runtime and kbconsult.
+for i, line in enumerate([b"0.70\n", b"-3.33\r\n", b"0." + b"0" * 59 + b"29999999e61\n", b"0e4001\n",
+                          b" .25 \n", b"2e4\r\r\n", b"1\0\n", b"1e99999\n"]):
+    put("runtime", f"line{i}", line)
