@@ -1,16 +1,24 @@
-// The consultation runtime for generated C reads answer lines as kbconsult
-// does: lines that once went another way, and many made at random from the
-// pieces of numbers and line ends.
+// The consultation runtimes for generated C and Pascal read answer lines as
+// kbconsult does: lines that once went another way, and many made at random
+// from the pieces of numbers and line ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "fuzz/runtime_answer_check.h"
+#include "testkit/run_program.h"
+#include "testkit/temp_dir.h"
 
 namespace fuzz {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 TEST(RuntimeAnswers, LinesThatOnceWentAnotherWay) {
@@ -45,47 +53,69 @@ TEST(RuntimeAnswers, LinesThatOnceWentAnotherWay) {
   }
 }
 
-// Lines made of the pieces where two readers of a number can part ways:
-// runs of zeros, points, exponents large and small, signs, blanks, carriage
-// returns, zero bytes, and lengths around the answer's cut at 200.
-std::string random_line(std::mt19937& random) {
-  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const auto digits = [&](int count, bool zeros) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += zeros && below(3) != 0 ? '0' : char('0' + below(10));
-    return text;
-  };
-  std::string line;
-  if (below(8) == 0) line += below(2) == 0 ? " " : "\t";
-  if (below(3) == 0) line += below(2) == 0 ? "-" : "+";
-  line += digits(below(4) == 0 ? below(80) : below(6), below(2) == 0);
-  if (below(4) != 0) line += '.';
-  line += std::string(static_cast<std::size_t>(below(4) == 0 ? below(90) : below(3)), '0');
-  line += digits(below(12), below(3) == 0);
-  if (below(2) == 0) {
-    line += below(2) == 0 ? 'e' : 'E';
-    if (below(2) == 0) line += below(2) == 0 ? "-" : "+";
-    static const char* const kExponents[] = {"0",  "1",  "2",   "59",   "60",    "61",       "62",
-                                             "64", "99", "308", "4001", "99999", "123456789"};
-    line += below(3) == 0 ? digits(1 + below(4), false) : kExponents[below(13)];
-  }
-  if (below(10) == 0)
-    line.insert(static_cast<std::size_t>(below(static_cast<int>(line.size()) + 1)), 1, '\0');
-  if (below(10) == 0) line += " ";
-  if (below(6) == 0) line.append(static_cast<std::size_t>(1 + below(3)), '\r');
-  if (below(12) == 0)
-    line.insert(static_cast<std::size_t>(below(static_cast<int>(line.size()) + 1)), 1, '\r');
-  if (below(10) == 0 && line.size() < 200) line.insert(0, 200 - line.size() - below(3), ' ');
-  if (below(6) != 0) line += '\n';
-  return line;
-}
-
 TEST(RuntimeAnswers, RandomLinesAreReadAlike) {
   std::mt19937 random(20270105u);
   for (int i = 0; i < 200000; ++i) {
-    const std::string line = random_line(random);
+    const std::string line = random_answer_line(random, true);
     const std::string difference = runtime_disagreement(line);
     ASSERT_EQ(difference, "") << "the line \"" << line << "\"";
+  }
+}
+
+// Free Pascal's driver on PATH, or "" when it is not installed.
+std::string fpc_program() {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (fs::exists(fs::path(dir) / "fpc")) return (fs::path(dir) / "fpc").string();
+  }
+  return "";
+}
+
+// The Pascal unit's enter_number, run on many lines at once by a program
+// that writes the bits of each number it returns.
+TEST(RuntimeAnswers, RandomLinesAreReadAlikeByThePascalUnit) {
+  const std::string fpc = fpc_program();
+  ASSERT_FALSE(fpc.empty()) << "Free Pascal (fpc) is not installed";
+  testkit::TempDir dir;
+  testkit::write_file(dir.path() / "numbers.pas",
+                      "program numbers;\nuses kbanswer;\nvar\n  x: real;\n  bits: int64 absolute "
+                      "x;\nbegin\n  repeat\n    x := enter_number('n');\n    writeln('=', bits);\n"
+                      "  until false;\nend.\n");
+  const auto built = testkit::run_program(
+      {fpc,
+       {"-v0", "-FE.", "-Fu" + testkit::source_file("examples/pascal"), "numbers.pas"},
+       {},
+       dir.path(),
+       120});
+  ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
+
+  std::mt19937 random(20270106u);
+  std::vector<std::string> lines;
+  std::string input;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back(random_answer_line(random, false));
+    input += lines.back();
+  }
+  const auto run =
+      testkit::run_program({(dir.path() / "numbers").string(), {}, input, dir.path(), 120});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string prompt = "n? enter a number: ";
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    ASSERT_EQ(run.out.compare(at, prompt.size(), prompt), 0) << "no prompt for \"" << line << "\"";
+    at += prompt.size();
+    Taken taken = Taken::kRefused;
+    double number = 0;
+    if (at < run.out.size() && run.out[at] == '=') {
+      const std::size_t end = run.out.find('\n', at);
+      const long long bits = std::stoll(run.out.substr(at + 1, end - at - 1));
+      std::memcpy(&number, &bits, sizeof number);
+      taken = Taken::kNumber;
+      at = end + 1;
+    }
+    ASSERT_EQ(disagreement(line, taken, number, ThresholdType::kExtended, 1e12L), "")
+        << "the line \"" << line << "\"";
   }
 }
 
