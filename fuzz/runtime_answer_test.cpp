@@ -62,20 +62,10 @@ TEST(RuntimeAnswers, RandomLinesAreReadAlike) {
   }
 }
 
-// Free Pascal's driver on PATH, or "" when it is not installed.
-std::string fpc_program() {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (fs::exists(fs::path(dir) / "fpc")) return (fs::path(dir) / "fpc").string();
-  }
-  return "";
-}
-
 // The Pascal unit's enter_number, run on many lines at once by a program
 // that writes the bits of each number it returns.
 TEST(RuntimeAnswers, RandomLinesAreReadAlikeByThePascalUnit) {
-  const std::string fpc = fpc_program();
+  const std::string fpc = testkit::find_on_path("fpc");
   ASSERT_FALSE(fpc.empty()) << "Free Pascal (fpc) is not installed";
   testkit::TempDir dir;
   testkit::write_file(dir.path() / "numbers.pas",

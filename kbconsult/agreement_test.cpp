@@ -282,16 +282,6 @@ std::optional<std::string> evaluate(const std::vector<Rule>& rules,
 
 // --- The four ways ------------------------------------------------------------
 
-// Free Pascal's driver on PATH, or "" when it is not installed.
-std::string fpc_program() {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (fs::exists(fs::path(dir) / "fpc")) return (fs::path(dir) / "fpc").string();
-  }
-  return "";
-}
-
 class Agreement : public ::testing::TestWithParam<int> {
  protected:
   static testkit::ProgramResult run(const std::string& program, std::vector<std::string> args,
@@ -358,7 +348,7 @@ class Agreement : public ::testing::TestWithParam<int> {
         "{$I " + kb.name + ".PAS}\nbegin\n  " + kb.name + ";\n  halt(first_conclusion);\nend.\n";
     testkit::write_file(dir / "host.pas", host);
     const auto built =
-        run(fpc_program(),
+        run(testkit::find_on_path("fpc"),
             {"-v0", "-FE.", "-Fu" + testkit::source_file("examples/pascal"), "host.pas"}, dir);
     EXPECT_EQ(built.exit_code, 0) << kb.name << ": " << built.out << built.err;
     return built.exit_code == 0;
@@ -370,7 +360,7 @@ TEST_P(Agreement, EveryVectorGivesTheSameFirstConclusionFourWays) {
   const std::string fendmir = testkit::built_program("bin/fendmir");
   const std::string fendwyn = testkit::built_program("bin/fendwyn");
   if (kPeers) {
-    ASSERT_FALSE(fpc_program().empty()) << "Free Pascal (fpc) is not installed";
+    ASSERT_FALSE(testkit::find_on_path("fpc").empty()) << "Free Pascal (fpc) is not installed";
   }
   for (const Base& base : bases_of(GetParam())) {
     SCOPED_TRACE("knowledge base " + base.name + ":\n" + base.description);

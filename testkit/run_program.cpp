@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -114,6 +117,16 @@ std::string built_program(const std::string& relative_path) {
 
 std::string source_file(const std::string& relative_path) {
   return std::string(KBTOOLS_SOURCE_DIR) + "/" + relative_path;
+}
+
+std::string find_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+    if (std::filesystem::exists(candidate)) return candidate.string();
+  }
+  return "";
 }
 
 }  // namespace testkit

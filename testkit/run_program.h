@@ -41,5 +41,7 @@ std::string built_program(const std::string& relative_path);
 bool windows_programs();
 // Path of a file in the source tree (for example "examples/kb/LOAN.kb").
 std::string source_file(const std::string& relative_path);
+// Path of a program found on PATH (for example "fpc"), or "" when none is.
+std::string find_on_path(const std::string& name);
 
 }  // namespace testkit

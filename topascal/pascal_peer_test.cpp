@@ -197,16 +197,6 @@ std::string host_program(const testkit::KbDescription& kb, const std::string& kb
   return p;
 }
 
-std::string find_fpc() {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const fs::path candidate = fs::path(dir) / "fpc";
-    if (fs::exists(candidate)) return candidate.string();
-  }
-  return "";
-}
-
 struct PeerCase {
   const char* example;
   // The name to translate under: AGE has a factor AGE, and Pascal cannot
@@ -218,7 +208,7 @@ const PeerCase kExamples[] = {
     {"AGE", "AGEKB"}, {"GARDEN", "GARDEN"}, {"PAINT", "PAINT"}, {"LOAN", "LOAN"}};
 
 TEST(PascalPeer, GeneratedFunctionAnswersAsTheTreeDoes) {
-  const std::string fpc = find_fpc();
+  const std::string fpc = testkit::find_on_path("fpc");
   ASSERT_FALSE(fpc.empty()) << "Free Pascal (fpc) is not installed: the test command installs "
                                "the packages of scripts/packages/fendmir.txt";
   for (const auto& example : kExamples) {
@@ -261,7 +251,7 @@ TEST(PascalPeer, GeneratedFunctionAnswersAsTheTreeDoes) {
 
 // The host program of examples/pascal, built as its README says.
 TEST(PascalPeer, ExampleHostProgramConsultsGarden) {
-  const std::string fpc = find_fpc();
+  const std::string fpc = testkit::find_on_path("fpc");
   ASSERT_FALSE(fpc.empty()) << "Free Pascal (fpc) is not installed";
   testkit::TempDir dir;
   for (const char* extension : {".KBM", ".RUL"}) {
