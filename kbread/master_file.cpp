@@ -1,6 +1,5 @@
 #include "kbread/master_file.h"
 
-#include <cstdio>
 #include <string>
 
 #include "kbread/error_stop.h"
@@ -38,14 +37,15 @@ MasterFile MasterFile::from_bytes(std::string bytes) {
 
 MasterFile MasterFile::load(console::Console& console, const std::string& path,
                             std::string_view not_found_suffix) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) error_stop(console, path + std::string(not_found_suffix));
-  std::string bytes(kMasterImageSize, '\0');
-  const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);  // a failure to close changes nothing that was read
-  if (failed) error_stop(console, std::string(kReading) + path);
-  bytes.resize(n);
+  const auto file = console::PairReading::open(path);
+  if (!file) error_stop(console, path + std::string(not_found_suffix));
+  return read(console, *file, path);
+}
+
+MasterFile MasterFile::read(console::Console& console, console::PairReading& file,
+                            const std::string& path) {
+  std::string bytes;
+  if (!file.read(kMasterImageSize, bytes)) error_stop(console, std::string(kReading) + path);
   return from_bytes(std::move(bytes));
 }
 

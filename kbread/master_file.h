@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/file_pair.h"
 #include "kbread/limits.h"
 #include "kbread/messages.h"
 
@@ -22,6 +23,10 @@ class MasterFile {
   // "reading " + path.
   static MasterFile load(console::Console& console, const std::string& path,
                          std::string_view not_found_suffix = kFileNotFound);
+  // Loads the master file opened as the first of its pair (see
+  // open_knowledge_base); a failed read stops the run with "reading " + path.
+  static MasterFile read(console::Console& console, console::PairReading& file,
+                         const std::string& path);
   // A master image from bytes in memory (cut to the image's size).
   static MasterFile from_bytes(std::string bytes);
 

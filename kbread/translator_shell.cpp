@@ -49,10 +49,21 @@ std::unique_ptr<console::TextFileReader> open_rule_file(console::Console& consol
   return file;
 }
 
+KnowledgeBaseFiles open_knowledge_base(console::Console& console, const std::string& master_path,
+                                       const std::string& rule_path,
+                                       std::string_view not_found_suffix) {
+  // The master file's lock is held until the rule file is open.
+  const auto pair = console::PairReading::open(master_path);
+  if (!pair) error_stop(console, master_path + std::string(not_found_suffix));
+  MasterFile master = MasterFile::read(console, *pair, master_path);
+  auto rules = open_rule_file(console, rule_path);
+  return {std::move(master), std::move(rules)};
+}
+
 std::unique_ptr<console::LineWriter> create_output_file(console::Console& console,
                                                         const std::string& path,
                                                         const std::vector<std::string>& inputs) {
-  auto file = console::LineWriter::create(path, console::identities_of(inputs));
+  auto file = console::LineWriter::create(path, console::identities_refused_as_output(inputs));
   if (!file) error_stop(console, " disk error");
   return file;
 }
