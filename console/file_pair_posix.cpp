@@ -213,17 +213,12 @@ struct PairReplacement::Side {
     return true;
   }
 
-  // Puts the file where no file is; false with errno (EEXIST: a file came
-  // there meanwhile).
+  // Puts the named file where no file is; false with errno (EEXIST: a
+  // file came there meanwhile).
   bool place_where_none_is() {
-    if (temporary.empty()) {
-      if (::linkat(AT_FDCWD, proc_name().c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return false;
-    } else {
-      if (::link(temporary.c_str(), target.c_str()) != 0) return false;
-      ::unlink(temporary.c_str());
-      temporary.clear();
-    }
+    if (::link(temporary.c_str(), target.c_str()) != 0) return false;
+    ::unlink(temporary.c_str());
+    temporary.clear();
     placed = true;
     return true;
   }
@@ -256,18 +251,18 @@ void PairReplacement::commit() {
   // How the old first file is put back, should the second fail.
   enum class Undo { kRemoveNew, kExchangeBack, kRenameBack, kNothing } undo = Undo::kNothing;
   std::string backup;
-  std::optional<SignalsHeld> held;
+  std::optional<SignalsHeld> signals_held;
   // The old first file, whose lock is held until the pair is in place.
-  struct Held {
+  struct OldFirst {
     int fd = -1;
-    ~Held() {
+    ~OldFirst() {
       if (fd >= 0) ::close(fd);
     }
   } old;
   for (;;) {
     // Signals are let through while the pair is awaited.
     old.fd = open_locked(first.target, O_RDONLY, LOCK_EX);
-    held.emplace();
+    signals_held.emplace();
     if (!first.name_it()) throw_io_failure(first.name, errno);
     if (!second.name_it()) throw_io_failure(second.name, errno);
     struct stat info {};
@@ -278,7 +273,7 @@ void PairReplacement::commit() {
       }
       if (errno != EEXIST) throw_io_failure(first.name, errno);
       // Another run put a first file there meanwhile: its pair is awaited.
-      held.reset();
+      signals_held.reset();
       if (old.fd >= 0) ::close(old.fd);
       old.fd = -1;
       continue;
