@@ -178,6 +178,10 @@ const std::string kEsc = "\x1b";
 // before the program runs: the program finds them open, as on Windows.
 const std::string kWineTakesClosedDescriptors =
     "Wine's loader opens files of its own on the closed descriptors";
+// Wine gives a standard handle that it makes from a file of the host
+// system no file identity (GetFileInformationByHandle fails on it).
+const std::string kWineStreamsWithoutIdentity =
+    "Wine's standard handles made from host files have no file identity";
 
 std::vector<Fault> faults() {
   const std::string age_c = example("kb/AGE.C");
@@ -813,7 +817,8 @@ std::vector<Fault> faults() {
                      .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
                      .stdout_onto = t.output,
                      .exit_code = 99,
-                     .left = {holds(t.output, disk_error), exact("AGE.RUL", age_rul())}});
+                     .left = {holds(t.output, disk_error), exact("AGE.RUL", age_rul())},
+                     .not_under_wine = kWineStreamsWithoutIdentity});
     cases.push_back({.name = program + "StandardOutputOnALinkToItsOutput",
                      .program = t.program,
                      .args = t.args,
@@ -830,18 +835,20 @@ std::vector<Fault> faults() {
                      .stderr_onto = t.output,
                      .exit_code = 99,
                      .says = {disk_error},
-                     .left = {exact("AGE.KBM", age_kbm()), exact("AGE.RUL", age_rul())}});
+                     .left = {exact("AGE.KBM", age_kbm()), exact("AGE.RUL", age_rul())},
+                     .not_under_wine = kWineStreamsWithoutIdentity});
   }
   for (const std::string dbase_arg : {"OUT.DBF", "OUT"}) {
-    cases.push_back(
-        {.name = "dbloadStandardOutputOnItsOutputNamed" + dbase_arg.substr(0, dbase_arg.find('.')) +
-                 (dbase_arg.find('.') == std::string::npos ? "WithoutExtension" : ""),
-         .program = kDbload,
-         .args = {"DATA.TXT", "FIELDS.TXT", dbase_arg},
-         .files = {{"DATA.TXT", "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
-         .stdout_onto = "OUT.DBF",
-         .exit_code = 99,
-         .left = {holds("OUT.DBF", "at record 0: can't create dBASE file: OUT.DBF\n")}});
+    cases.push_back({.name = "dbloadStandardOutputOnItsOutputNamed" +
+                             dbase_arg.substr(0, dbase_arg.find('.')) +
+                             (dbase_arg.find('.') == std::string::npos ? "WithoutExtension" : ""),
+                     .program = kDbload,
+                     .args = {"DATA.TXT", "FIELDS.TXT", dbase_arg},
+                     .files = {{"DATA.TXT", "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
+                     .stdout_onto = "OUT.DBF",
+                     .exit_code = 99,
+                     .left = {holds("OUT.DBF", "at record 0: can't create dBASE file: OUT.DBF\n")},
+                     .not_under_wine = kWineStreamsWithoutIdentity});
   }
   cases.push_back({.name = "dbloadStandardErrorOnItsOutput",
                    .program = kDbload,
@@ -850,7 +857,8 @@ std::vector<Fault> faults() {
                    .stderr_onto = "OUT.DBF",
                    .exit_code = 99,
                    .says = {"at record 0: can't create dBASE file: OUT.DBF\n"},
-                   .left = {exact("OUT.DBF", "")}});
+                   .left = {exact("OUT.DBF", "")},
+                   .not_under_wine = kWineStreamsWithoutIdentity});
 
   // Long names are used whole, on the command line and at a prompt.
   const std::string long_data = std::string(126, 'd') + ".TXT";
