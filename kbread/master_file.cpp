@@ -37,16 +37,23 @@ MasterFile MasterFile::from_bytes(std::string bytes) {
 
 MasterFile MasterFile::load(console::Console& console, const std::string& path,
                             std::string_view not_found_suffix) {
-  const auto file = console::PairReading::open(path);
-  if (!file) error_stop(console, path + std::string(not_found_suffix));
-  return read(console, *file, path);
+  MasterFile master;
+  bool read_whole = false;
+  {
+    const auto file = console::PairReading::open(path);
+    if (!file) error_stop(console, path + std::string(not_found_suffix));
+    read_whole = read(*file, master);
+  }
+  // The file is let go of before the error stop waits for its key.
+  if (!read_whole) error_stop(console, std::string(kReading) + path);
+  return master;
 }
 
-MasterFile MasterFile::read(console::Console& console, console::PairReading& file,
-                            const std::string& path) {
+bool MasterFile::read(console::PairReading& file, MasterFile& master) {
   std::string bytes;
-  if (!file.read(kMasterImageSize, bytes)) error_stop(console, std::string(kReading) + path);
-  return from_bytes(std::move(bytes));
+  if (!file.read(kMasterImageSize, bytes)) return false;
+  master = from_bytes(std::move(bytes));
+  return true;
 }
 
 std::string MasterFile::name_at(long offset, char outside) const {

@@ -24,9 +24,8 @@ class MasterFile {
   static MasterFile load(console::Console& console, const std::string& path,
                          std::string_view not_found_suffix = kFileNotFound);
   // Loads the master file opened as the first of its pair (see
-  // open_knowledge_base); a failed read stops the run with "reading " + path.
-  static MasterFile read(console::Console& console, console::PairReading& file,
-                         const std::string& path);
+  // open_knowledge_base) into `master`; false when a read failed.
+  static bool read(console::PairReading& file, MasterFile& master);
   // A master image from bytes in memory (cut to the image's size).
   static MasterFile from_bytes(std::string bytes);
 
