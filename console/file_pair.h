@@ -31,8 +31,8 @@ class PairReading {
   PairReading(const PairReading&) = delete;
   PairReading& operator=(const PairReading&) = delete;
 
-  // Reads up to `max` bytes from the file's start into `bytes`; false when
-  // a read failed.
+  // Reads the file's first bytes, up to `max` of them, into `bytes`; false
+  // when a read failed.
   bool read(std::size_t max, std::string& bytes);
 
  private:

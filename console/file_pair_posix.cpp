@@ -123,6 +123,8 @@ PairReading::~PairReading() {
 }
 
 bool PairReading::read(std::size_t max, std::string& bytes) {
+  // A file that cannot be moved in (a FIFO) is read from where it stands.
+  ::lseek(fd_, 0, SEEK_SET);
   bytes.assign(max, '\0');
   std::size_t got = 0;
   while (got < max) {

@@ -60,6 +60,7 @@ PairReading::~PairReading() {
 }
 
 bool PairReading::read(std::size_t max, std::string& bytes) {
+  _lseek(fd_, 0, SEEK_SET);
   bytes.assign(max, '\0');
   std::size_t got = 0;
   while (got < max) {
