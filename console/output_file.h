@@ -32,6 +32,20 @@ inline std::vector<FileIdentity> identities_of(const std::vector<std::string>& p
   return identities;
 }
 
+// The identities of standard output and standard error where they are
+// files on disk (a device or a pipe adds nothing).
+std::vector<FileIdentity> standard_stream_identities();
+
+// What an output made anew may not be: one of the inputs (it would be
+// lost), standard output or standard error (the console's text would go
+// into it).
+inline std::vector<FileIdentity> identities_refused_as_output(
+    const std::vector<std::string>& inputs) {
+  std::vector<FileIdentity> refused = identities_of(inputs);
+  for (const FileIdentity& stream : standard_stream_identities()) refused.push_back(stream);
+  return refused;
+}
+
 // Opens `path` as an output made anew, for writing bytes, and returns its
 // descriptor; -1 when it cannot be created or is one of `inputs`. The file
 // is opened without being emptied; then, when it is a regular file, its

@@ -33,6 +33,15 @@ std::optional<FileIdentity> identity_of(const std::string& path) {
   return identity(info);
 }
 
+std::vector<FileIdentity> standard_stream_identities() {
+  std::vector<FileIdentity> identities;
+  for (const int fd : {1, 2}) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) identities.push_back(identity(info));
+  }
+  return identities;
+}
+
 int open_file_anew(const std::string& path, const std::vector<FileIdentity>& inputs,
                    bool& to_empty) {
   to_empty = false;

@@ -41,6 +41,18 @@ std::optional<FileIdentity> identity_of(const std::string& path) {
   return identity;
 }
 
+std::vector<FileIdentity> standard_stream_identities() {
+  std::vector<FileIdentity> identities;
+  for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE handle = GetStdHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        GetFileType(handle) != FILE_TYPE_DISK)
+      continue;
+    if (const auto identity = identity_of_handle(handle)) identities.push_back(*identity);
+  }
+  return identities;
+}
+
 int create_file_anew(const std::string& path, const std::vector<FileIdentity>& inputs) {
   const int fd =
       _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);

@@ -99,6 +99,10 @@ void convert_records(Conversion& conversion, RecordReader& reader, Files& files,
   if (files.dbase.failed()) report_disk_error(conversion, files);
   --conversion.record_number;
   files.dbase.write_end_mark();
+  // So must the count in the header: a file that cannot take it (a FIFO,
+  // a pipe) fails the conversion before it is said to be complete.
+  files.dbase.patch_record_count(static_cast<std::uint32_t>(conversion.record_number));
+  if (files.dbase.failed()) report_disk_error(conversion, files);
   progress.finish(conversion.record_number);
   conversion.progress = nullptr;
   conversion.console.write_line(messages::kComplete);
@@ -151,10 +155,10 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
 
   const std::string dbase_name =
       with_dbf_extension(take_name(console, args, 2, messages::kDbasePrompt));
-  // Neither input may be created anew as the dBASE file, under its own
-  // name or another.
-  const auto dbase =
-      DbfWriter::create(dbase_name, console::identities_of({ascii_name, descriptor_name}));
+  // Neither input, nor standard output or error, may be created anew as
+  // the dBASE file, under its own name or another.
+  const auto dbase = DbfWriter::create(
+      dbase_name, console::identities_refused_as_output({ascii_name, descriptor_name}));
   if (!dbase) report_error(conversion, messages::kCantCreateDbase, dbase_name);
   dbase->write_header(table);
 
@@ -168,7 +172,6 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
     if (form != InputForm::kFixedWidth) reader.next_char();
     Files files{dbase_name, *dbase, *ascii, table};
     convert_records(conversion, reader, files, options);
-    dbase->patch_record_count(static_cast<std::uint32_t>(conversion.record_number));
     ascii.reset();
   }
   dbase->close();

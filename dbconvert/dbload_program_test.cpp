@@ -234,6 +234,25 @@ TEST_F(DbloadProgram, ADiskThatFillsUpDuringTheConversion) {
   }
 }
 
+// A FIFO takes the records but not the count written into the header
+// afterwards: the conversion fails, and is not said to be complete.
+TEST_F(DbloadProgram, ADbaseFileOnAFifoFailsBeforeTheConversionIsComplete) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "a POSIX FIFO";
+  testkit::ProgramRun run;
+  run.program = "/bin/sh";
+  run.args = {"-c",
+              "mkfifo OUT.DBF && { cat OUT.DBF > /dev/null & } && exec \"$0\" STOCK_COMMA.TXT "
+              "STOCK_FIELDS.TXT OUT.DBF /c",
+              testkit::built_program("bin/dbload")};
+  run.directory = dir.path();
+  const testkit::ProgramResult r = testkit::run_program(run);
+  EXPECT_EQ(r.exit_code, 99) << r.err;
+  const std::string tail = "at record 5: disk error writing dbase file: OUT.DBF\n";
+  ASSERT_GE(r.out.size(), tail.size()) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  EXPECT_EQ(r.out.find("Conversion complete."), std::string::npos) << r.out;
+}
+
 TEST_F(DbloadProgram, TheEndOfInputAtAPromptEndsTheRunWithCode1) {
   const testkit::ProgramResult r = dbload({"STOCK_COMMA.TXT"}, "");
   EXPECT_EQ(r.exit_code, 1);

@@ -26,9 +26,9 @@ std::string example(const std::string& name) {
 
 // What a case leaves on disk under one name.
 struct Left {
-  enum Kind { kAbsent, kExact, kPrefix, kNonEmpty, kDirectory } kind;
+  enum Kind { kAbsent, kExact, kPrefix, kNonEmpty, kDirectory, kHolds } kind;
   std::string name;
-  std::string bytes;  // kExact, kPrefix
+  std::string bytes;  // kExact, kPrefix; kHolds: somewhere in it (CR LF read as LF)
 };
 Left absent(std::string name) {
   return {Left::kAbsent, std::move(name), {}};
@@ -45,6 +45,9 @@ Left non_empty(std::string name) {
 Left directory(std::string name) {
   return {Left::kDirectory, std::move(name), {}};
 }
+Left holds(std::string name, std::string text) {
+  return {Left::kHolds, std::move(name), std::move(text)};
+}
 
 struct Fault {
   std::string name{};
@@ -57,7 +60,9 @@ struct Fault {
   std::optional<std::string> input{};                             // standard input; nullopt: empty
   bool close_stdin = false;                                       // standard input not even open
   bool stdout_full = false;                                       // standard output is /dev/full
-  bool close_all = false;  // standard input, output and error not even open
+  bool close_all = false;     // standard input, output and error not even open
+  std::string stdout_onto{};  // standard output goes to this file ("> NAME")
+  std::string stderr_onto{};  // standard error goes to this file ("2> NAME")
   int exit_code = 0;
   std::vector<std::string> says{};  // in order on standard output (CR LF read as LF)
   std::string error{};              // in standard error; empty: nothing there
@@ -173,6 +178,10 @@ const std::string kEsc = "\x1b";
 // before the program runs: the program finds them open, as on Windows.
 const std::string kWineTakesClosedDescriptors =
     "Wine's loader opens files of its own on the closed descriptors";
+// Wine gives a standard handle that it makes from a file of the host
+// system no file identity (GetFileInformationByHandle fails on it).
+const std::string kWineStreamsWithoutIdentity =
+    "Wine's standard handles made from host files have no file identity";
 
 std::vector<Fault> faults() {
   const std::string age_c = example("kb/AGE.C");
@@ -703,6 +712,48 @@ std::vector<Fault> faults() {
        .error = "K.kb:1:1: the description ends without a tree",
        .error_lines = 3,
        .left = {absent("K.KBM"), absent("K.RUL")}},
+      // A rule file that cannot take its place (its name is a folder's):
+      // the master file is not replaced either.
+      {.name = "KbbuildRuleFileCannotBeReplaced",
+       .program = kKbbuild,
+       .args = {"K.kb"},
+       .files = {{"K.kb", example("kb/AGE.kb")}, {"K.KBM", "old"}},
+       .directories = {"K.RUL"},
+       .exit_code = 1,
+       .error = "kbbuild: ./K.RUL: ",
+       .left = {exact("K.KBM", "old"), directory("K.RUL")}},
+      {.name = "KbbuildRuleFileCannotBeReplacedWithoutAMasterFile",
+       .program = kKbbuild,
+       .args = {"K.kb"},
+       .files = {{"K.kb", example("kb/AGE.kb")}},
+       .directories = {"K.RUL"},
+       .exit_code = 1,
+       .error = "kbbuild: ./K.RUL: ",
+       .left = {absent("K.KBM"), directory("K.RUL")}},
+      {.name = "KbbuildNameWithACarriageReturn",
+       .program = kKbbuild,
+       .args = {"P\rQ.kb"},
+       .files = {{"P\rQ.kb", example("kb/AGE.kb")}},
+       .exit_code = 99,
+       .error = "kbbuild: P\\x0DQ.kb: a knowledge base's name cannot hold a control byte\n",
+       .left = {absent("P\rQ.KBM"), absent("P\rQ.RUL")},
+       .not_under_wine = "Windows file names hold no control byte"},
+      {.name = "KbbuildNameWithAnEscape",
+       .program = kKbbuild,
+       .args = {"\x1b]0;title\a.kb"},
+       .files = {{"\x1b]0;title\a.kb", example("kb/AGE.kb")}},
+       .exit_code = 99,
+       .error = "kbbuild: \\x1B]0;title\\x07.kb: a knowledge base's name cannot hold",
+       .not_under_wine = "Windows file names hold no control byte"},
+      // Standard output and error on the files built: these are new files,
+      // which take no console text.
+      {.name = "KbbuildStandardStreamsOnItsFiles",
+       .program = kKbbuild,
+       .args = {"AGE.kb"},
+       .files = {{"AGE.kb", example("kb/AGE.kb")}},
+       .stdout_onto = "AGE.KBM",
+       .stderr_onto = "AGE.RUL",
+       .left = {exact("AGE.KBM", age_kbm()), exact("AGE.RUL", age_rul())}},
       {.name = "KbbuildDirectoryMissing",
        .program = kKbbuild,
        .args = {"K.kb", "none"},
@@ -754,6 +805,60 @@ std::vector<Fault> faults() {
       cases.push_back(f);
     }
   }
+
+  // Standard output or standard error on the output (through a link too)
+  // is refused as an output that cannot be created: the console's text
+  // never goes into the generated file.
+  for (const auto& t : translators) {
+    const std::string program = t.program.substr(4);
+    cases.push_back({.name = program + "StandardOutputOnItsOutput",
+                     .program = t.program,
+                     .args = t.args,
+                     .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+                     .stdout_onto = t.output,
+                     .exit_code = 99,
+                     .left = {holds(t.output, disk_error), exact("AGE.RUL", age_rul())},
+                     .not_under_wine = kWineStreamsWithoutIdentity});
+    cases.push_back({.name = program + "StandardOutputOnALinkToItsOutput",
+                     .program = t.program,
+                     .args = t.args,
+                     .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+                     .links = {{"console.txt", t.output}},
+                     .stdout_onto = "console.txt",
+                     .exit_code = 99,
+                     .left = {holds(t.output, disk_error)},
+                     .not_under_wine = "Windows programs do not follow POSIX links"});
+    cases.push_back({.name = program + "StandardErrorOnItsOutput",
+                     .program = t.program,
+                     .args = t.args,
+                     .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+                     .stderr_onto = t.output,
+                     .exit_code = 99,
+                     .says = {disk_error},
+                     .left = {exact("AGE.KBM", age_kbm()), exact("AGE.RUL", age_rul())},
+                     .not_under_wine = kWineStreamsWithoutIdentity});
+  }
+  for (const std::string dbase_arg : {"OUT.DBF", "OUT"}) {
+    cases.push_back({.name = "dbloadStandardOutputOnItsOutputNamed" +
+                             dbase_arg.substr(0, dbase_arg.find('.')) +
+                             (dbase_arg.find('.') == std::string::npos ? "WithoutExtension" : ""),
+                     .program = kDbload,
+                     .args = {"DATA.TXT", "FIELDS.TXT", dbase_arg},
+                     .files = {{"DATA.TXT", "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
+                     .stdout_onto = "OUT.DBF",
+                     .exit_code = 99,
+                     .left = {holds("OUT.DBF", "at record 0: can't create dBASE file: OUT.DBF\n")},
+                     .not_under_wine = kWineStreamsWithoutIdentity});
+  }
+  cases.push_back({.name = "dbloadStandardErrorOnItsOutput",
+                   .program = kDbload,
+                   .args = {"DATA.TXT", "FIELDS.TXT", "OUT.DBF"},
+                   .files = {{"DATA.TXT", "a\r\nb\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
+                   .stderr_onto = "OUT.DBF",
+                   .exit_code = 99,
+                   .says = {"at record 0: can't create dBASE file: OUT.DBF\n"},
+                   .left = {exact("OUT.DBF", "")},
+                   .not_under_wine = kWineStreamsWithoutIdentity});
 
   // Long names are used whole, on the command line and at a prompt.
   const std::string long_data = std::string(126, 'd') + ".TXT";
@@ -839,13 +944,16 @@ TEST_P(Faults, ReportedAsDocumented) {
   testkit::ProgramRun run;
   run.program = testkit::built_program(f.program);
   run.args = f.args;
-  if (f.close_stdin || f.stdout_full || f.close_all) {
+  if (f.close_stdin || f.stdout_full || f.close_all || !f.stdout_onto.empty() ||
+      !f.stderr_onto.empty()) {
     // The shell sets the streams up and then becomes the program.
     run.args.insert(
         run.args.begin(),
         {"-c",
          std::string("exec \"$0\" \"$@\"") + (f.close_stdin ? " <&-" : "") +
-             (f.stdout_full ? " >/dev/full" : "") + (f.close_all ? " <&- >&- 2>&-" : ""),
+             (f.stdout_full ? " >/dev/full" : "") + (f.close_all ? " <&- >&- 2>&-" : "") +
+             (f.stdout_onto.empty() ? "" : " >'" + f.stdout_onto + "'") +
+             (f.stderr_onto.empty() ? "" : " 2>'" + f.stderr_onto + "'"),
          run.program});
     run.program = "/bin/sh";
   }
@@ -902,6 +1010,11 @@ TEST_P(Faults, ReportedAsDocumented) {
         break;
       case Left::kPrefix:
         EXPECT_TRUE(testkit::read_file(path).starts_with(left.bytes)) << left.name;
+        break;
+      case Left::kHolds:
+        EXPECT_NE(lines_of(testkit::read_file(path)).find(left.bytes), std::string::npos)
+            << left.name << " holds:\n"
+            << testkit::read_file(path);
         break;
     }
   }

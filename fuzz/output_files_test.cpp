@@ -1,7 +1,8 @@
 // The translators' outputs against runs that end badly or meet each other:
 // a run killed outright over a larger old output leaves a prefix of its new
 // text and not one byte of the old file; two runs on one output at once
-// leave one whole output, the second run waiting for the first.
+// leave one whole output, the second run waiting for the first. The same
+// for the pair of files that kbbuild replaces, and its readers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,3 +177,133 @@ INSTANTIATE_TEST_SUITE_P(Translators, OutputFiles, testing::ValuesIn(kTranslator
                          });
 
 }  // namespace
+
+// A knowledge base rebuilt by kbbuild is a pair: its master file and its
+// rule file come from one description, the old one or the new one, however
+// a run ends, however many run at once, and whenever a reader opens them.
+class KnowledgeBasePair : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (testkit::windows_programs()) GTEST_SKIP() << "POSIX signals and processes";
+    kbbuild_ = testkit::built_program("bin/kbbuild");
+    // Descriptions of one name that differ in both files: a master file
+    // of one beside the rule file of another asks for a factor it lacks.
+    for (int i = 0; i < 3; ++i) {
+      const std::string factor = std::string(1, static_cast<char>('A' + i));
+      const fs::path folder = dir_.path() / ("d" + std::to_string(i));
+      fs::create_directory(folder);
+      testkit::write_file(folder / "K.kb", "factor " + factor +
+                                               " = x, y\nresult R = p, q\ntree\n? " + factor +
+                                               "\n  " + (i % 2 ? "q\n  p\n" : "p\n  q\n"));
+      EXPECT_EQ(build(i, folder), 0);
+      pairs_.push_back(pair_in(folder));
+    }
+  }
+
+  // Starts kbbuild on description `i`, writing into `into`.
+  pid_t start_build(int i, const fs::path& into) {
+    return start(kbbuild_, {(dir_.path() / ("d" + std::to_string(i)) / "K.kb").string(), into},
+                 dir_.path());
+  }
+  int build(int i, const fs::path& into) {
+    const int status = wait_for(start_build(i, into));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static std::pair<std::string, std::string> pair_in(const fs::path& folder) {
+    return {testkit::read_file(folder / "K.KBM"), testkit::read_file(folder / "K.RUL")};
+  }
+  // Which description the pair in `folder` comes from; -1 for none.
+  int pair_from(const fs::path& folder) const {
+    const auto pair = pair_in(folder);
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+      if (pair == pairs_[i]) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  void lay_down(int i, const fs::path& folder) const {
+    testkit::write_file(folder / "K.KBM", pairs_[static_cast<std::size_t>(i)].first);
+    testkit::write_file(folder / "K.RUL", pairs_[static_cast<std::size_t>(i)].second);
+  }
+  static std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testkit::TempDir dir_;
+  std::string kbbuild_;
+  std::vector<std::pair<std::string, std::string>> pairs_;
+};
+
+TEST_F(KnowledgeBasePair, ARunEndedBySignalsAtRandomMomentsLeavesOnePair) {
+  const fs::path out = dir_.path() / "out";
+  fs::create_directory(out);
+  // How long a run takes here, so that the signals fall over the whole of
+  // it, the two renames at its end included.
+  const auto begun = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) build(1, out);
+  const auto run_time = (std::chrono::steady_clock::now() - begun) / 5;
+  std::mt19937 random(20250105);
+  int ended_by_signal = 0;
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int run = 0; run < 12; ++run) {
+      lay_down(0, out);
+      const auto delay = run_time * std::uniform_real_distribution<double>(0.5, 1.2)(random);
+      const pid_t child = start_build(1, out);
+      std::this_thread::sleep_for(delay);
+      kill(child, sig);
+      const int status = wait_for(child);
+      ended_by_signal += WIFSIGNALED(status) && WTERMSIG(status) == sig;
+      const int from = pair_from(out);
+      EXPECT_TRUE(from == 0 || from == 1) << "signal " << sig << " after " << delay.count()
+                                          << " ns: a master file and a rule file of two builds";
+      EXPECT_EQ(names_in(out), (std::vector<std::string>{"K.KBM", "K.RUL"}));
+    }
+  }
+  EXPECT_GT(ended_by_signal, 0) << "every run ended before its signal";
+}
+
+TEST_F(KnowledgeBasePair, RunsAtOnceLeaveThePairOfOne) {
+  const fs::path out = dir_.path() / "out";
+  fs::create_directory(out);
+  for (const int runs : {2, 3}) {
+    for (int trial = 0; trial < 15; ++trial) {
+      std::vector<pid_t> children;
+      for (int i = 0; i < runs; ++i) children.push_back(start_build(i, out));
+      for (const pid_t child : children) {
+        const int status = wait_for(child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      }
+      const int from = pair_from(out);
+      EXPECT_TRUE(from >= 0 && from < runs)
+          << runs << " runs at once: a master file and a rule file of two builds";
+      EXPECT_EQ(names_in(out), (std::vector<std::string>{"K.KBM", "K.RUL"}));
+    }
+  }
+}
+
+TEST_F(KnowledgeBasePair, AReaderDuringReplacementsReadsOnePair) {
+  const fs::path out = dir_.path() / "out";
+  fs::create_directory(out);
+  lay_down(0, out);
+  const std::string kbdump = testkit::built_program("bin/kbdump");
+  std::vector<std::string> dumps;
+  for (int i = 0; i < 2; ++i) {
+    const fs::path folder = dir_.path() / ("d" + std::to_string(i));
+    dumps.push_back(testkit::run_program({kbdump, {"K"}, std::nullopt, folder}).out);
+  }
+  // The pair is replaced over and over, by one description and the other.
+  const std::string loop = "while [ ! -e stop ]; do '" + kbbuild_ + "' d0/K.kb out; '" + kbbuild_ +
+                           "' d1/K.kb out; done";
+  const pid_t writer = start("/bin/sh", {"-c", loop}, dir_.path());
+  for (int read = 0; read < 120; ++read) {
+    const auto dump = testkit::run_program({kbdump, {"K"}, std::nullopt, out});
+    EXPECT_EQ(dump.exit_code, 0) << dump.err;
+    EXPECT_TRUE(dump.out == dumps[0] || dump.out == dumps[1]) << dump.out;
+  }
+  testkit::write_file(dir_.path() / "stop", "");
+  wait_for(writer);
+}

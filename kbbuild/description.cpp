@@ -108,19 +108,34 @@ struct KeptLine {
   Line line() const { return {text, number}; }
 };
 
+// No line of a description needs more characters than this: every byte
+// that a master file can hold, written as \xNN, fits in one line.
+constexpr std::size_t kMaxLineLength = 1 << 18;
+static_assert(kMaxLineLength > 4 * kMasterImageSize);
+
 // The description's lines, one after the other, as the file reader splits
 // them: a line ends at CR, CR LF or LF, and byte 26 ends the text.
 class Lines {
  public:
   // `keep_last`: last() is wanted (see keep_last()).
   Lines(console::TextFileReader& file, bool keep_last) : file_(file), keep_last_(keep_last) {}
+  // A line longer than kMaxLineLength is a fault, but for a comment, whose
+  // rest is skipped: no more of a line than that is ever held.
   bool next(Line& line) {
     const std::uint64_t before = file_.position();
-    const std::string_view text = file_.next_line(kWholeLine);
+    const std::string_view text = file_.next_line(kMaxLineLength + 1);
     // Every line, an empty one too, takes its line end at least: a read
     // that takes nothing is past the end.
     if (text.empty() && file_.position() == before) return false;
     line = {text, ++number_};
+    if (text.size() > kMaxLineLength) {
+      const std::size_t first = text.find_first_not_of(' ');
+      if (first == std::string_view::npos || text[first] != ';') {
+        throw DescriptionError(
+            Fault{number_, kMaxLineLength + 1, std::string(kLineTooLong), std::string(text)});
+      }
+      line.text = text.substr(0, first + 1);
+    }
     if (keep_last_) last_.keep(line);
     return true;
   }
@@ -130,7 +145,6 @@ class Lines {
   void keep_last(bool keep) { keep_last_ = keep; }
 
  private:
-  static constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
   console::TextFileReader& file_;
   bool keep_last_;
   KeptLine last_;

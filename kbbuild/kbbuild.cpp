@@ -1,23 +1,15 @@
 #include "kbbuild/kbbuild.h"
 
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <signal.h>
-#include <unistd.h>
-#endif
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <random>
 #include <string>
 
+#include "console/file_pair.h"
 #include "console/program_exit.h"
 #include "console/text_file.h"
 #include "kbbuild/description.h"
+#include "kbbuild/escape.h"
 #include "kbbuild/messages.h"
 
 namespace kbbuild {
@@ -29,139 +21,14 @@ void report(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-#ifdef _WIN32
-constexpr int kWriteFlags = O_WRONLY | O_BINARY | O_NOINHERIT;
-#else
-constexpr int kWriteFlags = O_WRONLY | O_CLOEXEC;
-#endif
-constexpr int kCreateFlags = kWriteFlags | O_CREAT | O_EXCL;
-
-// While one of these stands, the signals that a program can hold back are
-// held back, and come when it is gone.
-class SignalsHeld {
- public:
-#ifdef _WIN32
-  SignalsHeld() = default;
-#else
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &before_);
+// A control byte in the name would go into the rule file's heading, where
+// the translators cannot read it.
+bool holds_control_byte(std::string_view name) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
   }
-  ~SignalsHeld() {
-    sigprocmask(SIG_SETMASK, &before_, nullptr);
-  }
-
- private:
-  sigset_t before_;
-#endif
-};
-
-// A file being built beside the one it replaces, removed unless kept.
-class TemporaryFile {
- public:
-  // Where the system can, the file has no name until it is kept, so that
-  // a run ended by any signal, SIGKILL too, leaves nothing beside the
-  // target; otherwise it is made under a name that no file has
-  // (".LOAN.RUL.3f9a2c"). Either way it is readable as any other file the
-  // user makes.
-  explicit TemporaryFile(const fs::path& target) : target_(target) {
-#ifdef O_TMPFILE
-    const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
-    nameless_fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (nameless_fd_ >= 0) {
-      // keep() links it by its descriptor's name in /proc.
-      path_ = "/proc/self/fd/" + std::to_string(nameless_fd_);
-      if (::access(path_.c_str(), W_OK) == 0) return;
-      ::close(nameless_fd_);
-      nameless_fd_ = -1;
-    }
-#endif
-    for (int attempt = 0;; ++attempt) {
-      const std::string candidate = new_name();
-      const int fd = ::open(candidate.c_str(), kCreateFlags, 0666);
-      if (fd >= 0) {
-        ::close(fd);
-        path_ = candidate;
-        return;
-      }
-      if (errno != EEXIST || attempt == 100) console::throw_io_failure(target.string(), errno);
-    }
-  }
-  ~TemporaryFile() {
-#ifdef O_TMPFILE
-    if (nameless_fd_ >= 0) {
-      ::close(nameless_fd_);
-      return;
-    }
-#endif
-    std::error_code ignored;
-    if (!kept_) fs::remove(path_, ignored);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  const std::string& path() const {
-    return path_;
-  }
-  // A writer of the file, which is this run's own and empty: it is neither
-  // locked nor emptied as an output made anew is. (Emptying a file makes
-  // ext4 write it out when it is closed, which would hold up the files'
-  // replacement that follows.)
-  std::unique_ptr<console::LineWriter> writer() const {
-#ifdef O_TMPFILE
-    const int fd = nameless_fd_ >= 0 ? ::dup(nameless_fd_) : ::open(path_.c_str(), kWriteFlags);
-#else
-    const int fd = ::open(path_.c_str(), kWriteFlags);
-#endif
-    if (fd < 0) console::throw_io_failure(path_, errno);
-    return console::LineWriter::adopt(fd, path_);
-  }
-  // Puts the file in its target's place (an existing file is replaced).
-  void keep() {
-    // A signal that would end the run waits until the file stands under
-    // its target's name, so that no name of the moment is left behind.
-    [[maybe_unused]] const SignalsHeld held;
-#ifdef O_TMPFILE
-    if (nameless_fd_ >= 0) {
-      // A name for a moment, then the target's, which it replaces at once.
-      for (int attempt = 0;; ++attempt) {
-        const std::string name = new_name();
-        if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-          path_ = name;
-          break;
-        }
-        if (errno != EEXIST || attempt == 100) console::throw_io_failure(target_.string(), errno);
-      }
-    }
-#endif
-    std::error_code error;
-    fs::rename(path_, target_, error);
-    if (error) {
-#ifdef O_TMPFILE
-      if (nameless_fd_ >= 0) ::unlink(path_.c_str());
-#endif
-      console::throw_io_failure(target_.string(), error.value());
-    }
-    kept_ = true;
-  }
-
- private:
-  // A name beside the target that no file is likely to have.
-  std::string new_name() const {
-    static std::mt19937 random{std::random_device{}()};
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
-    return (target_.parent_path() / ("." + target_.filename().string() + "." + suffix)).string();
-  }
-
-  fs::path target_;
-  std::string path_;
-  bool kept_ = false;
-#ifdef O_TMPFILE
-  int nameless_fd_ = -1;
-#endif
-};
+  return false;
+}
 
 // A file in the directory, named with a "/" between them on every system
 // (Windows reads it as its own separator), so that messages name it alike.
@@ -191,6 +58,10 @@ int run_kbbuild(const std::vector<std::string>& args) {
   const fs::path description_path(args[0]);
   const fs::path directory(args.size() > 1 ? args[1] : ".");
   const std::string name = description_path.stem().string();
+  if (holds_control_byte(name)) {
+    report("kbbuild: " + escape(args[0], {}, true) + std::string(kNameHoldsControlByte) + "\n");
+    return 99;
+  }
   const fs::path kbm = in_directory(directory, name + ".KBM");
   const fs::path rul = in_directory(directory, name + ".RUL");
   const auto description = console::TextFileReader::open(args[0]);
@@ -201,9 +72,10 @@ int run_kbbuild(const std::vector<std::string>& args) {
       return 99;
     }
   }
-  TemporaryFile rules_file(rul);
-  TemporaryFile master_file(kbm);
-  auto rules = rules_file.writer();
+  // The rule file is written as the description is read, the master file
+  // once it has been read whole; then both take their places at once.
+  console::PairReplacement pair(kbm.string(), rul.string());
+  auto rules = pair.second_writer();
   Description kb;
   try {
     kb = read_description(*description, name, *rules);
@@ -214,12 +86,11 @@ int run_kbbuild(const std::vector<std::string>& args) {
   }
   rules->close();
   {
-    auto master = master_file.writer();
+    auto master = pair.first_writer();
     master->write(master_bytes(kb));
     master->close();
   }
-  master_file.keep();
-  rules_file.keep();
+  pair.commit();
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // The kbbuild program as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "testkit/run_program.h"
@@ -114,6 +116,101 @@ TEST(KbbuildProgram, RefusesToReplaceItsDescription) {
   const auto run = kbbuild(dir, {"K.KBM"});
   EXPECT_EQ(run.exit_code, 99);
   EXPECT_EQ(testkit::read_file(dir.path() / "K.KBM"), kGood);
+}
+
+// A rebuilt file keeps the mode of the one it replaces; a name that is a
+// symbolic link into a shared folder stays a link, and the file it leads
+// to is the one replaced.
+TEST(KbbuildProgram, ARebuildKeepsModesAndLinks) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "POSIX modes and links";
+  testkit::TempDir dir;
+  testkit::write_file(dir.path() / "K.kb", kGood);
+  ASSERT_EQ(kbbuild(dir, {"K.kb"}).exit_code, 0);
+  const std::string master = testkit::read_file(dir.path() / "K.KBM");
+  const std::string rules = testkit::read_file(dir.path() / "K.RUL");
+  fs::create_directory(dir.path() / "shared");
+  fs::rename(dir.path() / "K.KBM", dir.path() / "shared" / "K.KBM");
+  fs::rename(dir.path() / "K.RUL", dir.path() / "shared" / "K.RUL");
+  fs::create_symlink("shared/K.KBM", dir.path() / "K.KBM");
+  fs::create_symlink(dir.path() / "shared" / "K.RUL", dir.path() / "K.RUL");
+  const auto mode = [&](const std::string& name) {
+    struct stat info {};
+    EXPECT_EQ(stat((dir.path() / "shared" / name).c_str(), &info), 0);
+    return info.st_mode & 07777;
+  };
+  for (const auto& [master_mode, rules_mode] : {std::pair{0600, 0640}, std::pair{0444, 0604}}) {
+    testkit::write_file(dir.path() / "shared" / "K.KBM", "old");
+    testkit::write_file(dir.path() / "shared" / "K.RUL", "old");
+    fs::permissions(dir.path() / "shared" / "K.KBM", static_cast<fs::perms>(master_mode));
+    fs::permissions(dir.path() / "shared" / "K.RUL", static_cast<fs::perms>(rules_mode));
+    const auto run = kbbuild(dir, {"K.kb"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "K.KBM"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "K.RUL"));
+    EXPECT_EQ(testkit::read_file(dir.path() / "shared" / "K.KBM"), master);
+    EXPECT_EQ(testkit::read_file(dir.path() / "shared" / "K.RUL"), rules);
+    EXPECT_EQ(mode("K.KBM"), static_cast<unsigned>(master_mode));
+    EXPECT_EQ(mode("K.RUL"), static_cast<unsigned>(rules_mode));
+    EXPECT_EQ(listing(dir.path() / "shared"), (std::vector<std::string>{"K.KBM", "K.RUL"}));
+  }
+}
+
+// A write that fails names the file being written, as the user knows it.
+TEST(KbbuildProgram, AFailedWriteNamesTheFile) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "a file size limit of POSIX";
+  testkit::TempDir dir;
+  // A rule file of some 4 KiB, beyond the limit of 1 KiB.
+  std::string values = "v0";
+  std::string branches = "  p\n";
+  for (int v = 1; v < 200; ++v) {
+    values += ", v" + std::to_string(v);
+    branches += "  p\n";
+  }
+  testkit::write_file(dir.path() / "B.kb",
+                      "factor A = " + values + "\nresult R = p\ntree\n? A\n" + branches);
+  const auto run =
+      testkit::run_program({"/bin/sh",
+                            {"-c", "trap '' XFSZ; ulimit -f 1; exec '" +
+                                       testkit::built_program("bin/kbbuild") + "' B.kb"},
+                            std::nullopt,
+                            dir.path()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "kbbuild: ./B.RUL: File too large\n");
+  EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"B.kb"}));
+}
+
+// A line longer than any the language needs is a fault, found with little
+// memory however long the line is; a comment line that long is skipped.
+TEST(KbbuildProgram, LongLinesUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+  if (testkit::windows_programs()) GTEST_SKIP() << "a memory limit of POSIX";
+  testkit::TempDir dir;
+  testkit::write_file(dir.path() / "good.kb", kGood);
+  const struct {
+    std::string before;  // the long line's start
+    int exit_code;
+    std::string err;
+  } cases[] = {
+      {"factor A = ", 99,
+       "/dev/stdin:1:262145: a line holds at most 262144 characters (a comment line may be "
+       "longer)\n"},
+      {"  ; ", 0, ""},
+  };
+  for (const auto& c : cases) {
+    // A line of 300 MB, read through a pipe under a limit of 100 MB.
+    const auto run = testkit::run_program(
+        {"/bin/sh",
+         {"-c", "ulimit -v 100000; { printf '" + c.before +
+                    "'; head -c 300000000 /dev/zero | tr '\\0' x; printf '\\n'; cat good.kb; } | "
+                    "exec '" +
+                    testkit::built_program("bin/kbbuild") + "' /dev/stdin"},
+         std::nullopt,
+         dir.path()});
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err.substr(0, 200);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.err);
+  }
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ inline constexpr std::string_view kUsageLine =
     "usage: kbbuild DESCRIPTION [DIRECTORY] (kbbuild --help tells more)";
 inline constexpr std::string_view kUnknownOption = "unknown option ";
 inline constexpr std::string_view kCannotRead = "cannot read ";
+// "P\x0DQ.kb" + ...: the knowledge base would be named with a control byte.
+inline constexpr std::string_view kNameHoldsControlByte =
+    ": a knowledge base's name cannot hold a control byte";
 // The description would be replaced by one of the files built from it.
 inline constexpr std::string_view kWouldReplaceDescription =
     ": the description would be replaced by the file built from it";
@@ -51,6 +54,8 @@ inline constexpr std::string_view kWouldReplaceDescription =
 
 // Bytes and lines.
 inline constexpr std::string_view kBadEscape = "\\x needs two hexadecimal digits after it";
+inline constexpr std::string_view kLineTooLong =
+    "a line holds at most 262144 characters (a comment line may be longer)";
 inline constexpr std::string_view kLineNotUnderstood =
     "expected \"factor\", \"result\", \"memo:\", \"text\" or \"tree\" at the start of the line";
 

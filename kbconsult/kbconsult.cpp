@@ -134,9 +134,8 @@ int run_kbconsult(const Options& options, console::Console& console) {
       typed = console::read_answer(console, kbread::kMaxLineLength);
     }
     const std::string kbname = kbread::normalise_kbname(typed);
-    const kbread::MasterFile master = kbread::MasterFile::load(console, kbname + ".KBM");
-    const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
-    return consult(master, *rule_file, kbname, options, console);
+    const auto kb = kbread::open_knowledge_base(console, kbname + ".KBM", kbname + ".RUL");
+    return consult(kb.master, *kb.rules, kbname, options, console);
   });
 }
 

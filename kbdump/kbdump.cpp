@@ -100,11 +100,10 @@ int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
   }
   const std::string kbname = base_name(names[0]);
   try {
-    const kbread::MasterFile master = kbread::MasterFile::load(errors, kbname + ".KBM");
-    const auto rules = kbread::open_rule_file(errors, kbname + ".RUL");
+    const auto kb = kbread::open_knowledge_base(errors, kbname + ".KBM", kbname + ".RUL");
     // The name the description's file will have, without a directory.
     const std::string name = kbname.substr(kbname.find_last_of('/') + 1);
-    return dump_knowledge_base(master, *rules, name, kbname + ".KBM", format, out, errors);
+    return dump_knowledge_base(kb.master, *kb.rules, name, kbname + ".KBM", format, out, errors);
   } catch (const kbread::ErrorStopped& stop) {
     return stop.code;
   }

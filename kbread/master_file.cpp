@@ -1,6 +1,5 @@
 #include "kbread/master_file.h"
 
-#include <cstdio>
 #include <string>
 
 #include "kbread/error_stop.h"
@@ -38,15 +37,23 @@ MasterFile MasterFile::from_bytes(std::string bytes) {
 
 MasterFile MasterFile::load(console::Console& console, const std::string& path,
                             std::string_view not_found_suffix) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) error_stop(console, path + std::string(not_found_suffix));
-  std::string bytes(kMasterImageSize, '\0');
-  const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);  // a failure to close changes nothing that was read
-  if (failed) error_stop(console, std::string(kReading) + path);
-  bytes.resize(n);
-  return from_bytes(std::move(bytes));
+  MasterFile master;
+  bool read_whole = false;
+  {
+    const auto file = console::PairReading::open(path);
+    if (!file) error_stop(console, path + std::string(not_found_suffix));
+    read_whole = read(*file, master);
+  }
+  // The file is let go of before the error stop waits for its key.
+  if (!read_whole) error_stop(console, std::string(kReading) + path);
+  return master;
+}
+
+bool MasterFile::read(console::PairReading& file, MasterFile& master) {
+  std::string bytes;
+  if (!file.read(kMasterImageSize, bytes)) return false;
+  master = from_bytes(std::move(bytes));
+  return true;
 }
 
 std::string MasterFile::name_at(long offset, char outside) const {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/file_pair.h"
 #include "kbread/limits.h"
 #include "kbread/messages.h"
 
@@ -22,6 +23,9 @@ class MasterFile {
   // "reading " + path.
   static MasterFile load(console::Console& console, const std::string& path,
                          std::string_view not_found_suffix = kFileNotFound);
+  // Loads the master file opened as the first of its pair (see
+  // open_knowledge_base) into `master`; false when a read failed.
+  static bool read(console::PairReading& file, MasterFile& master);
   // A master image from bytes in memory (cut to the image's size).
   static MasterFile from_bytes(std::string bytes);
 

@@ -42,17 +42,42 @@ std::string normalise_kbname(std::string_view name) {
   return std::string(name);
 }
 
+namespace {
+
+[[noreturn]] void stop_rule_file_not_found(console::Console& console, const std::string& path) {
+  error_stop(console, path + " file not found");
+}
+
+}  // namespace
+
 std::unique_ptr<console::TextFileReader> open_rule_file(console::Console& console,
                                                         const std::string& path) {
   auto file = console::TextFileReader::open(path);
-  if (!file) error_stop(console, path + " file not found");
+  if (!file) stop_rule_file_not_found(console, path);
   return file;
+}
+
+KnowledgeBaseFiles open_knowledge_base(console::Console& console, const std::string& master_path,
+                                       const std::string& rule_path,
+                                       std::string_view not_found_suffix) {
+  // The master file's lock is held until the rule file is open, and let
+  // go of before an error stop waits for its key: a replacement of the
+  // pair waits for no key.
+  auto pair = console::PairReading::open(master_path);
+  if (!pair) error_stop(console, master_path + std::string(not_found_suffix));
+  KnowledgeBaseFiles kb;
+  const bool read_whole = MasterFile::read(*pair, kb.master);
+  if (read_whole) kb.rules = console::TextFileReader::open(rule_path);
+  pair.reset();
+  if (!read_whole) error_stop(console, std::string(kReading) + master_path);
+  if (!kb.rules) stop_rule_file_not_found(console, rule_path);
+  return kb;
 }
 
 std::unique_ptr<console::LineWriter> create_output_file(console::Console& console,
                                                         const std::string& path,
                                                         const std::vector<std::string>& inputs) {
-  auto file = console::LineWriter::create(path, console::identities_of(inputs));
+  auto file = console::LineWriter::create(path, console::identities_refused_as_output(inputs));
   if (!file) error_stop(console, " disk error");
   return file;
 }

@@ -11,6 +11,8 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
+#include "kbread/master_file.h"
+#include "kbread/messages.h"
 
 namespace kbread {
 
@@ -40,9 +42,22 @@ std::string normalise_kbname(std::string_view name);
 // Opens the rule file, or stops the run with "<path> file not found".
 std::unique_ptr<console::TextFileReader> open_rule_file(console::Console& console,
                                                         const std::string& path);
+// A knowledge base's two files, of one version of it.
+struct KnowledgeBaseFiles {
+  MasterFile master;
+  std::unique_ptr<console::TextFileReader> rules;
+};
+// Loads the master file (stopping the run as MasterFile::load does) and
+// opens the rule file (as open_rule_file does) as one pair: while kbbuild
+// replaces the two, what is read is the old pair or the new one, never one
+// file of each (see console/file_pair.h).
+KnowledgeBaseFiles open_knowledge_base(console::Console& console, const std::string& master_path,
+                                       const std::string& rule_path,
+                                       std::string_view not_found_suffix = kFileNotFound);
 // Creates the output file anew, or stops the run with " disk error"; so
-// does an output that is one of the run's inputs (the same file under
-// another name, or a link to it), which is left untouched.
+// does an output that is one of the run's inputs, standard output or
+// standard error (the same file under another name, or a link to it),
+// which is left untouched.
 std::unique_ptr<console::LineWriter> create_output_file(console::Console& console,
                                                         const std::string& path,
                                                         const std::vector<std::string>& inputs);

@@ -26,16 +26,16 @@ int run_fendlo(const std::vector<std::string>& args, console::Console& console) 
     const std::string master_name = kbname + std::string(kMasterExtension);
     const std::string rule_name = kbname + std::string(kRuleExtension);
 
-    const kbread::MasterFile master = kbread::MasterFile::load(console, master_name);
+    const auto kb = kbread::open_knowledge_base(console, master_name, rule_name);
     // Only a warning: the file is written as ever.
-    if (const auto factor = kbread::factor_named_like(master, kbname, false)) {
+    if (const auto factor = kbread::factor_named_like(kb.master, kbname, false)) {
       std::fprintf(stderr, "%s\n",
                    kbread::name_clash_warning("fendlo", kbname, *factor, "C").c_str());
     }
-    const auto rule_file = kbread::open_rule_file(console, rule_name);
     const auto out = kbread::create_output_file(console, output_name, {master_name, rule_name});
 
-    Translation translation(console, master, *rule_file, *out, kbname, include_text, include_calls);
+    Translation translation(console, kb.master, *kb.rules, *out, kbname, include_text,
+                            include_calls);
     translate(translation);
 
     out->close();

@@ -26,17 +26,15 @@ int run_fendmir(const std::vector<std::string>& args, console::Console& console)
     const std::string master_path = kbname + std::string(kMasterExtension);
     const std::string rule_path = kbname + std::string(kRuleExtension);
 
-    const kbread::MasterFile master =
-        kbread::MasterFile::load(console, master_path, kMasterNotFound);
+    const auto kb = kbread::open_knowledge_base(console, master_path, rule_path, kMasterNotFound);
     // Only a warning: the file is written as ever.
-    if (const auto factor = kbread::factor_named_like(master, kbname, true)) {
+    if (const auto factor = kbread::factor_named_like(kb.master, kbname, true)) {
       std::fprintf(stderr, "%s\n",
                    kbread::name_clash_warning("fendmir", kbname, *factor, "Pascal").c_str());
     }
-    const auto rule_file = kbread::open_rule_file(console, rule_path);
     const auto out = kbread::create_output_file(console, output_path, {master_path, rule_path});
 
-    Translation translation(console, master, *rule_file, *out, kbname, include_text);
+    Translation translation(console, kb.master, *kb.rules, *out, kbname, include_text);
     translate(translation);
 
     out->close();

@@ -19,13 +19,12 @@ int run_fendwyn(const std::vector<std::string>& args, console::Console& console)
 
     // The master file is tried first, then the rule file, then the output,
     // so a missing input leaves no output file behind.
-    const kbread::MasterFile master =
-        kbread::MasterFile::load(console, kbname + ".KBM", kMasterNotFound);
-    const auto rule_file = kbread::open_rule_file(console, kbname + ".RUL");
+    const auto kb =
+        kbread::open_knowledge_base(console, kbname + ".KBM", kbname + ".RUL", kMasterNotFound);
     const auto out =
         kbread::create_output_file(console, kbname + ".PRL", {kbname + ".KBM", kbname + ".RUL"});
 
-    Translation t(console, master, *rule_file, *out, kbname);
+    Translation t(console, kb.master, *kb.rules, *out, kbname);
     translate(t);
     out->close();  // the output is buffered: a full disk shows here
     return 0;
