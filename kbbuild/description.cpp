@@ -12,6 +12,7 @@
 #include "kbbuild/escape.h"
 #include "kbbuild/messages.h"
 #include "kbbuild/tree_drawing.h"
+#include "kbread/limits.h"
 #include "kbread/output_line.h"
 #include "kbread/rule_file.h"
 
@@ -21,6 +22,12 @@
 
 namespace kbbuild {
 namespace {
+
+using kbread::kMasterImageSize;
+using kbread::kMaxFactors;
+using kbread::kMaxNesting;
+using kbread::kMaxValues;
+using kbread::kNameLength;
 
 std::string_view trim(std::string_view s) {
   const auto begin = s.find_first_not_of(' ');
@@ -239,7 +246,7 @@ struct Reading {
       if (f.name == name) return &f;
     return nullptr;
   }
-  std::size_t master_size() const { return kNamesOffset + names_bytes + text_bytes; }
+  std::size_t master_size() const { return kbread::kHeaderSize + names_bytes + text_bytes; }
   void check_master_size(const Line& line) const {
     if (options.test_extensions || master_size() <= kMasterImageSize) return;
     fault(line, 0,
@@ -306,7 +313,7 @@ void read_factor(Reading& r, const Line& line, Lines& lines) {
     }
   }
   r.result_seen = r.result_seen || result;
-  r.names_bytes += kNameLength * (factor.values.size() + 1);
+  r.names_bytes += kbread::entry_size(factor.values.size());
   r.kb.factors.push_back(std::move(factor));
   r.check_master_size(first.line());
 }
@@ -745,10 +752,7 @@ Description read_description(console::TextFileReader& file, std::string name,
 }
 
 std::string master_bytes(const Description& kb) {
-  const auto put_word = [](std::string& bytes, std::size_t offset, std::size_t value) {
-    bytes[offset] = static_cast<char>(value & 0xFF);
-    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
-  };
+  using kbread::put_word;
   std::string names;
   for (const auto& f : kb.factors) {
     for (std::size_t i = 0; i <= f.values.size(); ++i) {
@@ -762,17 +766,17 @@ std::string master_bytes(const Description& kb) {
     texts += static_cast<char>(t.key1);
     texts += static_cast<char>(t.key2);
     texts += t.text;
-    texts += '\xFF';
+    texts += static_cast<char>(kbread::kTextBlockEnd);
   }
-  std::string image(kNamesOffset, '\0');
-  image.replace(0, 12, "KB MASTER   ");
-  put_word(image, 24, kb.factors.size() - 1);
+  std::string image(kbread::kHeaderSize, '\0');
+  image.replace(0, kbread::kMasterSignature.size(), kbread::kMasterSignature);
+  put_word(image, kbread::kResultFactorOffset, kb.factors.size() - 1);
   for (std::size_t i = 0; i < kb.factors.size() && i < kMaxFactors; ++i)
-    image[60 + i] = static_cast<char>(kb.factors[i].values.size());
-  put_word(image, 96, names.size());
-  put_word(image, 102, texts.size());
-  put_word(image, 104, kNamesOffset);
-  put_word(image, 110, kNamesOffset + names.size());
+    image[kbread::kValueCountsOffset + i] = static_cast<char>(kb.factors[i].values.size());
+  put_word(image, kbread::kNamesSizeOffset, names.size());
+  put_word(image, kbread::kTextSizeOffset, texts.size());
+  put_word(image, kbread::kNamesOffsetOffset, kbread::kHeaderSize);
+  put_word(image, kbread::kTextOffsetOffset, kbread::kHeaderSize + names.size());
   return image + names + texts;
 }
 

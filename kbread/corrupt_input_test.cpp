@@ -47,7 +47,7 @@ TEST(CorruptMaster, HeaderFieldsPointingAnywhere) {
   for (std::size_t field : fields) {
     for (int value : {0, 1, 127, 128, 60000, 60001, 65535}) {
       std::string bytes = good;
-      testkit::put_word(bytes, static_cast<int>(field), value);
+      testkit::put_word(bytes, field, value);
       exercise(MasterFile::from_bytes(bytes));
     }
   }
@@ -56,7 +56,7 @@ TEST(CorruptMaster, HeaderFieldsPointingAnywhere) {
 TEST(CorruptMaster, AllValueCounts255AndAHugeNamesArea) {
   std::string bytes = testkit::master_bytes(testkit::parse_kb_description(kKb, "K"));
   for (int i = 0; i < kValueCountEntries; ++i) bytes[kValueCountsOffset + i] = '\xFF';
-  testkit::put_word(bytes, static_cast<int>(kNamesSizeOffset), 65535);
+  testkit::put_word(bytes, kNamesSizeOffset, 65535);
   exercise(MasterFile::from_bytes(bytes));
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/text_file.h"
 #include "kbbuild/description.h"
+#include "kbread/limits.h"
 #include "testkit/temp_dir.h"
 
 namespace testkit {
@@ -39,11 +40,9 @@ KbDescription parse_kb_description(std::string_view text, std::string name) {
   return kb;
 }
 
-void put_word(std::string& bytes, int offset, int value) {
-  if (bytes.size() < static_cast<std::size_t>(offset) + 2)
-    bytes.resize(static_cast<std::size_t>(offset) + 2, '\0');
-  bytes[static_cast<std::size_t>(offset)] = static_cast<char>(value & 0xFF);
-  bytes[static_cast<std::size_t>(offset) + 1] = static_cast<char>((value >> 8) & 0xFF);
+void put_word(std::string& bytes, std::size_t offset, int value) {
+  if (bytes.size() < offset + 2) bytes.resize(offset + 2, '\0');
+  kbread::put_word(bytes, offset, static_cast<std::size_t>(value));
 }
 
 std::string master_bytes(const KbDescription& kb) {

@@ -13,8 +13,6 @@
 namespace toprl {
 namespace {
 
-using kbread::kNameLength;
-
 Level& level(Translation& t, int k) {
   return t.levels[static_cast<std::size_t>(k) - 1];
 }
@@ -166,8 +164,7 @@ std::string condition_text(Translation& t, int k) {
   if (node.is_choice) {
     const std::vector<std::string>& conditions =
         t.choice_conditions.of(node.entry_offset, node.branch_count, [&](int v) {
-          const std::string name =
-              t.master.name_at(node.entry_offset + static_cast<long>(kNameLength) * v, ' ');
+          const std::string name = t.master.name_at(kbread::value_field(node.entry_offset, v), ' ');
           const std::size_t blank = name.find(' ');
           // The value name up to and including its first blank; a name
           // that fills all 12 characters is taken whole.
