@@ -1,4 +1,4 @@
-#include "kbbuild/description.h"
+#include "kbdesc/description.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "kbbuild/escape.h"
-#include "kbbuild/messages.h"
-#include "kbbuild/tree_drawing.h"
+#include "kbdesc/escape.h"
+#include "kbdesc/messages.h"
+#include "kbdesc/tree_drawing.h"
 #include "kbread/limits.h"
 #include "kbread/output_line.h"
 #include "kbread/rule_file.h"
@@ -20,7 +20,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace kbbuild {
+namespace kbdesc {
 namespace {
 
 using kbread::kMasterImageSize;
@@ -811,4 +811,4 @@ std::string fault_report(std::string_view file, const Fault& fault) {
   return report;
 }
 
-}  // namespace kbbuild
+}  // namespace kbdesc

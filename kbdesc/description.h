@@ -12,7 +12,7 @@
 
 #include "console/text_file.h"
 
-namespace kbbuild {
+namespace kbdesc {
 
 // What the tools read (the master file's size, factors, values, names and
 // the nesting of questions) is limited as kbread/limits.h says.
@@ -89,4 +89,4 @@ int memo_key(const std::vector<Factor>& factors);
 // each line ended by "\n".
 std::string fault_report(std::string_view file, const Fault& fault);
 
-}  // namespace kbbuild
+}  // namespace kbdesc

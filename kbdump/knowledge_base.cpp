@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "console/silent_console.h"
-#include "kbbuild/description.h"
+#include "kbdesc/description.h"
 #include "kbdump/messages.h"
 #include "kbdump/tree_walk.h"
 #include "kbread/error_stop.h"
@@ -241,28 +241,28 @@ int WalkBase::question_factor() {
                         std::string(kbread::trim_name(reader.question().name)) +
                         std::string(kIsNoFactor));
   }
-  if (kb.describing && !kbbuild::tree_name_drawable(kb.factor(factor).name)) {
+  if (kb.describing && !kbdesc::tree_name_drawable(kb.factor(factor).name)) {
     throw Inexpressible(at_line() + std::string(kTheFactor) + kb.factor(factor).name +
                         std::string(kNameNotAskable));
   }
   return factor;
 }
 
-kbbuild::TreeQuestion WalkBase::question(int factor, std::size_t& branches) {
+kbdesc::TreeQuestion WalkBase::question(int factor, std::size_t& branches) {
   reader.check_depth(depth);
   read_line();
-  kbbuild::TreeQuestion q;
+  kbdesc::TreeQuestion q;
   q.name = loose ? std::string() : kb.factor(factor).name;
   if (reader.is_branch_line()) {
     q.kind = reader.line().find(" :") != std::string_view::npos
-                 ? kbbuild::TreeQuestion::kSingle
-                 : kbbuild::TreeQuestion::kSingleCorner;
+                 ? kbdesc::TreeQuestion::kSingle
+                 : kbdesc::TreeQuestion::kSingleCorner;
     branches = 1;
     return q;
   }
   branches = static_cast<std::size_t>(reader.master().value_count(factor));
   if (branches == 0) {
-    q.kind = kbbuild::TreeQuestion::kThreshold;
+    q.kind = kbdesc::TreeQuestion::kThreshold;
     q.threshold = threshold();
     branches = 2;
   }
@@ -298,11 +298,11 @@ std::string WalkBase::threshold() {
   }
   std::string written = threshold_as_written(reader.line());
   double value = 0;
-  if (written.size() <= kbbuild::kMaxThresholdLength && kbread::convert_number(written, value) &&
+  if (written.size() <= kbdesc::kMaxThresholdLength && kbread::convert_number(written, value) &&
       same_text(value)) {
     return written;
   }
-  if (text.size() <= kbbuild::kMaxThresholdLength) return text;
+  if (text.size() <= kbdesc::kMaxThresholdLength) return text;
   throw Inexpressible(at_line() + std::string(kTheThreshold) + text +
                       std::string(kThresholdTooLong));
 }

@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
-#include "kbbuild/tree_drawing.h"
+#include "kbdesc/tree_drawing.h"
 #include "kbread/master_file.h"
 #include "kbread/output_line.h"
 #include "kbread/rule_file.h"
@@ -137,7 +137,7 @@ class TreeVisitor {
   virtual ~TreeVisitor() = default;
   // A question on factor `factor` (its number); the threshold's text for a
   // numeric test.
-  virtual void open_question(int factor, const kbbuild::TreeQuestion& question) = 0;
+  virtual void open_question(int factor, const kbdesc::TreeQuestion& question) = 0;
   // Branch k (from 0) of the open question begins.
   virtual void branch(std::size_t k) = 0;
   // The results of a branch.
@@ -157,7 +157,7 @@ void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, consol
 // A visitor that keeps nothing.
 class NoVisitor final : public TreeVisitor {
  public:
-  void open_question(int, const kbbuild::TreeQuestion&) override {}
+  void open_question(int, const kbdesc::TreeQuestion&) override {}
   void branch(std::size_t) override {}
   void results(const Results&) override {}
   void close_question() override {}

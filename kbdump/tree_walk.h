@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
-#include "kbbuild/tree_drawing.h"
+#include "kbdesc/tree_drawing.h"
 #include "kbdump/knowledge_base.h"
 #include "kbread/master_file.h"
 #include "kbread/rule_file.h"
@@ -28,7 +28,7 @@ class WalkBase {
   int start();
   // Reads the line after a question on `factor` (at depth `depth`): the
   // question as the visitor is shown it, and how many branches it has.
-  kbbuild::TreeQuestion question(int factor, std::size_t& branches);
+  kbdesc::TreeQuestion question(int factor, std::size_t& branches);
   // The factor of the question just read, checked.
   int question_factor();
 
@@ -66,7 +66,7 @@ class Walk : public WalkBase {
   void node(int factor) {
     ++depth;
     std::size_t branches = 0;
-    const kbbuild::TreeQuestion q = question(factor, branches);
+    const kbdesc::TreeQuestion q = question(factor, branches);
     visitor_.open_question(factor, q);
     for (std::size_t k = 0; k < branches; ++k) {
       visitor_.branch(k);

@@ -3,15 +3,15 @@
 #include <stdexcept>
 
 #include "console/text_file.h"
-#include "kbbuild/description.h"
+#include "kbdesc/description.h"
 #include "kbread/limits.h"
 #include "testkit/temp_dir.h"
 
 namespace testkit {
 namespace {
 
-kbbuild::Description to_library(const KbDescription& kb) {
-  kbbuild::Description d{kb.name, {}, {}};
+kbdesc::Description to_library(const KbDescription& kb) {
+  kbdesc::Description d{kb.name, {}, {}};
   for (const auto& f : kb.factors) d.factors.push_back({f.name, f.values});
   for (const auto& t : kb.texts) d.texts.push_back({t.key1, t.key2, t.text});
   return d;
@@ -21,10 +21,10 @@ kbbuild::Description to_library(const KbDescription& kb) {
 
 KbDescription parse_kb_description(std::string_view text, std::string name) {
   const auto rules = console::LineWriter::in_memory();
-  kbbuild::Description d;
+  kbdesc::Description d;
   try {
-    d = kbbuild::read_description(text, name, *rules, {.test_extensions = true});
-  } catch (const kbbuild::DescriptionError& e) {
+    d = kbdesc::read_description(text, name, *rules, {.test_extensions = true});
+  } catch (const kbdesc::DescriptionError& e) {
     throw std::invalid_argument("line " + std::to_string(e.fault().line) + ": " + e.what());
   }
   KbDescription kb;
@@ -46,7 +46,7 @@ void put_word(std::string& bytes, std::size_t offset, int value) {
 }
 
 std::string master_bytes(const KbDescription& kb) {
-  return kbbuild::master_bytes(to_library(kb));
+  return kbdesc::master_bytes(to_library(kb));
 }
 
 std::string rule_bytes(const KbDescription& kb) {

@@ -1,8 +1,8 @@
 // Builds knowledge bases for tests and examples: a master file (.KBM) and a
-// rule file (.RUL) from a short readable description, through kbbuild's
-// library (kbbuild/description.h; the language is kbtools-kb(5)) with the
-// test kit's extensions: raw rule lines, no tree, and trees whose questions
-// take as many branches as they are given.
+// rule file (.RUL) from a short readable description, through the
+// description language's library (kbdesc/description.h; the language is
+// kbtools-kb(5)) with the test kit's extensions: raw rule lines, no tree,
+// and trees whose questions take as many branches as they are given.
 //
 // Description syntax, one item a line (";" starts a comment line):
 //
