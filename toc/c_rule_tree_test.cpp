@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "testkit/golden.h"
-#include "toc/toc_test_support.h"
+#include "toc/test_support.h"
 
 namespace toc {
 namespace {

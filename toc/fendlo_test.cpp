@@ -15,7 +15,7 @@
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
 #include "toc/messages.h"
-#include "toc/toc_test_support.h"
+#include "toc/test_support.h"
 
 namespace toc {
 namespace {

@@ -22,7 +22,7 @@
 #include "testkit/kb_tree.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
-#include "toc/toc_test_support.h"
+#include "toc/test_support.h"
 
 namespace toc {
 namespace {
