@@ -14,6 +14,7 @@
 #include "testkit/kb_builder.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
+#include "testkit/translator_shell_faults.h"
 #include "toc/messages.h"
 #include "toc/test_support.h"
 
@@ -165,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BaseNameTest, testing::ValuesIn(kBaseNames),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each case: how the directory is prepared, what the console shows after
-// the banner, and what the output file LOAN.C holds afterwards (nullptr:
-// it does not exist).
+// the banner, and what the output file LOAN.C ends with afterwards.
 struct MessageCase {
   const char* name;
   std::function<void(const fs::path&)> prepare;
@@ -178,23 +178,17 @@ void write_loan_kb(const fs::path& dir, const char* description) {
   testkit::write_kb(dir, description, "LOAN");
 }
 
+INSTANTIATE_TEST_SUITE_P(Fendlo, TranslatorShellFault,
+                         testkit::shell_faults_of({.name = "Fendlo",
+                                                   .run = run_fendlo,
+                                                   .args = {"K", "y", "y"},
+                                                   .banner = banner(),
+                                                   .output = "K.C",
+                                                   .master_not_found = " file not found"}),
+                         testkit::shell_fault_name);
+
+// The faults of the translation itself.
 const MessageCase kMessages[] = {
-    {"MissingMasterFile", [](const fs::path&) {},
-     "ERROR: LOAN.KBM file not found\npress any key...\n", nullptr},
-    {"UnreadableMasterFile", [](const fs::path& d) { fs::create_directory(d / "LOAN.KBM"); },
-     "ERROR: reading LOAN.KBM\npress any key...\n", nullptr},
-    {"MissingRuleFile",
-     [](const fs::path& d) {
-       write_loan_kb(d, kSmallKb);
-       fs::remove(d / "LOAN.RUL");
-     },
-     "ERROR: LOAN.RUL file not found\npress any key...\n", nullptr},
-    {"OutputCannotBeCreated",
-     [](const fs::path& d) {
-       write_loan_kb(d, kSmallKb);
-       fs::create_directory(d / "LOAN.C");
-     },
-     "ERROR:  disk error\npress any key...\n", nullptr},
     {"MisspeltFactor",
      [](const fs::path& d) {
        write_loan_kb(
@@ -237,22 +231,17 @@ TEST_P(MessageTest, ReportsWaitsAndStops) {
   const Outcome outcome = run_in(dir.path(), {"LOAN", "y", "y"}, "k", "");
   EXPECT_EQ(outcome.exit_code, 99);
   EXPECT_EQ(outcome.console, banner() + c.shown);
-  const fs::path output = dir.path() / "LOAN.C";
-  if (c.left_on_disk == nullptr) {
-    EXPECT_TRUE(!fs::exists(output) || fs::is_directory(output));
-  } else {
-    const std::string left = testkit::read_file(output);
-    const std::string tail = c.left_on_disk;
-    ASSERT_GE(left.size(), tail.size()) << left;
-    EXPECT_EQ(left.substr(left.size() - tail.size()), tail) << left;
-    // A fault of the first pass leaves only that pass's lines; one of the
-    // second pass leaves the declarations too.
-    EXPECT_EQ(left.find("/*  knowledge base LOAN  */") != std::string::npos,
-              tail.find("LOAN ()") != std::string::npos)
-        << left;
-    if (tail.find("LOAN ()") == std::string::npos) {
-      EXPECT_EQ(left, tail);
-    }
+  const std::string left = testkit::read_file(dir.path() / "LOAN.C");
+  const std::string tail = c.left_on_disk;
+  ASSERT_GE(left.size(), tail.size()) << left;
+  EXPECT_EQ(left.substr(left.size() - tail.size()), tail) << left;
+  // A fault of the first pass leaves only that pass's lines; one of the
+  // second pass leaves the declarations too.
+  EXPECT_EQ(left.find("/*  knowledge base LOAN  */") != std::string::npos,
+            tail.find("LOAN ()") != std::string::npos)
+      << left;
+  if (tail.find("LOAN ()") == std::string::npos) {
+    EXPECT_EQ(left, tail);
   }
 }
 

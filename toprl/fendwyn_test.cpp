@@ -11,6 +11,7 @@
 #include "kbread/translator_shell.h"
 #include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
+#include "testkit/translator_shell_faults.h"
 #include "toprl/test_support.h"
 
 namespace toprl {
@@ -141,41 +142,15 @@ TEST_F(FendwynTest, NormalisationCanLeaveADifferentName) {
   }
 }
 
-TEST_F(FendwynTest, MasterFileMissing) {
-  copy_paint();
-  fs::remove(dir_.path() / "PAINT.KBM");
-  const RunResult run = run_in(dir_.path(), {"PAINT"}, "k");
-  EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: PAINT.KBM FILE NOT FOUND\npress any key...\n");
-  EXPECT_FALSE(exists("PAINT.PRL"));
-}
-
-TEST_F(FendwynTest, MasterFileUnreadable) {
-  copy_paint();
-  fs::remove(dir_.path() / "PAINT.KBM");
-  fs::create_directory(dir_.path() / "PAINT.KBM");  // opens, but reading fails
-  const RunResult run = run_in(dir_.path(), {"PAINT"});
-  EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: reading PAINT.KBM\npress any key...\n");
-  EXPECT_FALSE(exists("PAINT.PRL"));
-}
-
-TEST_F(FendwynTest, RuleFileMissing) {
-  copy_paint();
-  fs::remove(dir_.path() / "PAINT.RUL");
-  const RunResult run = run_in(dir_.path(), {"PAINT"});
-  EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: PAINT.RUL file not found\npress any key...\n");
-  EXPECT_FALSE(exists("PAINT.PRL"));
-}
-
-TEST_F(FendwynTest, OutputFileCannotBeCreated) {
-  copy_paint();
-  fs::create_directory(dir_.path() / "PAINT.PRL");
-  const RunResult run = run_in(dir_.path(), {"PAINT"});
-  EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR:  disk error\npress any key...\n");
-}
+// The master file's absence is reported in capitals.
+INSTANTIATE_TEST_SUITE_P(Fendwyn, TranslatorShellFault,
+                         testkit::shell_faults_of({.name = "Fendwyn",
+                                                   .run = run_fendwyn,
+                                                   .args = {"K"},
+                                                   .banner = kBanner,
+                                                   .output = "K.PRL",
+                                                   .master_not_found = " FILE NOT FOUND"}),
+                         testkit::shell_fault_name);
 
 TEST_F(FendwynTest, AnExistingOutputFileIsReplaced) {
   copy_paint();
@@ -218,24 +193,6 @@ TEST_F(FendwynTest, UnreadableThresholdLeavesTheHeading) {
   EXPECT_EQ(run.screen,
             kBanner + "ERROR: error in files - can't read a number\npress any key...\n");
   EXPECT_EQ(file("PAINT.PRL"), kHeading);
-}
-
-TEST_F(FendwynTest, TheErrorStopWaitsForAFreshKey) {
-  testkit::TempDir empty;
-  testkit::ScriptedConsole console("k");
-  console.type_ahead("xyz");
-  const fs::path previous = fs::current_path();
-  fs::current_path(empty.path());
-  int code = -1;
-  try {
-    run_fendwyn({"PAINT"}, console);
-  } catch (const console::ProgramExit& stop) {
-    code = stop.code;
-  }
-  fs::current_path(previous);
-  EXPECT_EQ(code, 99);
-  EXPECT_EQ(console.keys_read(), 1);
-  EXPECT_EQ(console.unread(), "");
 }
 
 TEST_F(FendwynTest, FullDiskIsAWriteFailure) {
