@@ -176,8 +176,8 @@ struct Frame {
 };
 
 // The open questions, the innermost last. The frame of a question that
-// closes stays for the next question as deep, whose strings take their
-// room again: a large tree opens tens of thousands of questions.
+// closes stays for the next question as deep, whose strings reuse its
+// buffers: a large tree opens tens of thousands of questions.
 class Frames {
  public:
   bool empty() const { return size_ == 0; }

@@ -211,11 +211,12 @@ std::string threshold_as_written(std::string_view line) {
 }  // namespace
 
 WalkBase::WalkBase(const KnowledgeBase& kb, const kbread::MasterFile& master,
-                   console::Console& console, console::TextFileReader& rules, bool loose)
+                   console::Console& console, console::TextFileReader& rules,
+                   bool reader_faults_only)
     : kb(kb),
       reader(master, console, rules),
       rules(rules),
-      loose(loose),
+      reader_faults_only(reader_faults_only),
       no_file(console::TextFileReader::from_memory({}, rules.name())),
       silent(std::make_unique<console::SilentConsole>()),
       other(master, *silent, *no_file) {}
@@ -235,7 +236,7 @@ std::string WalkBase::at_line() const {
 
 int WalkBase::question_factor() {
   const int factor = reader.question().factor;
-  if (loose) return factor;
+  if (reader_faults_only) return factor;
   if (factor < 0 || static_cast<std::size_t>(factor) >= kb.factor_count()) {
     throw Inexpressible(at_line() + std::string(kQuestionsFactor) +
                         std::string(kbread::trim_name(reader.question().name)) +
@@ -252,7 +253,7 @@ kbdesc::TreeQuestion WalkBase::question(int factor, std::size_t& branches) {
   reader.check_depth(depth);
   read_line();
   kbdesc::TreeQuestion q;
-  q.name = loose ? std::string() : kb.factor(factor).name;
+  q.name = reader_faults_only ? std::string() : kb.factor(factor).name;
   if (reader.is_branch_line()) {
     q.kind = reader.line().find(" :") != std::string_view::npos
                  ? kbdesc::TreeQuestion::kSingle
@@ -272,7 +273,7 @@ kbdesc::TreeQuestion WalkBase::question(int factor, std::size_t& branches) {
 std::string WalkBase::threshold() {
   const double c = reader.parse_threshold(kbread::kCThresholdLimits);
   const std::string text = kbread::threshold_text(c);
-  if (loose) return text;
+  if (reader_faults_only) return text;
   if (!kb.describing) {
     const std::string written = threshold_as_written(reader.line());
     return written.empty() ? text : written;
@@ -308,8 +309,8 @@ std::string WalkBase::threshold() {
 }
 
 void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
-               console::TextFileReader& rules, TreeVisitor& visitor, bool loose) {
-  walk_tree_with(kb, master, console, rules, visitor, loose);
+               console::TextFileReader& rules, TreeVisitor& visitor, bool reader_faults_only) {
+  walk_tree_with(kb, master, console, rules, visitor, reader_faults_only);
 }
 
 }  // namespace kbdump

@@ -148,11 +148,12 @@ class TreeVisitor {
 // Walks the rule file's tree with the reader's grammar; faults of the
 // reader stop through its error stop; a threshold that the translators
 // would read differently, or a question on no factor, throws Inexpressible.
-// With `loose`, the walk looks for the reader's faults alone: it checks
-// nothing more and reports nothing but the reader's faults (`kb` may then
-// be empty).
+// With `reader_faults_only`, the walk looks for the reader's faults
+// alone: it checks nothing more and reports nothing but the reader's
+// faults (`kb` may then be empty).
 void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
-               console::TextFileReader& rules, TreeVisitor& visitor, bool loose = false);
+               console::TextFileReader& rules, TreeVisitor& visitor,
+               bool reader_faults_only = false);
 
 // A visitor that keeps nothing.
 class NoVisitor final : public TreeVisitor {
