@@ -88,14 +88,13 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   }
   // A lookup by name goes on past the result factor up to the names area's
   // end, that included: what the translators accept, json and dot show.
-  for (; !describing && entry.offset <= master.names_offset + master.names_size;
-       entry = master.next_entry(entry)) {
+  for (; !describing && entry.offset <= master.names_bound(); entry = master.next_entry(entry)) {
     kb.beyond.push_back(factor_at(entry));
   }
   // Entries past the factors are only ever compared by a lookup of a name
   // that no factor has; a names area that ends inside them would hide
   // factors from the lookups.
-  if (describing && entry.offset > master.names_offset + master.names_size) {
+  if (describing && entry.offset > master.names_bound()) {
     throw Inexpressible(where(kbm_name, kbread::kNamesSizeOffset) + std::string(kNamesAreaHolds) +
                         std::to_string(master.names_size) + std::string(kBytesFewerThan) +
                         std::to_string(result + 1) + std::string(kFactorsFill) +

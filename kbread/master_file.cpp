@@ -73,13 +73,12 @@ std::string_view trim_name(std::string_view name) {
 int find_factor(const MasterFile& master, console::Console& console, std::string_view name,
                 long& entry_offset) {
   const std::string_view sought = trim_name(name);
-  const long bound = master.names_offset + master.names_size;
   MasterFile::Entry entry = master.first_entry();
   for (;;) {
     entry_offset = entry.offset;
     if (trim_name(master.name_at(entry.offset)) == sought) return entry.factor;
     entry = master.next_entry(entry);
-    if (entry.offset > bound) break;
+    if (entry.offset > master.names_bound()) break;
   }
   entry_offset = entry.offset;
   if (sought == "MEMO") return entry.factor;

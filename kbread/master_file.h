@@ -59,6 +59,9 @@ class MasterFile {
   }
   // The offset of factor's entry, reached from the first entry.
   long entry_offset(int factor) const;
+  // The last offset at which a lookup compares a name: the names area's
+  // end, itself included.
+  long names_bound() const { return names_offset + names_size; }
   // One more than the largest factor number that a lookup can give.
   int factor_number_bound() const { return static_cast<int>(names_size / kNameLength) + 2; }
 

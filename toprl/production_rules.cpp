@@ -103,7 +103,7 @@ void parse_question(Translation& t, int start) {
   // question on it would name no factor at all. A name that was found lies
   // within the names area; the search for a missing one ends past it.
   const kbread::Question& question = t.reader.question();
-  if (question.entry_offset > t.master.names_offset + t.master.names_size) {
+  if (question.entry_offset > t.master.names_bound()) {
     t.console.write_line(std::string(kbread::kFactorNotFound) +
                          std::string(kbread::trim_name(question.name)));
     kbread::error_stop(t.console, kbread::kFactorSpelling);
