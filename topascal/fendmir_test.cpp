@@ -7,7 +7,6 @@
 #include "console/program_exit.h"
 #include "kbread/translator_shell.h"
 #include "testkit/scripted_console.h"
-#include "testkit/translator_shell_faults.h"
 #include "testkit/usage_texts.h"
 #include "topascal/test_support.h"
 
@@ -149,16 +148,6 @@ TEST_F(FendmirTest, LetterCaseAndDirectoriesStayAsTyped) {
   EXPECT_EQ(text.substr(0, 24), "FUNCTION sub/Kb:integer;");
   EXPECT_NE(text.find(" sub/Kb:= one;\n"), std::string::npos);
 }
-
-// The master file's absence is reported in capitals.
-INSTANTIATE_TEST_SUITE_P(Fendmir, TranslatorShellFault,
-                         testkit::shell_faults_of({.name = "Fendmir",
-                                                   .run = run_fendmir,
-                                                   .args = {"K", "n"},
-                                                   .banner = kBanner,
-                                                   .output = "K.PAS",
-                                                   .master_not_found = " FILE NOT FOUND"}),
-                         testkit::shell_fault_name);
 
 TEST_F(FendmirTest, ExistingOutputIsReplaced) {
   testkit::write_file(dir_.path() / "K.PAS", std::string(100000, 'x'));

@@ -142,15 +142,25 @@ TEST_F(FendwynTest, NormalisationCanLeaveADifferentName) {
   }
 }
 
-// The master file's absence is reported in capitals.
-INSTANTIATE_TEST_SUITE_P(Fendwyn, TranslatorShellFault,
-                         testkit::shell_faults_of({.name = "Fendwyn",
-                                                   .run = run_fendwyn,
-                                                   .args = {"K"},
-                                                   .banner = kBanner,
-                                                   .output = "K.PRL",
-                                                   .master_not_found = " FILE NOT FOUND"}),
+// The shared shell's faults, in-process, and the unexpected read and write
+// failures of the program; the master file's absence is reported in
+// capitals.
+testkit::Translator fendwyn() {
+  return {.name = "Fendwyn",
+          .run = run_fendwyn,
+          .args = {"K"},
+          .banner = kBanner,
+          .output = "K.PRL",
+          .master_not_found = " FILE NOT FOUND",
+          .program = "fendwyn",
+          .asking_args = {},
+          .first_question = kPrompt};
+}
+
+INSTANTIATE_TEST_SUITE_P(Fendwyn, TranslatorShellFault, testkit::shell_faults_of(fendwyn()),
                          testkit::shell_fault_name);
+INSTANTIATE_TEST_SUITE_P(Fendwyn, TranslatorIoFailure, testkit::io_failures_of(fendwyn()),
+                         testkit::io_failure_name);
 
 TEST_F(FendwynTest, AnExistingOutputFileIsReplaced) {
   copy_paint();
@@ -231,35 +241,6 @@ TEST_F(FendwynTest, ProgramStopsWithCode99AndDoesNotHangWithoutAKey) {
   EXPECT_EQ(result.exit_code, 99);
   EXPECT_EQ(result.out, kBanner + "ERROR: PAINT.KBM FILE NOT FOUND\npress any key...\n");
   EXPECT_EQ(result.err, "");
-}
-
-TEST_F(FendwynTest, ProgramReportsAFullDiskOnStandardError) {
-  copy_paint();
-  fs::create_symlink("/dev/full", dir_.path() / "PAINT.PRL");
-  const testkit::ProgramResult result = run_binary(dir_.path(), {"PAINT"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, kBanner);
-  EXPECT_EQ(result.err, "fendwyn: PAINT.PRL: No space left on device\n");
-}
-
-TEST_F(FendwynTest, ProgramReportsTheEndOfInputAtThePrompt) {
-  const testkit::ProgramResult result = run_binary(dir_.path(), {});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, kBanner + kPrompt + "\n");
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-  EXPECT_EQ(result.err.rfind("fendwyn: ", 0), 0u) << result.err;
-}
-
-TEST_F(FendwynTest, ProgramReportsAConsoleWriteFailure) {
-  copy_paint();
-  testkit::ProgramRun run;
-  run.program = "/bin/sh";
-  run.args = {"-c", "exec \"$0\" PAINT >/dev/full", testkit::built_program("bin/fendwyn")};
-  run.directory = dir_.path();
-  const testkit::ProgramResult result = testkit::run_program(run);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-  EXPECT_EQ(result.err.rfind("fendwyn: ", 0), 0u) << result.err;
 }
 
 }  // namespace
