@@ -45,7 +45,7 @@ void exercise(const MasterFile& master) {
     EXPECT_GE(factor, 0);
     EXPECT_LT(factor, master.factor_number_bound());
     EXPECT_EQ(offset, master.entry_offset(factor));
-    if (offset > master.names_offset + master.names_size) {
+    if (offset > master.names_bound()) {
       EXPECT_EQ(name, "MEMO");
     } else {
       EXPECT_EQ(trim_name(master.name_at(offset)), name);
@@ -199,7 +199,9 @@ TEST(MalformedRules, RandomBytesEndOrStopWithOneReport) {
     }
     EXPECT_EQ(walked.code, 99);
     EXPECT_TRUE(walked.shown.ends_with("press any key...")) << walked.shown;
-    EXPECT_EQ(walked.shown.find("ERROR: "), walked.shown.rfind("ERROR: ")) << walked.shown;
+    const std::size_t report = walked.shown.find("ERROR: ");
+    EXPECT_NE(report, std::string::npos) << walked.shown;
+    EXPECT_EQ(report, walked.shown.rfind("ERROR: ")) << walked.shown;
   }
 }
 
