@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -430,8 +432,27 @@ TEST(LineWriter, ASecondWriterOfTheSameFileWaitsForTheFirst) {
   first->line("first run");
   ASSERT_EQ(write(go[1], "x", 1), 1);
   close(go[1]);
-  usleep(300 * 1000);
+  // The kernel lists a process that waits for a lock in /proc/locks, its
+  // request marked "->".
+  const auto waits_for_the_lock = [&] {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      std::istringstream fields(line);
+      std::string number, arrow, kind, advisory, mode;
+      pid_t pid = 0;
+      if (fields >> number >> arrow >> kind >> advisory >> mode >> pid && arrow == "->" &&
+          pid == child)
+        return true;
+    }
+    return false;
+  };
+  bool waiting = false;
+  for (int tries = 0; tries < 1000 && !waiting; ++tries) {
+    waiting = waits_for_the_lock();
+    if (!waiting) usleep(10 * 1000);
+  }
   int status = 0;
+  EXPECT_TRUE(waiting) << "the second writer did not wait for the lock";
   EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the second writer did not wait";
   // The first writer's line is still in its buffer.
   EXPECT_EQ(testkit::read_file(path), "");

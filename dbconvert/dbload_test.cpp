@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "console/program_exit.h"
+#include "dbconvert/dbload_runs.h"
 #include "dbconvert/messages.h"
 #include "dbconvert/test_support.h"
 #include "testkit/scripted_console.h"
@@ -22,54 +23,39 @@ Result run(const std::vector<std::string>& args, const std::string& typed = "",
   return run_in_process(args, typed, options);
 }
 
-std::string progress(int last) {
-  std::string text = "Converting record:0";
-  for (int i = 1; i <= last; ++i) text += "\rConverting record:" + std::to_string(i);
-  return text;
-}
+using test::progress;
 
 std::string u32(std::uint32_t v) {
   return {static_cast<char>(v & 0xff), static_cast<char>(v >> 8 & 0xff),
           static_cast<char>(v >> 16 & 0xff), static_cast<char>(v >> 24)};
 }
 
-// The three fields of widths 10, 8 and 1 of the header layout example.
-constexpr std::string_view kFields = "NAME C 10\r\nPRICE N 8 2\r\nOK L 1\r\n";
-constexpr std::string_view kRecord1 = " Apple     1.25    T";
-constexpr std::string_view kRecord2 = " Pear      0.5     F";
-
+// In a directory of test::prepare_runs().
 class Dbload : public testing::Test {
  protected:
-  void SetUp() override {
-    testkit::write_file(dir.file("FIELDS.TXT"), kFields);
-    testkit::write_file(dir.file("DATA.TXT"), "Apple 1.25 T\r\nPear 0.5 F\r\n");
-    testkit::write_file(dir.file("DATA.CSV"), "Apple,1.25,T\r\n\"Pear\",0.5,F\r\n");
-    testkit::write_file(dir.file("DATA.FIX"), "Apple     1.25    T\r\nPear      0.5     F\n");
-  }
+  void SetUp() override { test::prepare_runs(dir.path()); }
   std::string file(std::string_view name) const { return dir.file(name); }
   std::string dbf(std::string_view name) const { return testkit::read_file(dir.file(name)); }
 
   testkit::TempDir dir;
 };
 
-TEST_F(Dbload, ConvertsACommaDelimitedFile) {
-  const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("OUT"), "/c"});
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, kBanner +
-                       "Comma-delimited file.\n"
-                       "There are 3 fields defined in descriptor file.\n"
-                       "Beginning conversion...\n" +
-                       progress(2) + "\nConversion complete.\n2 records written to " +
-                       file("OUT.DBF") + "\n");
-  const std::string out = dbf("OUT.DBF");
-  ASSERT_EQ(out.size(), 170u);
-  EXPECT_EQ(out.substr(0, 12), "\x03\x50\x01\x01" + u32(2) + "\x81" + std::string(1, '\0') +
-                                   "\x14" + std::string(1, '\0'));
-  EXPECT_EQ(out[128], '\x0d');
-  EXPECT_EQ(out.substr(129, 20), kRecord1);
-  EXPECT_EQ(out.substr(149, 20), kRecord2);
-  EXPECT_EQ(out[169], '\x1a');
+class DbloadRunTest : public testing::TestWithParam<test::DbloadRun> {};
+
+TEST_P(DbloadRunTest, InProcess) {
+  const test::DbloadRun& c = GetParam();
+  testkit::TempDir dir;
+  test::prepare_runs(dir.path());
+  Result r;
+  {
+    const testkit::InDirectory in(dir.path());
+    r = run(c.args, c.typed);
+  }
+  test::expect_run(c, dir.path(), r.code, r.out);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, DbloadRunTest, testing::ValuesIn(test::dbload_runs()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Dbload, EveryFormGivesTheSameFile) {
   const std::string expected = dbf("none");
@@ -88,27 +74,6 @@ TEST_F(Dbload, EveryFormGivesTheSameFile) {
   EXPECT_EQ(dbf("B.DBF").size(), 170u);
   EXPECT_EQ(dbf("B.DBF"), dbf("C.DBF"));
   EXPECT_EQ(dbf("B.DBF"), dbf("F.DBF"));
-}
-
-TEST_F(Dbload, AsksForTheNamesThatAreMissing) {
-  const Result none =
-      run({}, " " + file("DATA.TXT") + "  \n" + file("FIELDS.TXT") + "\n" + file("T1") + " \n");
-  EXPECT_EQ(none.code, 0);
-  EXPECT_EQ(none.out.rfind(kBanner + "Enter the ascii file name: Enter the descriptor file name: "
-                                     "Enter the dBASE file name: There are 3 fields",
-                           0),
-            0u);
-  EXPECT_NE(none.out.find("2 records written to " + file("T1.DBF") + "\n"), std::string::npos);
-
-  const Result one = run({file("DATA.CSV")}, file("FIELDS.TXT") + "\n" + file("T2") + "\n");
-  EXPECT_EQ(one.code, 0);
-  EXPECT_NE(one.out.find(kBanner + "Enter the descriptor file name: Enter the dBASE file name: "
-                                   "There are 3"),
-            std::string::npos);
-  const Result two = run({file("DATA.CSV"), file("FIELDS.TXT")}, file("T3.OUT") + "\n");
-  EXPECT_NE(two.out.find(kBanner + "Enter the dBASE file name: There are 3"), std::string::npos);
-  EXPECT_NE(two.out.find("records written to " + file("T3.OUT") + "\n"), std::string::npos);
-  EXPECT_EQ(dbf("T3.OUT").size(), 170u);
 }
 
 TEST_F(Dbload, TheEndOfInputAtAPromptIsAConsoleFailure) {
@@ -134,13 +99,6 @@ TEST_F(Dbload, TheSwitchIsTheLastArgument) {
                            file("S3.DBF") + "\n");
 }
 
-TEST_F(Dbload, ASwitchInSecondPlaceIsTheDescriptorName) {
-  const Result r = run({file("DATA.CSV"), "/c"});
-  EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out,
-            kBanner + "Comma-delimited file.\nat record 0: can't find descriptor file: /c\n");
-}
-
 TEST_F(Dbload, DbaseNamesWithoutAFullStopGetTheExtension) {
   std::filesystem::create_directory(file("sub.d"));
   run({file("DATA.TXT"), file("FIELDS.TXT"), file("out")});
@@ -152,64 +110,16 @@ TEST_F(Dbload, DbaseNamesWithoutAFullStopGetTheExtension) {
   EXPECT_EQ(dbf("sub.d/plain").size(), 170u);
 }
 
-TEST_F(Dbload, AMissingAsciiFileGivesTheHeaderAlone) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{file("NONE.TXT"), file("FIELDS.TXT"), file("E1")},
-        std::vector<std::string>{" ", file("FIELDS.TXT"), file("E1")}}) {
-    const Result r = run(args);
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kBanner +
-                         "There are 3 fields defined in descriptor file.\n"
-                         "0 records written to " +
-                         file("E1.DBF") + "\n");
-    const std::string out = dbf("E1.DBF");
-    ASSERT_EQ(out.size(), 129u);
-    EXPECT_EQ(out.substr(4, 4), u32(0));
-  }
-  // A directory holds no records either.
+TEST_F(Dbload, ADirectoryHoldsNoRecords) {
   const Result r = run({dir.path().string(), file("FIELDS.TXT"), file("E2"), "/f"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(dbf("E2.DBF").size(), 129u);
 }
-
 TEST_F(Dbload, AnEmptyAsciiNameTypedIsNoFile) {
   const Result r = run({}, "\n" + file("FIELDS.TXT") + "\n" + file("E3") + "\n");
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("0 records written to " + file("E3.DBF")), std::string::npos);
   EXPECT_EQ(r.out.find("Beginning"), std::string::npos);
-}
-
-TEST_F(Dbload, AnEmptyAsciiFileGivesTheHeaderAndTheEndMark) {
-  testkit::write_file(file("EMPTY.TXT"), "");
-  const Result r = run({file("EMPTY.TXT"), file("FIELDS.TXT"), file("E4")});
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, kBanner +
-                       "There are 3 fields defined in descriptor file.\n"
-                       "Beginning conversion...\nConverting record:0\n"
-                       "Conversion complete.\n0 records written to " +
-                       file("E4.DBF") + "\n");
-  const std::string out = dbf("E4.DBF");
-  ASSERT_EQ(out.size(), 130u);
-  EXPECT_EQ(out[129], '\x1a');
-}
-
-TEST_F(Dbload, MissingDescriptorIsReported) {
-  for (const std::string& name : {file("NONE"), dir.path().string(), std::string()}) {
-    const Result r = run({file("DATA.TXT"), name, file("D1")});
-    EXPECT_EQ(r.code, 99);
-    EXPECT_EQ(r.out, kBanner + "at record 0: can't find descriptor file: " + name + "\n");
-    EXPECT_FALSE(std::filesystem::exists(file("D1.DBF")));
-  }
-}
-
-TEST_F(Dbload, ADescriptorErrorStopsBeforeTheDbaseFile) {
-  testkit::write_file(file("BAD.TXT"), "NAME C 10\r\nPRICE X 10 2\r\n");
-  const Result r = run({file("DATA.CSV"), file("BAD.TXT"), file("D2"), "/c"});
-  EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out, kBanner +
-                       "Comma-delimited file.\n"
-                       "at record 0: 10 2incorrect type in descriptor file\n");
-  EXPECT_FALSE(std::filesystem::exists(file("D2.DBF")));
 }
 
 TEST_F(Dbload, AnEmptyDescriptorIsRefused) {
@@ -219,13 +129,6 @@ TEST_F(Dbload, AnEmptyDescriptorIsRefused) {
   EXPECT_EQ(r.out, kBanner +
                        "Comma-delimited file.\n"
                        "at record 0: no field defined in descriptor file\n");
-}
-
-TEST_F(Dbload, ADbaseFileThatCannotBeCreatedIsReported) {
-  const Result r = run({file("DATA.TXT"), file("FIELDS.TXT"), file("none/OUT")});
-  EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out,
-            kBanner + "at record 0: can't create dBASE file: " + file("none/OUT.DBF") + "\n");
 }
 
 TEST_F(Dbload, NeitherInputIsEverCreatedAnew) {
@@ -260,42 +163,6 @@ TEST_F(Dbload, LongNamesAreUsedWhole) {
   const Result typed = run({}, data + "\n" + fields + "\n" + out + "\n");
   EXPECT_EQ(typed.code, 0) << typed.out;
   EXPECT_NE(typed.out.find("2 records written to " + out + "\n"), std::string::npos) << typed.out;
-}
-
-TEST_F(Dbload, UnmatchedQuotesStopTheConversion) {
-  testkit::write_file(file("Q.CSV"), "Apple,1.25,T\r\nPear,0.5,F\r\n\"Plum,1,T\r\n");
-  const Result r = run({file("Q.CSV"), file("FIELDS.TXT"), file("Q1"), "/c"});
-  EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out, kBanner +
-                       "Comma-delimited file.\n"
-                       "There are 3 fields defined in descriptor file.\n"
-                       "Beginning conversion...\n" +
-                       progress(2) + "at record 3: unmatched quotes in: Plum,1,T\n");
-  // What was written stays: the header with a count of 0, the records, no end mark.
-  const std::string out = dbf("Q1.DBF");
-  ASSERT_EQ(out.size(), 169u);
-  EXPECT_EQ(out.substr(4, 4), u32(0));
-  EXPECT_EQ(out.substr(129, 20), kRecord1);
-  EXPECT_EQ(out.substr(149, 20), kRecord2);
-}
-
-TEST_F(Dbload, AFullDiskIsADiskError) {
-  std::filesystem::create_symlink("/dev/full", file("FULL.DBF"));
-  const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("FULL.DBF"), "/c"});
-  EXPECT_EQ(r.code, 99);
-  EXPECT_EQ(r.out, kBanner +
-                       "Comma-delimited file.\n"
-                       "There are 3 fields defined in descriptor file.\n"
-                       "Beginning conversion...\nConverting record:0"
-                       "at record 1: disk error writing dbase file: " +
-                       file("FULL.DBF") + "\n");
-  // Without a conversion the header must still reach the disk.
-  const Result none = run({file("NONE"), file("FIELDS.TXT"), file("FULL.DBF")});
-  EXPECT_EQ(none.code, 99);
-  EXPECT_EQ(none.out, kBanner +
-                          "There are 3 fields defined in descriptor file.\n"
-                          "at record 0: disk error writing dbase file: " +
-                          file("FULL.DBF") + "\n");
 }
 
 TEST_F(Dbload, AFailedReadIsReportedAsTheDiskError) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "kbread/limits.h"
 #include "testkit/kb_builder.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
@@ -90,14 +91,14 @@ std::string age_rul() {
   return example("kb/AGE.RUL");
 }
 
-std::string with_word(std::string bytes, int offset, int value) {
-  if (bytes.size() < static_cast<std::size_t>(offset) + 2) bytes.resize(offset + 2, '\0');
+std::string with_word(std::string bytes, std::size_t offset, int value) {
   testkit::put_word(bytes, offset, value);
   return bytes;
 }
 
 std::string all_counts_255(std::string bytes) {
-  for (int i = 0; i < 32; ++i) bytes[testkit::kHeaderValueCounts + i] = '\xff';
+  for (int i = 0; i < kbread::kValueCountEntries; ++i)
+    bytes[kbread::kValueCountsOffset + i] = '\xff';
   return bytes;
 }
 
@@ -234,22 +235,22 @@ std::vector<Fault> faults() {
       {.name = "NamesAreaBeyondTheFile",
        .program = kFendlo,
        .args = {"AGE", "n", "n"},
-       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesOffset, 0xfff0)},
+       .files = {{"AGE.KBM", with_word(age_kbm(), kbread::kNamesOffsetOffset, 0xfff0)},
                  {"AGE.RUL", age_rul()}},
        .exit_code = 99,
        .says = {"error processing factor AGE\n" + kFactorSpelling}},
       {.name = "NamesAreaBeyondTheImage",
        .program = kFendwyn,
        .args = {"AGE"},
-       .files = {{"AGE.KBM", with_word(long_kbm, testkit::kHeaderNamesOffset, 60000)},
+       .files = {{"AGE.KBM", with_word(long_kbm, kbread::kNamesOffsetOffset, 60000)},
                  {"AGE.RUL", age_rul()}},
        .exit_code = 99,
        .says = {"error processing factor AGE\n" + kFactorSpelling}},
       {.name = "TextAreaBeyondTheFileIsSilent",
        .program = kFendlo,
        .args = {"AGE", "y", "y"},
-       .files = {{"AGE.KBM", with_word(with_word(age_kbm(), testkit::kHeaderTextOffset, 0xfff0),
-                                       testkit::kHeaderTextSize, 0xffff)},
+       .files = {{"AGE.KBM", with_word(with_word(age_kbm(), kbread::kTextOffsetOffset, 0xfff0),
+                                       kbread::kTextSizeOffset, 0xffff)},
                  {"AGE.RUL", age_rul()}},
        .exit_code = 0,
        .says = {" translation complete."},
@@ -257,7 +258,7 @@ std::vector<Fault> faults() {
       {.name = "NamesAreaOf65535Bytes",
        .program = kFendmir,
        .args = {"AGE", "n"},
-       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 65535)},
+       .files = {{"AGE.KBM", with_word(age_kbm(), kbread::kNamesSizeOffset, 65535)},
                  {"AGE.RUL", age_rul()}},
        .exit_code = 0,
        .says = {" translation complete."},
@@ -265,7 +266,7 @@ std::vector<Fault> faults() {
       {.name = "NamesAreaOf65535BytesUnknownFactor",
        .program = kFendlo,
        .args = {"AGE", "y", "y"},
-       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 65535)},
+       .files = {{"AGE.KBM", with_word(age_kbm(), kbread::kNamesSizeOffset, 65535)},
                  {"AGE.RUL", unknown_rul}},
        .exit_code = 99,
        .says = {"error processing factor NOPE\n" + kFactorSpelling}},
@@ -579,7 +580,7 @@ std::vector<Fault> faults() {
       {.name = "NamesAreaOf65535BytesInKbconsult",
        .program = kKbconsult,
        .args = {"AGE"},
-       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 65535)},
+       .files = {{"AGE.KBM", with_word(age_kbm(), kbread::kNamesSizeOffset, 65535)},
                  {"AGE.RUL", age_rul()}},
        .input = "old\n",
        .exit_code = 2,
@@ -660,7 +661,7 @@ std::vector<Fault> faults() {
       {.name = "KbdumpNamesAreaBeyondTheImage",
        .program = kKbdump,
        .args = {"--format", "dot", "AGE"},
-       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesOffset, 60000)},
+       .files = {{"AGE.KBM", with_word(age_kbm(), kbread::kNamesOffsetOffset, 60000)},
                  {"AGE.RUL", age_rul()}},
        .exit_code = 99,
        .error =
@@ -669,7 +670,7 @@ std::vector<Fault> faults() {
       {.name = "KbdumpNamesAreaShorterThanItsFactors",
        .program = kKbdump,
        .args = {"AGE"},
-       .files = {{"AGE.KBM", with_word(age_kbm(), testkit::kHeaderNamesSize, 12 * 5)},
+       .files = {{"AGE.KBM", with_word(age_kbm(), kbread::kNamesSizeOffset, 12 * 5)},
                  {"AGE.RUL", age_rul()}},
        .exit_code = 99,
        .error = "kbdump: AGE cannot be described: AGE.KBM at offset 96: the names area holds 60 "

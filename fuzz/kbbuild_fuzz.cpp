@@ -7,7 +7,7 @@
 
 #include "console/text_file.h"
 #include "fuzz/fuzz_input.h"
-#include "kbbuild/description.h"
+#include "kbdesc/description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = input.rest();
   const auto rules = console::LineWriter::in_memory();
   try {
-    const kbbuild::Description kb =
-        kbbuild::read_description(text, "FUZZ", *rules, {.test_extensions = (flags & 1) != 0});
-    kbbuild::master_bytes(kb);
-  } catch (const kbbuild::DescriptionError& e) {
-    kbbuild::fault_report("FUZZ.kb", e.fault());
+    const kbdesc::Description kb =
+        kbdesc::read_description(text, "FUZZ", *rules, {.test_extensions = (flags & 1) != 0});
+    kbdesc::master_bytes(kb);
+  } catch (const kbdesc::DescriptionError& e) {
+    kbdesc::fault_report("FUZZ.kb", e.fault());
   }
   return 0;
 }

@@ -1,13 +1,17 @@
 // glimpane in a real terminal: the program runs inside tmux in an 80 by 25
 // window with a UTF-8 locale, keys go in with send-keys, and the captured
 // pane is compared cell by cell with the expected screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -129,6 +133,34 @@ Picture parse_capture(const std::string& captured) {
   return picture;
 }
 
+// The process below `ancestor` whose name begins with "glimpane" (the
+// native program or its .exe under Wine); "" when there is none.
+std::string viewer_pid(long ancestor) {
+  const auto parent_of = [](const std::string& pid, std::string& name) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) return 0L;
+    name = line.substr(open + 1, close - open - 1);
+    return std::atol(line.c_str() + close + 4);  // after ") S "
+  };
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string name;
+    if (parent_of(pid, name) == 0 || name.rfind("glimpane", 0) != 0) continue;
+    for (std::string at = pid; !at.empty() && at != "1";) {
+      std::string ignored;
+      const long parent = parent_of(at, ignored);
+      if (parent == ancestor) return pid;
+      at = parent > 0 ? std::to_string(parent) : std::string();
+    }
+  }
+  return {};
+}
+
 // A tmux server of its own with one window that runs a shell script; the
 // script records the program's exit code and the terminal's mode after it.
 class TmuxRun {
@@ -163,6 +195,38 @@ class TmuxRun {
 
   void keys(const std::string& keys) const {
     shell(tmux_ + "send-keys -t view " + keys + " >/dev/null 2>&1");
+  }
+
+  // The bytes that the viewer (the process of the pane's that is named
+  // glimpane) has read so far, from /proc/PID/io; -1 when there is none.
+  long viewer_bytes_read() const {
+    const std::string pane = shell(tmux_ + "display -p -t view '#{pane_pid}'");
+    const std::string pid = viewer_pid(std::stol(pane.empty() ? "0" : pane));
+    std::ifstream io("/proc/" + pid + "/io");
+    for (std::string line; std::getline(io, line);) {
+      if (line.rfind("rchar:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+  }
+
+  // Waits until the viewer has read the keys sent: it has read more than
+  // `before` bytes (viewer_bytes_read() before the keys went in) and the
+  // pane's terminal holds no input any more. False if it does not come to
+  // that.
+  bool keys_taken(long before) const {
+    if (before < 0) return false;
+    std::string tty = shell(tmux_ + "display -p -t view '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool taken = false;
+    for (int tries = 0; tries < 400 && !taken; ++tries) {
+      int waiting = -1;
+      taken = ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0 && viewer_bytes_read() > before;
+      if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ::close(fd);
+    return taken;
   }
 
   // The cursor, 1-based.
@@ -428,12 +492,14 @@ TEST_F(GlimpaneInTmux, TheWholeScreen) {
                "╚" + repeat("═", 23) + "[PgUp, PgDn, ◄┘, or [P]rint]" + repeat("═", 27) + "╝");
   expect_picture(run.wait_for_text(expected), expected, false, "the whole screen");
   EXPECT_EQ(run.cursor(), std::make_pair(80, 25));
+  const long before = run.viewer_bytes_read();
   run.keys("NPage");  // refused: the same page again, and no scrolling
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(run.keys_taken(before));
   expect_picture(run.capture(), expected, false, "after page down");
   run.keys("Escape");
   EXPECT_EQ(run.exit_code(), 0);
-  expect_picture(run.capture(), expected, false, "the window stays");
+  // Every key has been acted on once the program has ended.
+  expect_picture(run.capture(), expected, false, "after page down, the window stays");
   EXPECT_EQ(run.cursor(), std::make_pair(1, 25));
 }
 
@@ -521,11 +587,14 @@ TEST_F(GlimpaneInTmux, AnEndlessPipeShowsItsFirstPageAtOnceInLittleMemory) {
   const long peak = status_kb(pid.substr(0, pid.size() - 1), "VmHWM");
   EXPECT_GT(peak, 0);
   EXPECT_LT(peak, 64 * 1024) << "kB at most";
+  const long before = run.viewer_bytes_read();
   run.keys("NPage");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(run.keys_taken(before));
   expect_picture(run.capture(), first, false, "the next page, of the same lines");
   run.keys("Escape");
   EXPECT_EQ(run.exit_code(), 0);
+  // Every key has been acted on once the program has ended.
+  expect_picture(run.capture(), first, false, "the window stays");
   expect_cooked_mode(run.mode_after());
 }
 
@@ -556,10 +625,11 @@ TEST_F(GlimpaneInTmux, WhileThePipeIsAwaitedKeysDoNotShowAndEscapeLeaves) {
   TmuxRun run(dir_, "(sleep 1; printf 'one\\r\\ntwo\\r\\n'; sleep 60) | " + viewer_apart());
   const Picture empty = window_with({});
   expect_picture(run.wait_for_text(empty), empty, false, "the window before any line");
+  const long before = run.viewer_bytes_read();
   run.keys("x y z Enter");  // typed before the first lines: kept, never echoed
   const Picture two = window_with({"one", "two"});
   expect_picture(run.wait_for_text(two), two, false, "the lines that have arrived");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(run.keys_taken(before));
   expect_picture(run.capture(), two, false, "still waiting for the rest");
   run.keys("Escape");
   EXPECT_EQ(when_written(dir_.file("viewer.txt")), "0\n");

@@ -8,14 +8,18 @@
 #include "console/file_pair.h"
 #include "console/program_exit.h"
 #include "console/text_file.h"
-#include "kbbuild/description.h"
-#include "kbbuild/escape.h"
 #include "kbbuild/messages.h"
+#include "kbdesc/description.h"
+#include "kbdesc/escape.h"
 
 namespace kbbuild {
 namespace {
 
 namespace fs = std::filesystem;
+using kbdesc::Description;
+using kbdesc::DescriptionError;
+using kbdesc::escape;
+using kbdesc::read_description;
 
 void report(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);

@@ -28,8 +28,8 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 std::string value_name(const kbread::MasterFile& master, const Factor& factor, int k) {
-  return std::string(kbread::trim_name(
-      master.name_at(factor.entry_offset + static_cast<long>(kbread::kNameLength) * k)));
+  return std::string(
+      kbread::trim_name(master.name_at(kbread::value_field(factor.entry_offset, k))));
 }
 
 std::optional<Answer> read_answer(const kbread::MasterFile& master, const Factor& factor,
@@ -70,10 +70,10 @@ Factor factor_at(const kbread::MasterFile& master, int number, long entry_offset
 }
 
 std::optional<Factor> factor_named(const kbread::MasterFile& master, std::string_view name) {
-  long offset = master.names_offset;
-  for (int i = 0; i < master.result_factor; ++i) {
-    if (kbread::trim_name(master.name_at(offset)) == name) return factor_at(master, i, offset);
-    offset += static_cast<long>(kbread::kNameLength) * (master.value_count(i) + 1);
+  for (auto entry = master.first_entry(); entry.factor < master.result_factor;
+       entry = master.next_entry(entry)) {
+    if (kbread::trim_name(master.name_at(entry.offset)) == name)
+      return factor_at(master, entry.factor, entry.offset);
   }
   return std::nullopt;
 }

@@ -78,10 +78,7 @@ RuleTree read_rule_tree(const kbread::MasterFile& master, console::Console& cons
   TreeReading r{master, console, kbread::RuleReader(master, console, rule_file), {}};
   r.reader.restart();
   // The result factor is the last one; its values are the conclusions.
-  long offset = master.names_offset;
-  for (int i = 0; i < master.result_factor; ++i) {
-    offset += static_cast<long>(kbread::kNameLength) * (master.value_count(i) + 1);
-  }
+  const long offset = master.entry_offset(master.result_factor);
   r.tree.result_factor = master.result_factor;
   r.tree.result_entry_offset = offset;
   r.tree.result_name = std::string(kbread::trim_name(master.name_at(offset)));

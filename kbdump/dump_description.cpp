@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "kbbuild/escape.h"
+#include "kbdesc/escape.h"
 #include "kbdump/formats.h"
 #include "kbdump/tree_walk.h"
 #include "kbread/output_line.h"
@@ -11,7 +11,7 @@ namespace {
 
 // A name in a factor line or a text line: the marks of those lines escaped.
 std::string name_text(const std::string& name) {
-  return kbbuild::escape(name.empty() ? std::string(" ") : name, ",=:;");
+  return kbdesc::escape(name.empty() ? std::string(" ") : name, ",=:;");
 }
 
 // Factor lines are wrapped before this column; the list goes on after a
@@ -49,28 +49,28 @@ void write_text(Dump& d, const Text& t) {
     head += ":";
   }
   for (const auto& line : t.lines)
-    d.out.line(line.empty() ? head : head + " " + kbbuild::escape(line));
+    d.out.line(line.empty() ? head : head + " " + kbdesc::escape(line));
 }
 
 class TreeWriter final : public TreeVisitor {
  public:
   explicit TreeWriter(Dump& d) : d_(d) {
-    for (const auto& f : d.kb.factors) names_.push_back(kbbuild::escape(f.name, " "));
+    for (const auto& f : d.kb.factors) names_.push_back(kbdesc::escape(f.name, " "));
   }
-  void open_question(int factor, const kbbuild::TreeQuestion& q) override {
+  void open_question(int factor, const kbdesc::TreeQuestion& q) override {
     const kbread::Blanks margin = kbread::blanks(indent_);
     const std::string& name = names_[static_cast<std::size_t>(factor)];
     switch (q.kind) {
-      case kbbuild::TreeQuestion::kThreshold:
+      case kbdesc::TreeQuestion::kThreshold:
         kbread::write_line(d_.out, {margin, "? ", name, " < ", q.threshold});
         break;
-      case kbbuild::TreeQuestion::kSingle:
+      case kbdesc::TreeQuestion::kSingle:
         kbread::write_line(d_.out, {margin, "? ", name, " single"});
         break;
-      case kbbuild::TreeQuestion::kSingleCorner:
+      case kbdesc::TreeQuestion::kSingleCorner:
         kbread::write_line(d_.out, {margin, "? ", name, " single192"});
         break;
-      case kbbuild::TreeQuestion::kTest:
+      case kbdesc::TreeQuestion::kTest:
         kbread::write_line(d_.out, {margin, "? ", name});
         break;
     }

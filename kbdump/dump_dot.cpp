@@ -88,14 +88,14 @@ class GraphWriter final : public TreeVisitor {
     for (std::size_t v = 0; v < results.size(); ++v) colours_.push_back(fill_colour(v));
     for (std::size_t v = 0; v < results.size(); ++v) fills_.insert(results[v].name, colours_[v]);
   }
-  void open_question(int factor, const kbbuild::TreeQuestion& q) override {
+  void open_question(int factor, const kbdesc::TreeQuestion& q) override {
     const std::string id = "q" + std::to_string(++questions_);
     d_.out.write("  ");
     d_.out.write(id);
     d_.out.line(question_attributes_[static_cast<std::size_t>(factor)]);
     edge_to(id);
     Open o{id, factor, q.kind, {}, {}};
-    if (q.kind == kbbuild::TreeQuestion::kThreshold) {
+    if (q.kind == kbdesc::TreeQuestion::kThreshold) {
       o.below = " [label=" + quoted("< " + q.threshold) + "]";
       o.above = " [label=" + quoted(">= " + q.threshold) + "]";
     }
@@ -126,7 +126,7 @@ class GraphWriter final : public TreeVisitor {
   struct Open {
     std::string id;
     int factor;
-    kbbuild::TreeQuestion::Kind kind;
+    kbdesc::TreeQuestion::Kind kind;
     std::string below;  // the edge labels of a threshold's two sides
     std::string above;
     std::size_t k = 0;  // the branch being walked
@@ -138,9 +138,9 @@ class GraphWriter final : public TreeVisitor {
     d_.out.write(o.id);
     d_.out.write(" -> ");
     d_.out.write(id);
-    if (o.kind == kbbuild::TreeQuestion::kThreshold) {
+    if (o.kind == kbdesc::TreeQuestion::kThreshold) {
       d_.out.write(o.k == 0 ? o.below : o.above);
-    } else if (o.kind == kbbuild::TreeQuestion::kTest) {
+    } else if (o.kind == kbdesc::TreeQuestion::kTest) {
       d_.out.write(edge_labels_[static_cast<std::size_t>(o.factor)][o.k]);
     }
     d_.out.line(";");

@@ -42,11 +42,11 @@ class TreeWriter final : public TreeVisitor {
         value_keys_.back().push_back("\"value\": " + json_string(v.name) + ", ");
     }
   }
-  void open_question(int factor, const kbbuild::TreeQuestion& q) override {
-    const bool threshold = q.kind == kbbuild::TreeQuestion::kThreshold;
-    const std::string_view test = threshold                                ? "threshold"
-                                  : q.kind == kbbuild::TreeQuestion::kTest ? "choice"
-                                                                           : "single";
+  void open_question(int factor, const kbdesc::TreeQuestion& q) override {
+    const bool threshold = q.kind == kbdesc::TreeQuestion::kThreshold;
+    const std::string_view test = threshold                               ? "threshold"
+                                  : q.kind == kbdesc::TreeQuestion::kTest ? "choice"
+                                                                          : "single";
     Open o{factor, q.kind, {}, {}};
     std::string threshold_key;
     if (threshold) {
@@ -65,9 +65,9 @@ class TreeWriter final : public TreeVisitor {
   void branch(std::size_t k) override {
     const Open& o = stack_.back();
     open_ = k == 0 ? "{" : "}, {";
-    if (o.kind == kbbuild::TreeQuestion::kThreshold) {
+    if (o.kind == kbdesc::TreeQuestion::kThreshold) {
       head_ = k == 0 ? o.below : o.above;
-    } else if (o.kind == kbbuild::TreeQuestion::kTest) {
+    } else if (o.kind == kbdesc::TreeQuestion::kTest) {
       head_ = value_keys_[static_cast<std::size_t>(o.factor)][k];
     } else {
       head_ = {};
@@ -94,7 +94,7 @@ class TreeWriter final : public TreeVisitor {
  private:
   struct Open {
     int factor;
-    kbbuild::TreeQuestion::Kind kind;
+    kbdesc::TreeQuestion::Kind kind;
     std::string below;  // a threshold's branch heads
     std::string above;
   };

@@ -16,7 +16,7 @@
 
 #include "console/program_exit.h"
 #include "console/silent_console.h"
-#include "kbbuild/description.h"
+#include "kbdesc/description.h"
 #include "testkit/run_program.h"
 #include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
@@ -37,8 +37,8 @@ struct Files {
 
 Files build(std::string_view description, const std::string& name) {
   const auto rules = console::LineWriter::in_memory();
-  const kbbuild::Description kb = kbbuild::read_description(description, name, *rules);
-  return {kbbuild::master_bytes(kb), std::string(rules->contents())};
+  const kbdesc::Description kb = kbdesc::read_description(description, name, *rules);
+  return {kbdesc::master_bytes(kb), std::string(rules->contents())};
 }
 
 struct Dumped {
@@ -188,7 +188,7 @@ TEST(KbdumpRoundTrip, GeneratedKnowledgeBasesComeBackByteForByte) {
     Files original;
     try {
       original = build(description, "K");
-    } catch (const kbbuild::DescriptionError& e) {
+    } catch (const kbdesc::DescriptionError& e) {
       FAIL() << e.what() << "\n" << description;
     }
     const Dumped d = dump(original, "K");
@@ -196,8 +196,8 @@ TEST(KbdumpRoundTrip, GeneratedKnowledgeBasesComeBackByteForByte) {
     Files again;
     try {
       again = build(d.out, "K");
-    } catch (const kbbuild::DescriptionError& e) {
-      FAIL() << kbbuild::fault_report("dump", e.fault()) << d.out;
+    } catch (const kbdesc::DescriptionError& e) {
+      FAIL() << kbdesc::fault_report("dump", e.fault()) << d.out;
     }
     ASSERT_EQ(again.kbm, original.kbm) << description << "\n" << d.out;
     ASSERT_EQ(again.rul, original.rul) << description << "\n" << d.out;

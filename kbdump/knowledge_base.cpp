@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "console/silent_console.h"
-#include "kbbuild/description.h"
+#include "kbdesc/description.h"
 #include "kbdump/messages.h"
 #include "kbdump/tree_walk.h"
 #include "kbread/error_stop.h"
@@ -56,50 +56,49 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   kb.name = std::move(name);
   kb.describing = describing;
   const int result = master.result_factor;
-  if (result < 0 || result >= static_cast<int>(kbbuild::kMaxFactors)) {
+  if (result < 0 || result >= static_cast<int>(kbread::kMaxFactors)) {
     throw Inexpressible(where(kbm_name, kbread::kResultFactorOffset) + std::string(kResultNumber) +
                         std::to_string(result) + std::string(kNotAFactorNumber));
   }
-  long entry = master.names_offset;
+  const auto factor_at = [&](kbread::MasterFile::Entry entry) {
+    Factor f{std::string(kbread::trim_name(master.name_at(entry.offset))), {}, nullptr, nullptr};
+    for (int v = 1; v <= master.value_count(entry.factor); ++v) {
+      f.values.push_back(
+          {std::string(kbread::trim_name(master.name_at(kbread::value_field(entry.offset, v)))),
+           nullptr});
+    }
+    return f;
+  };
+  auto entry = master.first_entry();
   std::vector<long> entries;
-  for (int i = 0; i <= result; ++i) {
-    entries.push_back(entry);
+  for (; entry.factor <= result; entry = master.next_entry(entry)) {
+    entries.push_back(entry.offset);
     if (describing) {
       // fendwyn's listing shows the bytes a file does not hold as blanks,
       // the lookups and the other translators as none: no name says both.
-      for (int v = 0; v <= master.value_count(i); ++v) {
-        const long field = entry + 12L * v;
-        if (master.byte_at(field) < 0 || master.byte_at(field + 11) < 0) {
+      for (int v = 0; v <= master.value_count(entry.factor); ++v) {
+        const long field = kbread::value_field(entry.offset, v);
+        if (master.byte_at(field) < 0 ||
+            master.byte_at(field + static_cast<long>(kbread::kNameLength) - 1) < 0) {
           throw Inexpressible(where(kbm_name, field) + std::string(kNameBeyondFile));
         }
       }
     }
-    Factor f{std::string(kbread::trim_name(master.name_at(entry))), {}, nullptr, nullptr};
-    for (int v = 1; v <= master.value_count(i); ++v) {
-      f.values.push_back(
-          {std::string(kbread::trim_name(master.name_at(entry + 12L * v))), nullptr});
-    }
-    entry += 12L * (master.value_count(i) + 1);
-    kb.factors.push_back(std::move(f));
+    kb.factors.push_back(factor_at(entry));
   }
   // A lookup by name goes on past the result factor up to the names area's
   // end, that included: what the translators accept, json and dot show.
-  for (int i = result + 1; !describing && entry <= master.names_offset + master.names_size; ++i) {
-    Factor f{std::string(kbread::trim_name(master.name_at(entry))), {}, nullptr, nullptr};
-    for (int v = 1; v <= master.value_count(i); ++v)
-      f.values.push_back(
-          {std::string(kbread::trim_name(master.name_at(entry + 12L * v))), nullptr});
-    entry += 12L * (master.value_count(i) + 1);
-    kb.beyond.push_back(std::move(f));
+  for (; !describing && entry.offset <= master.names_bound(); entry = master.next_entry(entry)) {
+    kb.beyond.push_back(factor_at(entry));
   }
   // Entries past the factors are only ever compared by a lookup of a name
   // that no factor has; a names area that ends inside them would hide
   // factors from the lookups.
-  if (describing && entry > master.names_offset + master.names_size) {
+  if (describing && entry.offset > master.names_bound()) {
     throw Inexpressible(where(kbm_name, kbread::kNamesSizeOffset) + std::string(kNamesAreaHolds) +
                         std::to_string(master.names_size) + std::string(kBytesFewerThan) +
                         std::to_string(result + 1) + std::string(kFactorsFill) +
-                        std::to_string(entry - master.names_offset) + ")");
+                        std::to_string(entry.offset - master.names_offset) + ")");
   }
   if (describing && kb.factors.back().values.empty()) {
     throw Inexpressible(where(kbm_name, entries.back()) + std::string(kTheResultFactor) +
@@ -175,13 +174,13 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   }
 
   // The rebuilt master file must be one the tools read whole.
-  std::size_t size = kbbuild::kNamesOffset;
-  for (const auto& f : kb.factors) size += 12 * (f.values.size() + 1);
+  std::size_t size = kbread::kHeaderSize;
+  for (const auto& f : kb.factors) size += kbread::entry_size(f.values.size());
   for (const auto& t : kb.texts) {
     size += 3;
     for (const auto& line : t.lines) size += line.size() + 1;
   }
-  if (describing && size > kbbuild::kMasterImageSize) {
+  if (describing && size > kbread::kMasterImageSize) {
     throw Inexpressible(kbm_name + std::string(kRebuiltWouldHold) + std::to_string(size) +
                         std::string(kMoreThanTheToolsRead));
   }
@@ -211,11 +210,12 @@ std::string threshold_as_written(std::string_view line) {
 }  // namespace
 
 WalkBase::WalkBase(const KnowledgeBase& kb, const kbread::MasterFile& master,
-                   console::Console& console, console::TextFileReader& rules, bool loose)
+                   console::Console& console, console::TextFileReader& rules,
+                   bool reader_faults_only)
     : kb(kb),
       reader(master, console, rules),
       rules(rules),
-      loose(loose),
+      reader_faults_only(reader_faults_only),
       no_file(console::TextFileReader::from_memory({}, rules.name())),
       silent(std::make_unique<console::SilentConsole>()),
       other(master, *silent, *no_file) {}
@@ -235,34 +235,34 @@ std::string WalkBase::at_line() const {
 
 int WalkBase::question_factor() {
   const int factor = reader.question().factor;
-  if (loose) return factor;
+  if (reader_faults_only) return factor;
   if (factor < 0 || static_cast<std::size_t>(factor) >= kb.factor_count()) {
     throw Inexpressible(at_line() + std::string(kQuestionsFactor) +
                         std::string(kbread::trim_name(reader.question().name)) +
                         std::string(kIsNoFactor));
   }
-  if (kb.describing && !kbbuild::tree_name_drawable(kb.factor(factor).name)) {
+  if (kb.describing && !kbdesc::tree_name_drawable(kb.factor(factor).name)) {
     throw Inexpressible(at_line() + std::string(kTheFactor) + kb.factor(factor).name +
                         std::string(kNameNotAskable));
   }
   return factor;
 }
 
-kbbuild::TreeQuestion WalkBase::question(int factor, std::size_t& branches) {
+kbdesc::TreeQuestion WalkBase::question(int factor, std::size_t& branches) {
   reader.check_depth(depth);
   read_line();
-  kbbuild::TreeQuestion q;
-  q.name = loose ? std::string() : kb.factor(factor).name;
+  kbdesc::TreeQuestion q;
+  q.name = reader_faults_only ? std::string() : kb.factor(factor).name;
   if (reader.is_branch_line()) {
     q.kind = reader.line().find(" :") != std::string_view::npos
-                 ? kbbuild::TreeQuestion::kSingle
-                 : kbbuild::TreeQuestion::kSingleCorner;
+                 ? kbdesc::TreeQuestion::kSingle
+                 : kbdesc::TreeQuestion::kSingleCorner;
     branches = 1;
     return q;
   }
   branches = static_cast<std::size_t>(reader.master().value_count(factor));
   if (branches == 0) {
-    q.kind = kbbuild::TreeQuestion::kThreshold;
+    q.kind = kbdesc::TreeQuestion::kThreshold;
     q.threshold = threshold();
     branches = 2;
   }
@@ -272,7 +272,7 @@ kbbuild::TreeQuestion WalkBase::question(int factor, std::size_t& branches) {
 std::string WalkBase::threshold() {
   const double c = reader.parse_threshold(kbread::kCThresholdLimits);
   const std::string text = kbread::threshold_text(c);
-  if (loose) return text;
+  if (reader_faults_only) return text;
   if (!kb.describing) {
     const std::string written = threshold_as_written(reader.line());
     return written.empty() ? text : written;
@@ -298,18 +298,18 @@ std::string WalkBase::threshold() {
   }
   std::string written = threshold_as_written(reader.line());
   double value = 0;
-  if (written.size() <= kbbuild::kMaxThresholdLength && kbread::convert_number(written, value) &&
+  if (written.size() <= kbdesc::kMaxThresholdLength && kbread::convert_number(written, value) &&
       same_text(value)) {
     return written;
   }
-  if (text.size() <= kbbuild::kMaxThresholdLength) return text;
+  if (text.size() <= kbdesc::kMaxThresholdLength) return text;
   throw Inexpressible(at_line() + std::string(kTheThreshold) + text +
                       std::string(kThresholdTooLong));
 }
 
 void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
-               console::TextFileReader& rules, TreeVisitor& visitor, bool loose) {
-  walk_tree_with(kb, master, console, rules, visitor, loose);
+               console::TextFileReader& rules, TreeVisitor& visitor, bool reader_faults_only) {
+  walk_tree_with(kb, master, console, rules, visitor, reader_faults_only);
 }
 
 }  // namespace kbdump

@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
-#include "kbbuild/tree_drawing.h"
+#include "kbdesc/tree_drawing.h"
 #include "kbread/master_file.h"
 #include "kbread/output_line.h"
 #include "kbread/rule_file.h"
@@ -137,7 +137,7 @@ class TreeVisitor {
   virtual ~TreeVisitor() = default;
   // A question on factor `factor` (its number); the threshold's text for a
   // numeric test.
-  virtual void open_question(int factor, const kbbuild::TreeQuestion& question) = 0;
+  virtual void open_question(int factor, const kbdesc::TreeQuestion& question) = 0;
   // Branch k (from 0) of the open question begins.
   virtual void branch(std::size_t k) = 0;
   // The results of a branch.
@@ -148,16 +148,17 @@ class TreeVisitor {
 // Walks the rule file's tree with the reader's grammar; faults of the
 // reader stop through its error stop; a threshold that the translators
 // would read differently, or a question on no factor, throws Inexpressible.
-// With `loose`, the walk looks for the reader's faults alone: it checks
-// nothing more and reports nothing but the reader's faults (`kb` may then
-// be empty).
+// With `reader_faults_only`, the walk looks for the reader's faults
+// alone: it checks nothing more and reports nothing but the reader's
+// faults (`kb` may then be empty).
 void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
-               console::TextFileReader& rules, TreeVisitor& visitor, bool loose = false);
+               console::TextFileReader& rules, TreeVisitor& visitor,
+               bool reader_faults_only = false);
 
 // A visitor that keeps nothing.
 class NoVisitor final : public TreeVisitor {
  public:
-  void open_question(int, const kbbuild::TreeQuestion&) override {}
+  void open_question(int, const kbdesc::TreeQuestion&) override {}
   void branch(std::size_t) override {}
   void results(const Results&) override {}
   void close_question() override {}

@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
-#include "kbbuild/tree_drawing.h"
+#include "kbdesc/tree_drawing.h"
 #include "kbdump/knowledge_base.h"
 #include "kbread/master_file.h"
 #include "kbread/rule_file.h"
@@ -21,14 +21,14 @@ namespace kbdump {
 class WalkBase {
  public:
   WalkBase(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
-           console::TextFileReader& rules, bool loose);
+           console::TextFileReader& rules, bool reader_faults_only);
   ~WalkBase();
 
   // Reads the headings and the root question; its factor.
   int start();
   // Reads the line after a question on `factor` (at depth `depth`): the
   // question as the visitor is shown it, and how many branches it has.
-  kbbuild::TreeQuestion question(int factor, std::size_t& branches);
+  kbdesc::TreeQuestion question(int factor, std::size_t& branches);
   // The factor of the question just read, checked.
   int question_factor();
 
@@ -48,7 +48,7 @@ class WalkBase {
 
   console::TextFileReader& rules;
   long line_number = 0;
-  bool loose;
+  bool reader_faults_only;
   // Reads thresholds with the other translators' limits, silently.
   std::unique_ptr<console::TextFileReader> no_file;
   std::unique_ptr<console::Console> silent;
@@ -59,14 +59,14 @@ template <typename Visitor>
 class Walk : public WalkBase {
  public:
   Walk(const KnowledgeBase& kb, const kbread::MasterFile& master, console::Console& console,
-       console::TextFileReader& rules, Visitor& visitor, bool loose)
-      : WalkBase(kb, master, console, rules, loose), visitor_(visitor) {}
+       console::TextFileReader& rules, Visitor& visitor, bool reader_faults_only)
+      : WalkBase(kb, master, console, rules, reader_faults_only), visitor_(visitor) {}
 
   // node = a line with a branch marker | a test line and the other branches
   void node(int factor) {
     ++depth;
     std::size_t branches = 0;
-    const kbbuild::TreeQuestion q = question(factor, branches);
+    const kbdesc::TreeQuestion q = question(factor, branches);
     visitor_.open_question(factor, q);
     for (std::size_t k = 0; k < branches; ++k) {
       visitor_.branch(k);
@@ -101,8 +101,8 @@ class Walk : public WalkBase {
 template <typename Visitor>
 void walk_tree_with(const KnowledgeBase& kb, const kbread::MasterFile& master,
                     console::Console& console, console::TextFileReader& rules, Visitor& visitor,
-                    bool loose = false) {
-  Walk<Visitor> walk(kb, master, console, rules, visitor, loose);
+                    bool reader_faults_only = false) {
+  Walk<Visitor> walk(kb, master, console, rules, visitor, reader_faults_only);
   walk.node(walk.start());
 }
 

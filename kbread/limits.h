@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace kbread {
 
@@ -18,9 +20,34 @@ inline constexpr std::size_t kNamesSizeOffset = 96;
 inline constexpr std::size_t kTextSizeOffset = 102;
 inline constexpr std::size_t kNamesOffsetOffset = 104;
 inline constexpr std::size_t kTextOffsetOffset = 110;
+// What a writer puts into the first bytes, which no reader looks at.
+inline constexpr std::string_view kMasterSignature = "KB MASTER   ";
+// A writer's names area starts right after the header, its text area
+// right after the names area.
+inline constexpr std::size_t kHeaderSize = 128;
+
+// Stores a 16-bit little-endian word, as the header's fields are held.
+inline void put_word(std::string& bytes, std::size_t offset, std::size_t value) {
+  bytes[offset] = static_cast<char>(value & 0xFF);
+  bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// At most one factor a value count (the result factor included), and at
+// most as many values as a count's byte holds.
+inline constexpr std::size_t kMaxFactors = kValueCountEntries;
+inline constexpr std::size_t kMaxValues = 255;
 
 // Every name of the names area fills a field of this many bytes.
 inline constexpr std::size_t kNameLength = 12;
+// A factor's entry in the names area: its own name's field, then one
+// field for each of its values (value v's at the entry's offset plus
+// kNameLength * v); the next factor's entry follows at once.
+constexpr std::size_t entry_size(std::size_t value_count) {
+  return kNameLength * (value_count + 1);
+}
+constexpr long value_field(long entry_offset, int value) {
+  return entry_offset + static_cast<long>(kNameLength) * value;
+}
 // Marks of the text area.
 inline constexpr int kTextLineEnd = 13;
 inline constexpr int kTextBlockEnd = 255;

@@ -65,6 +65,12 @@ std::string MasterFile::name_at(long offset, char outside) const {
   return name;
 }
 
+long MasterFile::entry_offset(int factor) const {
+  Entry entry = first_entry();
+  while (entry.factor < factor) entry = next_entry(entry);
+  return entry.offset;
+}
+
 std::string_view trim_name(std::string_view name) {
   name = name.substr(0, kNameLength);
   const std::size_t end = name.find_last_not_of(' ');
@@ -74,16 +80,15 @@ std::string_view trim_name(std::string_view name) {
 int find_factor(const MasterFile& master, console::Console& console, std::string_view name,
                 long& entry_offset) {
   const std::string_view sought = trim_name(name);
-  const long bound = master.names_offset + master.names_size;
-  entry_offset = master.names_offset;
-  int factor = 0;
+  MasterFile::Entry entry = master.first_entry();
   for (;;) {
-    if (trim_name(master.name_at(entry_offset)) == sought) return factor;
-    entry_offset += static_cast<long>(kNameLength) * (master.value_count(factor) + 1);
-    ++factor;
-    if (entry_offset > bound) break;
+    entry_offset = entry.offset;
+    if (trim_name(master.name_at(entry.offset)) == sought) return entry.factor;
+    entry = master.next_entry(entry);
+    if (entry.offset > master.names_bound()) break;
   }
-  if (sought == "MEMO") return factor;
+  entry_offset = entry.offset;
+  if (sought == "MEMO") return entry.factor;
   console.write_line(std::string(kFactorNotFound) + std::string(sought));
   error_stop(console, kFactorSpelling);
 }
@@ -91,13 +96,13 @@ int find_factor(const MasterFile& master, console::Console& console, std::string
 int find_value(const MasterFile& master, console::Console& console, int factor,
                std::string_view name, long& entry_offset) {
   const std::string_view sought = trim_name(name);
-  entry_offset += static_cast<long>(kNameLength);
+  const long entry = entry_offset;
   int value = 1;
-  while (value <= master.value_count(factor)) {
+  for (; value <= master.value_count(factor); ++value) {
+    entry_offset = value_field(entry, value);
     if (trim_name(master.name_at(entry_offset)) == sought) return value;
-    entry_offset += static_cast<long>(kNameLength);
-    ++value;
   }
+  entry_offset = value_field(entry, value);
   if (sought == "no_data") return value;
   console.write_line(std::string(kValueNotFound) + std::string(sought));
   error_stop(console, kValueSpelling);

@@ -46,6 +46,26 @@ class MasterFile {
                ? value_counts[static_cast<std::size_t>(factor)]
                : 0;
   }
+  // A factor's entry in the names area (see entry_size()): the factor's
+  // number and the offset of its name's field.
+  struct Entry {
+    int factor;
+    long offset;
+  };
+  // Factor 0's entry, at the names area's start.
+  Entry first_entry() const { return {0, names_offset}; }
+  // The entry that follows `entry`, whose size its factor's value count
+  // gives.
+  Entry next_entry(Entry entry) const {
+    return {entry.factor + 1,
+            entry.offset +
+                static_cast<long>(entry_size(static_cast<std::size_t>(value_count(entry.factor))))};
+  }
+  // The offset of factor's entry, reached from the first entry.
+  long entry_offset(int factor) const;
+  // The last offset at which a lookup compares a name: the names area's
+  // end, itself included.
+  long names_bound() const { return names_offset + names_size; }
   // One more than the largest factor number that a lookup can give.
   int factor_number_bound() const { return static_cast<int>(names_size / kNameLength) + 2; }
 

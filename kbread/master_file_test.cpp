@@ -50,6 +50,60 @@ TEST(MasterFileLoad, TakesTheHeaderFields) {
   EXPECT_EQ(master.text_offset, 128 + master.names_size);
 }
 
+// A header made byte by byte at the file format's offsets, each field a
+// value of its own, so that a field read from another offset shows.
+TEST(MasterFileLoad, TakesEachFieldFromItsOffset) {
+  std::string bytes(128, '\0');
+  const auto word = [&](std::size_t at, int value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+  };
+  word(24, 0xFFFE);
+  for (int i = 0; i < 32; ++i) bytes[60 + static_cast<std::size_t>(i)] = static_cast<char>(i + 1);
+  bytes[92] = 99;  // past the value counts
+  word(96, 0x0102);
+  word(102, 0x0304);
+  word(104, 0x0506);
+  word(110, 0x0708);
+  const MasterFile master = MasterFile::from_bytes(bytes);
+  EXPECT_EQ(master.result_factor, -2);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(master.value_count(i), i + 1) << i;
+  EXPECT_EQ(master.value_count(32), 0);
+  EXPECT_EQ(master.names_size, 0x0102);
+  EXPECT_EQ(master.text_size, 0x0304);
+  EXPECT_EQ(master.names_offset, 0x0506);
+  EXPECT_EQ(master.text_offset, 0x0708);
+}
+
+// Entry k+1 starts 12 times (the value count of k, plus 1) bytes after
+// entry k; factors beyond the 32 counts have no values.
+TEST(MasterFileEntries, EachEntryFollowsTheLastOnesValues) {
+  std::string bytes(128, '\0');
+  bytes[104] = 100;  // names_offset
+  for (int i = 0; i < 32; ++i) bytes[60 + static_cast<std::size_t>(i)] = static_cast<char>(i % 3);
+  bytes[60 + 31] = static_cast<char>(255);
+  const MasterFile master = MasterFile::from_bytes(bytes);
+  const struct {
+    int factor;
+    long offset;
+  } cases[] = {{0, 100},
+               {1, 112},
+               {2, 136},
+               {3, 172},
+               {4, 184},
+               {31, 100 + 12 * (31 + 30)},
+               {32, 100 + 12 * (31 + 30 + 256)},
+               {34, 100 + 12 * (31 + 30 + 256 + 2)}};
+  for (const auto& c : cases) EXPECT_EQ(master.entry_offset(c.factor), c.offset) << c.factor;
+  MasterFile::Entry entry = master.first_entry();
+  EXPECT_EQ(entry.factor, 0);
+  EXPECT_EQ(entry.offset, 100);
+  for (const auto& c : cases) {
+    while (entry.factor < c.factor) entry = master.next_entry(entry);
+    EXPECT_EQ(entry.offset, c.offset) << c.factor;
+  }
+}
+
 TEST(MasterFileLoad, MissingFileStopsWithItsName) {
   for (std::string_view suffix : {" file not found", " FILE NOT FOUND"}) {
     testkit::ScriptedConsole console("x");

@@ -24,12 +24,12 @@ std::optional<std::string> factor_named_like(const MasterFile& master, std::stri
                                              bool ignore_case) {
   const std::size_t slash = kbname.find_last_of("/\\:");
   const std::string_view base = slash == std::string_view::npos ? kbname : kbname.substr(slash + 1);
-  long offset = master.names_offset;
-  for (int i = 0; i <= master.result_factor && i < master.factor_number_bound(); ++i) {
-    const std::string entry = master.name_at(offset);
-    const std::string_view name = without_hash(trim_name(entry));
+  for (auto entry = master.first_entry();
+       entry.factor <= master.result_factor && entry.factor < master.factor_number_bound();
+       entry = master.next_entry(entry)) {
+    const std::string field = master.name_at(entry.offset);
+    const std::string_view name = without_hash(trim_name(field));
     if (!name.empty() && same(name, base, ignore_case)) return std::string(name);
-    offset += static_cast<long>(kNameLength) * (master.value_count(i) + 1);
   }
   return std::nullopt;
 }

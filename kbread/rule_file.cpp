@@ -192,7 +192,7 @@ std::string RuleReader::factor_identifier(int n) const {
 }
 
 std::string RuleReader::value_identifier(int n, int k) const {
-  return up_to_blank(master_.name_at(node(n).entry_offset + static_cast<long>(kNameLength) * k));
+  return up_to_blank(master_.name_at(value_field(node(n).entry_offset, k)));
 }
 
 void RuleReader::check_depth(int depth) {

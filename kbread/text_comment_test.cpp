@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/program_exit.h"
+#include "kbread/limits.h"
 #include "testkit/kb_builder.h"
 #include "testkit/scripted_console.h"
 
@@ -70,14 +71,14 @@ TEST(TextBlock, NothingOutsideTheImage) {
   testkit::KbDescription kb =
       testkit::parse_kb_description("factor AGE = young\nresult ADVICE = buy\n", "K");
   std::string bytes = testkit::master_bytes(kb);
-  testkit::put_word(bytes, testkit::kHeaderTextOffset, 60000);
-  testkit::put_word(bytes, testkit::kHeaderTextSize, 65535);
+  testkit::put_word(bytes, kbread::kTextOffsetOffset, 60000);
+  testkit::put_word(bytes, kbread::kTextSizeOffset, 65535);
   EXPECT_EQ(comment(MasterFile::from_bytes(bytes), 0, 1), "");
   // A block without its 255 at the end of the file ends at the file's end.
   kb.texts.push_back({0, 0, "cut short"});
   bytes = testkit::master_bytes(kb);
   bytes.pop_back();
-  testkit::put_word(bytes, testkit::kHeaderTextSize, 65535);
+  testkit::put_word(bytes, kbread::kTextSizeOffset, 65535);
   EXPECT_EQ(comment(MasterFile::from_bytes(bytes), 0, 1), " /* cut short */\r\n");
 }
 

@@ -3,14 +3,15 @@
 #include <stdexcept>
 
 #include "console/text_file.h"
-#include "kbbuild/description.h"
+#include "kbdesc/description.h"
+#include "kbread/limits.h"
 #include "testkit/temp_dir.h"
 
 namespace testkit {
 namespace {
 
-kbbuild::Description to_library(const KbDescription& kb) {
-  kbbuild::Description d{kb.name, {}, {}};
+kbdesc::Description to_library(const KbDescription& kb) {
+  kbdesc::Description d{kb.name, {}, {}};
   for (const auto& f : kb.factors) d.factors.push_back({f.name, f.values});
   for (const auto& t : kb.texts) d.texts.push_back({t.key1, t.key2, t.text});
   return d;
@@ -20,10 +21,10 @@ kbbuild::Description to_library(const KbDescription& kb) {
 
 KbDescription parse_kb_description(std::string_view text, std::string name) {
   const auto rules = console::LineWriter::in_memory();
-  kbbuild::Description d;
+  kbdesc::Description d;
   try {
-    d = kbbuild::read_description(text, name, *rules, {.test_extensions = true});
-  } catch (const kbbuild::DescriptionError& e) {
+    d = kbdesc::read_description(text, name, *rules, {.test_extensions = true});
+  } catch (const kbdesc::DescriptionError& e) {
     throw std::invalid_argument("line " + std::to_string(e.fault().line) + ": " + e.what());
   }
   KbDescription kb;
@@ -39,15 +40,13 @@ KbDescription parse_kb_description(std::string_view text, std::string name) {
   return kb;
 }
 
-void put_word(std::string& bytes, int offset, int value) {
-  if (bytes.size() < static_cast<std::size_t>(offset) + 2)
-    bytes.resize(static_cast<std::size_t>(offset) + 2, '\0');
-  bytes[static_cast<std::size_t>(offset)] = static_cast<char>(value & 0xFF);
-  bytes[static_cast<std::size_t>(offset) + 1] = static_cast<char>((value >> 8) & 0xFF);
+void put_word(std::string& bytes, std::size_t offset, int value) {
+  if (bytes.size() < offset + 2) bytes.resize(offset + 2, '\0');
+  kbread::put_word(bytes, offset, static_cast<std::size_t>(value));
 }
 
 std::string master_bytes(const KbDescription& kb) {
-  return kbbuild::master_bytes(to_library(kb));
+  return kbdesc::master_bytes(to_library(kb));
 }
 
 std::string rule_bytes(const KbDescription& kb) {

@@ -1,8 +1,8 @@
 // Builds knowledge bases for tests and examples: a master file (.KBM) and a
-// rule file (.RUL) from a short readable description, through kbbuild's
-// library (kbbuild/description.h; the language is kbtools-kb(5)) with the
-// test kit's extensions: raw rule lines, no tree, and trees whose questions
-// take as many branches as they are given.
+// rule file (.RUL) from a short readable description, through the
+// description language's library (kbdesc/description.h; the language is
+// kbtools-kb(5)) with the test kit's extensions: raw rule lines, no tree,
+// and trees whose questions take as many branches as they are given.
 //
 // Description syntax, one item a line (";" starts a comment line):
 //
@@ -29,6 +29,7 @@
 //                          last word is empty
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -57,21 +58,16 @@ struct KbDescription {
 // Parses a description; throws std::invalid_argument naming the bad line.
 KbDescription parse_kb_description(std::string_view text, std::string name);
 
-// The master file's bytes: header, names area at offset 128, text area
-// right after it.
+// The master file's bytes as kbbuild writes them (see kbread/limits.h
+// for the layout).
 std::string master_bytes(const KbDescription& kb);
 // The rule file's bytes: every line ended by CR LF.
 std::string rule_bytes(const KbDescription& kb);
 
-// Offsets of the master file's header fields, for tests that damage them.
-inline constexpr int kHeaderResultFactor = 24;
-inline constexpr int kHeaderValueCounts = 60;
-inline constexpr int kHeaderNamesSize = 96;
-inline constexpr int kHeaderTextSize = 102;
-inline constexpr int kHeaderNamesOffset = 104;
-inline constexpr int kHeaderTextOffset = 110;
-// Stores a 16-bit little-endian word into bytes at offset.
-void put_word(std::string& bytes, int offset, int value);
+// Stores a 16-bit little-endian word into bytes at offset (one of the
+// header's fields of kbread/limits.h, for tests that damage them); bytes
+// that end before it are first filled up with zero bytes.
+void put_word(std::string& bytes, std::size_t offset, int value);
 
 // Writes NAME.KBM and NAME.RUL into the directory.
 void write_kb(const std::filesystem::path& directory, const KbDescription& kb);

@@ -8,6 +8,8 @@
 namespace testkit {
 namespace {
 
+// The offsets are written out: the layout is the file format's, which the
+// writer must not change (every reader and the examples' files hold it).
 TEST(KbBuilder, MasterFileLayout) {
   const KbDescription kb = parse_kb_description(
       "factor AGE = young, old\nfactor INCOME\nresult ADVICE = buy\n"
@@ -18,19 +20,21 @@ TEST(KbBuilder, MasterFileLayout) {
     return static_cast<unsigned char>(bytes[offset]) | static_cast<unsigned char>(bytes[offset + 1])
                                                            << 8;
   };
-  EXPECT_EQ(word(kHeaderResultFactor), 2);
-  EXPECT_EQ(bytes[kHeaderValueCounts], 2);
-  EXPECT_EQ(bytes[kHeaderValueCounts + 1], 0);
-  EXPECT_EQ(bytes[kHeaderValueCounts + 2], 1);
-  EXPECT_EQ(word(kHeaderNamesOffset), 128);
-  EXPECT_EQ(word(kHeaderNamesSize), 12 * 6);
-  EXPECT_EQ(bytes.substr(128, 36), "AGE         young       old         ");
-  const int text = word(kHeaderTextOffset);
+  EXPECT_EQ(bytes.substr(0, 12), "KB MASTER   ");
+  EXPECT_EQ(word(24), 2);
+  EXPECT_EQ(bytes[60], 2);
+  EXPECT_EQ(bytes[61], 0);
+  EXPECT_EQ(bytes[62], 1);
+  EXPECT_EQ(word(104), 128);
+  EXPECT_EQ(word(96), 12 * 6);
+  EXPECT_EQ(bytes.substr(128, 72),
+            "AGE         young       old         INCOME      ADVICE      buy         ");
+  const int text = word(110);
   EXPECT_EQ(text, 128 + 72);
   // The memo's key is one past the entries (the names area's bound is compared too).
   EXPECT_EQ(bytes.substr(static_cast<std::size_t>(text)),
             std::string("\x04\x00m\r\xFF\x00\x02o1\ro2\r\xFF", 14));
-  EXPECT_EQ(word(kHeaderTextSize), 14);
+  EXPECT_EQ(word(102), 14);
 }
 
 TEST(KbBuilder, TreeLines) {

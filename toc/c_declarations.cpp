@@ -10,8 +10,6 @@
 namespace toc {
 namespace {
 
-using kbread::kNameLength;
-
 // One factor of the master file as the declarations name it.
 struct FactorEntry {
   int number;
@@ -31,7 +29,7 @@ std::string factor_name(const FactorEntry& f) {
 }
 
 std::string value_name(const Translation& t, const FactorEntry& f, int j) {
-  return trimmed(t.master.name_at(f.offset + static_cast<long>(kNameLength) * j));
+  return trimmed(t.master.name_at(kbread::value_field(f.offset, j)));
 }
 
 // The 12-character names of the node records of the first pass: a factor
@@ -102,11 +100,11 @@ void write_declarations(Translation& t) {
   t.out.line("");
 
   const std::unordered_set<std::string> used = asked_names(t);
-  long offset = t.master.names_offset;
-  for (int i = 0; i <= t.master.result_factor; ++i) {
-    const FactorEntry f{i, offset, t.master.name_at(offset), t.master.value_count(i),
+  for (auto entry = t.master.first_entry(); entry.factor <= t.master.result_factor;
+       entry = t.master.next_entry(entry)) {
+    const int i = entry.factor;
+    const FactorEntry f{i, entry.offset, t.master.name_at(entry.offset), t.master.value_count(i),
                         i == t.master.result_factor};
-    offset += static_cast<long>(kNameLength) * (f.value_count + 1);
     t.result_factor_name = trimmed(f.entry);
     if (!f.is_result && !used.contains(f.entry)) continue;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "testkit/golden.h"
-#include "toc/toc_test_support.h"
+#include "toc/test_support.h"
 
 namespace toc {
 namespace {

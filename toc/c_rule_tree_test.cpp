@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "testkit/golden.h"
-#include "toc/toc_test_support.h"
+#include "toc/test_support.h"
 
 namespace toc {
 namespace {
@@ -421,6 +421,12 @@ TEST(RuleTree, NestingOfAThousandLevelsIsTheLimit) {
   EXPECT_EQ(deeper.console, "ERROR: rule tree nested too deeply\npress any key...");
 }
 
+// A threshold's test line with " :" is a single-branch line: no threshold
+// is read.
+constexpr const char* kThresholdBlankBeforeColon =
+    "factor N\nresult R = r1, r2\nrules\nh\n\nh\nQUESTION: N ??\n\xC3\xC4\xC4\xC4 < 5000.00 : r1\n"
+    "\xC0\xC4\xC4\xC4 >= 5000.00: r2\n";
+
 // Each case: a description and what the translation leaves on the console.
 struct FaultCase {
   const char* name;
@@ -442,10 +448,7 @@ const FaultCase kFaultCases[] = {
      "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  r1\n  r3\n", false, ""},
     {"NoDataIsNoMisspelling", "factor A = a1, a2\nresult R = r1, r2\ntree\n? A\n  r1\n  no_data\n",
      true, ""},
-    {"ThresholdWithABlankBeforeTheColon",
-     "factor N\nresult R = r1, r2\nrules\nh\n\nh\nQUESTION: N ??\n\xC3\xC4\xC4\xC4 < 5000.00 : r1\n"
-     "\xC0\xC4\xC4\xC4 >= 5000.00: r2\n",
-     false, ""},
+    {"ThresholdWithABlankBeforeTheColon", kThresholdBlankBeforeColon, false, ""},
     {"ThresholdMissing",
      "factor N\nresult R = ra, rb\nrules\nh\n\nh\nQUESTION: N ??\n\xC3\xC4\xC4\xC4 below: ra\n"
      "\xC0\xC4\xC4\xC4 above: rb\n",
@@ -470,8 +473,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FaultTest, testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RuleTree, ThresholdBlankBeforeColonIsASingleBranchNode) {
-  // " :" makes the test line a single-branch line: no threshold is read.
-  const test::Outcome outcome = translate_description(kFaultCases[4].description, false, true);
+  const test::Outcome outcome = translate_description(kThresholdBlankBeforeColon, false, true);
   EXPECT_EQ(testkit::first_difference(crlf(" N =  _N();\n     _R(r1);\n     return(r1);\n}\n"),
                                       body_of(outcome.output)),
             "");

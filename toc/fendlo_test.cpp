@@ -14,8 +14,9 @@
 #include "testkit/kb_builder.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
+#include "testkit/translator_shell_faults.h"
 #include "toc/messages.h"
-#include "toc/toc_test_support.h"
+#include "toc/test_support.h"
 
 namespace toc {
 namespace {
@@ -165,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BaseNameTest, testing::ValuesIn(kBaseNames),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each case: how the directory is prepared, what the console shows after
-// the banner, and what the output file LOAN.C holds afterwards (nullptr:
-// it does not exist).
+// the banner, and what the output file LOAN.C ends with afterwards.
 struct MessageCase {
   const char* name;
   std::function<void(const fs::path&)> prepare;
@@ -178,23 +178,25 @@ void write_loan_kb(const fs::path& dir, const char* description) {
   testkit::write_kb(dir, description, "LOAN");
 }
 
+testkit::Translator fendlo() {
+  return {.name = "Fendlo",
+          .run = run_fendlo,
+          .args = {"K", "y", "y"},
+          .banner = banner(),
+          .output = "K.C",
+          .master_not_found = " file not found",
+          .program = "fendlo",
+          .asking_args = {},
+          .first_question = "Enter the file to translate: "};
+}
+
+INSTANTIATE_TEST_SUITE_P(Fendlo, TranslatorShellFault, testkit::shell_faults_of(fendlo()),
+                         testkit::shell_fault_name);
+INSTANTIATE_TEST_SUITE_P(Fendlo, TranslatorIoFailure, testkit::io_failures_of(fendlo()),
+                         testkit::io_failure_name);
+
+// The faults of the translation itself.
 const MessageCase kMessages[] = {
-    {"MissingMasterFile", [](const fs::path&) {},
-     "ERROR: LOAN.KBM file not found\npress any key...\n", nullptr},
-    {"UnreadableMasterFile", [](const fs::path& d) { fs::create_directory(d / "LOAN.KBM"); },
-     "ERROR: reading LOAN.KBM\npress any key...\n", nullptr},
-    {"MissingRuleFile",
-     [](const fs::path& d) {
-       write_loan_kb(d, kSmallKb);
-       fs::remove(d / "LOAN.RUL");
-     },
-     "ERROR: LOAN.RUL file not found\npress any key...\n", nullptr},
-    {"OutputCannotBeCreated",
-     [](const fs::path& d) {
-       write_loan_kb(d, kSmallKb);
-       fs::create_directory(d / "LOAN.C");
-     },
-     "ERROR:  disk error\npress any key...\n", nullptr},
     {"MisspeltFactor",
      [](const fs::path& d) {
        write_loan_kb(
@@ -237,22 +239,17 @@ TEST_P(MessageTest, ReportsWaitsAndStops) {
   const Outcome outcome = run_in(dir.path(), {"LOAN", "y", "y"}, "k", "");
   EXPECT_EQ(outcome.exit_code, 99);
   EXPECT_EQ(outcome.console, banner() + c.shown);
-  const fs::path output = dir.path() / "LOAN.C";
-  if (c.left_on_disk == nullptr) {
-    EXPECT_TRUE(!fs::exists(output) || fs::is_directory(output));
-  } else {
-    const std::string left = testkit::read_file(output);
-    const std::string tail = c.left_on_disk;
-    ASSERT_GE(left.size(), tail.size()) << left;
-    EXPECT_EQ(left.substr(left.size() - tail.size()), tail) << left;
-    // A fault of the first pass leaves only that pass's lines; one of the
-    // second pass leaves the declarations too.
-    EXPECT_EQ(left.find("/*  knowledge base LOAN  */") != std::string::npos,
-              tail.find("LOAN ()") != std::string::npos)
-        << left;
-    if (tail.find("LOAN ()") == std::string::npos) {
-      EXPECT_EQ(left, tail);
-    }
+  const std::string left = testkit::read_file(dir.path() / "LOAN.C");
+  const std::string tail = c.left_on_disk;
+  ASSERT_GE(left.size(), tail.size()) << left;
+  EXPECT_EQ(left.substr(left.size() - tail.size()), tail) << left;
+  // A fault of the first pass leaves only that pass's lines; one of the
+  // second pass leaves the declarations too.
+  EXPECT_EQ(left.find("/*  knowledge base LOAN  */") != std::string::npos,
+            tail.find("LOAN ()") != std::string::npos)
+      << left;
+  if (tail.find("LOAN ()") == std::string::npos) {
+    EXPECT_EQ(left, tail);
   }
 }
 
@@ -328,77 +325,6 @@ TEST(FendloProgram, AReportedFaultExitsWith99AfterTheWait) {
   EXPECT_EQ(result.out, banner() + "ERROR: LOAN.KBM file not found\npress any key...\n");
   EXPECT_EQ(result.err, "");
 }
-
-// Each case: how the directory is prepared, the command (the binary with
-// LOAN y y, unless a shell line is given), and the one line on standard
-// error.
-struct FailureCase {
-  const char* name;
-  std::function<void(const fs::path&)> prepare;
-  std::vector<std::string> args;
-  const char* shell;
-  const char* error;
-};
-
-const FailureCase kFailures[] = {
-    {"EndOfInputAtAPrompt",
-     [](const fs::path&) {},
-     {},
-     nullptr,
-     "fendlo: standard input: end of input while waiting for an answer\n"},
-    {"OutputFileFull",
-     [](const fs::path& d) {
-       test::copy_example("LOAN", d);
-       fs::create_symlink("/dev/full", d / "LOAN.C");
-     },
-     {"LOAN", "y", "y"},
-     nullptr,
-     "fendlo: LOAN.C: No space left on device\n"},
-    {"RuleFileUnreadable",
-     [](const fs::path& d) {
-       test::copy_example("LOAN", d);
-       fs::remove(d / "LOAN.RUL");
-       fs::create_directory(d / "LOAN.RUL");
-     },
-     {"LOAN", "y", "y"},
-     nullptr,
-     "fendlo: LOAN.RUL: Is a directory\n"},
-    {"ConsoleFull",
-     [](const fs::path& d) { test::copy_example("LOAN", d); },
-     {},
-     "exec \"$0\" LOAN y y >/dev/full",
-     "fendlo: standard output: No space left on device\n"},
-};
-
-// Test listings show a case by its name.
-void PrintTo(const FailureCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class FailureTest : public testing::TestWithParam<FailureCase> {};
-
-TEST_P(FailureTest, OneLineOnStandardErrorAndExitCode1) {
-  const FailureCase& c = GetParam();
-  if (testkit::windows_programs() && std::string(c.name) == "RuleFileUnreadable") {
-    GTEST_SKIP() << "Windows opens no directory as a file: the rule file counts as not found";
-  }
-  testkit::TempDir dir;
-  c.prepare(dir.path());
-  const auto result =
-      c.shell == nullptr
-          ? run_fendlo_binary(dir.path(), c.args)
-          : testkit::run_program({"/bin/sh",
-                                  {"-c", c.shell, testkit::built_program("bin/fendlo")},
-                                  std::nullopt,
-                                  dir.path(),
-                                  30});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, c.error);
-  EXPECT_EQ(result.out.find("translation complete"), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FailureTest, testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace toc

@@ -7,12 +7,8 @@
 // description (testkit/kb_builder.h), not from the translator.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +18,7 @@
 #include "testkit/kb_tree.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
-#include "toc/toc_test_support.h"
+#include "toc/test_support.h"
 
 namespace toc {
 namespace {
@@ -30,110 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using testkit::TreeNode;
-
-// One walk of the tree: the answers in the order the factors are asked,
-// and the results of the leaf reached.
-struct Path {
-  std::vector<std::string> answers;
-  std::vector<std::string> results;
-  const TreeNode* leaf;
-};
-
-std::size_t count_leaves(const TreeNode& node) {
-  if (node.factor.empty()) return 1;
-  std::size_t leaves = 0;
-  for (const auto& b : node.branches) leaves += count_leaves(*b);
-  return leaves;
-}
-
-class PathFinder {
- public:
-  PathFinder(const testkit::KbDescription& kb, const TreeNode& root) : kb_(kb) {
-    collect_thresholds(root);
-    walk(root, {}, {});
-  }
-  const std::vector<Path>& paths() const { return paths_; }
-
- private:
-  void collect_thresholds(const TreeNode& node) {
-    if (node.numeric) thresholds_[node.factor].insert(node.threshold);
-    for (const auto& b : node.branches) collect_thresholds(*b);
-  }
-
-  const testkit::KbFactor& factor(const std::string& name) const {
-    for (const auto& f : kb_.factors) {
-      if (f.name == name) return f;
-    }
-    throw std::invalid_argument("no factor " + name);
-  }
-
-  // The answers worth giving to a factor when it is first asked: each
-  // value of a choice factor; below and at each threshold of a numeric one.
-  std::vector<double> candidates(const std::string& name) const {
-    std::vector<double> values;
-    const testkit::KbFactor& f = factor(name);
-    if (!f.values.empty()) {
-      for (std::size_t v = 1; v <= f.values.size(); ++v) values.push_back(static_cast<double>(v));
-    } else if (thresholds_.count(name) == 0) {
-      values.push_back(0);
-    } else {
-      for (const double t : thresholds_.at(name)) {
-        values.push_back(t - 1);
-        values.push_back(t);
-      }
-    }
-    return values;
-  }
-
-  static std::string answer_text(double value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-  }
-
-  void walk(const TreeNode& node, std::map<std::string, double> given,
-            std::vector<std::string> asked) {
-    if (node.factor.empty()) {
-      const std::string key = [&] {
-        std::string k;
-        for (const auto& a : asked) k += a + "\n";
-        return k;
-      }();
-      if (seen_.insert(key).second) paths_.push_back({asked, node.results, &node});
-      return;
-    }
-    if (given.count(node.factor) == 0) {
-      for (const double value : candidates(node.factor)) {
-        auto answers = given;
-        answers[node.factor] = value;
-        auto order = asked;
-        order.push_back(answer_text(value));
-        follow(node, answers, order);
-      }
-      return;
-    }
-    follow(node, given, asked);
-  }
-
-  void follow(const TreeNode& node, const std::map<std::string, double>& given,
-              const std::vector<std::string>& asked) {
-    const double value = given.at(node.factor);
-    std::size_t branch = 0;
-    if (node.single) {
-      branch = 0;
-    } else if (node.numeric) {
-      branch = value < node.threshold ? 0 : 1;
-    } else {
-      branch = static_cast<std::size_t>(value) - 1;
-    }
-    walk(*node.branches.at(branch), given, asked);
-  }
-
-  const testkit::KbDescription& kb_;
-  std::map<std::string, std::set<double>> thresholds_;
-  std::vector<Path> paths_;
-  std::set<std::string> seen_;
-};
 
 std::string c_compiler() {
   return KBTOOLS_C_COMPILER;
@@ -206,28 +98,28 @@ TEST_P(GeneratedCTest, CompiledConsultationAnswersAsTheTreeDoes) {
   ASSERT_EQ(compiled.exit_code, 0) << c_compiler() << ":\n" << compiled.err;
 
   const std::unique_ptr<TreeNode> tree = testkit::read_tree(c.description);
-  const PathFinder finder(kb, *tree);
+  const testkit::TreePaths paths = testkit::tree_paths(kb, *tree);
   // Every leaf of these trees can be reached.
-  std::set<const TreeNode*> leaves;
-  for (const Path& path : finder.paths()) leaves.insert(path.leaf);
-  ASSERT_EQ(leaves.size(), count_leaves(*tree));
+  ASSERT_EQ(paths.unreachable, 0);
+  ASSERT_FALSE(paths.paths.empty());
   const testkit::KbFactor& result = kb.factors.back();
-  for (const Path& path : finder.paths()) {
+  for (const testkit::TreePath& path : paths.paths) {
     std::string input;
-    for (const auto& answer : path.answers) input += answer + "\n";
+    for (const auto& answer : testkit::asked_answers(path)) input += answer + "\n";
     const auto run = testkit::run_program({program, {}, input, dir.path(), 30});
+    const std::vector<std::string>& results = path.leaf->results;
     std::string shown;
     // A chained result is shown without its #, as kbconsult shows it.
-    for (const auto& r : path.results)
+    for (const auto& r : results)
       shown += result.name + ": " + (r[0] == '#' ? r.substr(1) : r) + "\n";
-    SCOPED_TRACE("answers: " + input);
+    SCOPED_TRACE("path: " + path.trace + " answers: " + input);
     // The conclusions close the dialogue; a chained result hands over last.
-    const std::string& first = path.results[0];
+    const std::string& first = results[0];
     const std::string ending =
         shown + (first[0] == '#' ? "handing over to " + first.substr(1) + "\n" : "");
     ASSERT_GE(run.out.size(), ending.size()) << run.out;
     EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending) << run.out;
-    EXPECT_EQ(run.exit_code, value_number(result, path.results[0])) << run.out << run.err;
+    EXPECT_EQ(run.exit_code, value_number(result, first)) << run.out << run.err;
     EXPECT_EQ(run.err, "");
   }
 }

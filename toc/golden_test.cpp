@@ -9,7 +9,7 @@
 #include <string>
 
 #include "testkit/temp_dir.h"
-#include "toc/toc_test_support.h"
+#include "toc/test_support.h"
 
 namespace toc {
 namespace {

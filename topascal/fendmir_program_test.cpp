@@ -8,7 +8,9 @@
 #include "testkit/kb_builder.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
+#include "testkit/translator_shell_faults.h"
 #include "testkit/usage_texts.h"
+#include "topascal/fendmir.h"
 #include "topascal/test_support.h"
 
 namespace topascal {
@@ -64,33 +66,25 @@ TEST_F(FendmirProgramTest, ReportedFaultEndsWithCode99AfterTheKeyWait) {
   EXPECT_FALSE(fs::exists(dir_.path() / "LOAN.PAS"));
 }
 
-TEST_F(FendmirProgramTest, FullDiskEndsWithCode1AndOneLine) {
-  fs::create_symlink("/dev/full", dir_.path() / "GARDEN.PAS");
-  const auto result = fendmir({"GARDEN", "n"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "fendmir: GARDEN.PAS: No space left on device\n");
-  EXPECT_EQ(result.out, kBanner);
+// The shared shell's faults, in-process, and the unexpected read and write
+// failures of the program; the master file's absence is reported in
+// capitals.
+testkit::Translator fendmir() {
+  return {.name = "Fendmir",
+          .run = run_fendmir,
+          .args = {"K", "n"},
+          .banner = kBanner,
+          .output = "K.PAS",
+          .master_not_found = " FILE NOT FOUND",
+          .program = "fendmir",
+          .asking_args = {"K"},
+          .first_question = "Do you want text included [y/n]: "};
 }
 
-TEST_F(FendmirProgramTest, UnreadableRuleFileEndsWithCode1AndOneLine) {
-  if (testkit::windows_programs()) {
-    GTEST_SKIP() << "Windows opens no directory as a file: the rule file counts as not found";
-  }
-  fs::remove(dir_.path() / "GARDEN.RUL");
-  fs::create_directory(dir_.path() / "GARDEN.RUL");
-  const auto result = fendmir({"GARDEN", "n"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "fendmir: GARDEN.RUL: Is a directory\n");
-}
-
-TEST_F(FendmirProgramTest, EndOfInputAtAPromptEndsWithCode1) {
-  const auto result = fendmir({"GARDEN"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, kBanner + "Do you want text included [y/n]: \n");
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-  EXPECT_EQ(result.err.substr(0, 9), "fendmir: ");
-  EXPECT_FALSE(fs::exists(dir_.path() / "GARDEN.PAS"));
-}
+INSTANTIATE_TEST_SUITE_P(Fendmir, TranslatorShellFault, testkit::shell_faults_of(fendmir()),
+                         testkit::shell_fault_name);
+INSTANTIATE_TEST_SUITE_P(Fendmir, TranslatorIoFailure, testkit::io_failures_of(fendmir()),
+                         testkit::io_failure_name);
 
 }  // namespace
 }  // namespace topascal

@@ -149,48 +149,11 @@ TEST_F(FendmirTest, LetterCaseAndDirectoriesStayAsTyped) {
   EXPECT_NE(text.find(" sub/Kb:= one;\n"), std::string::npos);
 }
 
-TEST_F(FendmirTest, MissingMasterFileIsReportedInCapitals) {
-  fs::remove(dir_.path() / "K.KBM");
-  EXPECT_EQ(run({"K", "n"}), 99);
-  EXPECT_EQ(output_, kBanner + "ERROR: K.KBM FILE NOT FOUND\n" + kPressAnyKey);
-  EXPECT_FALSE(exists("K.PAS"));
-}
-
-TEST_F(FendmirTest, UnreadableMasterFile) {
-  fs::remove(dir_.path() / "K.KBM");
-  fs::create_directory(dir_.path() / "K.KBM");
-  EXPECT_EQ(run({"K", "n"}), 99);
-  EXPECT_EQ(output_, kBanner + "ERROR: reading K.KBM\n" + kPressAnyKey);
-  EXPECT_FALSE(exists("K.PAS"));
-}
-
-TEST_F(FendmirTest, MissingRuleFile) {
-  fs::remove(dir_.path() / "K.RUL");
-  EXPECT_EQ(run({"K", "n"}), 99);
-  EXPECT_EQ(output_, kBanner + "ERROR: K.RUL file not found\n" + kPressAnyKey);
-  EXPECT_FALSE(exists("K.PAS"));
-}
-
-TEST_F(FendmirTest, OutputFileCannotBeCreated) {
-  fs::create_directory(dir_.path() / "K.PAS");
-  EXPECT_EQ(run({"K", "n"}), 99);
-  EXPECT_EQ(output_, kBanner + "ERROR:  disk error\n" + kPressAnyKey);
-}
-
 TEST_F(FendmirTest, ExistingOutputIsReplaced) {
   testkit::write_file(dir_.path() / "K.PAS", std::string(100000, 'x'));
   EXPECT_EQ(run({"K", "n"}), 0);
   EXPECT_EQ(pas().substr(0, 19), "FUNCTION K:integer;");
   EXPECT_EQ(pas().find('x', pas().find("END;")), std::string::npos);
-}
-
-TEST_F(FendmirTest, ErrorStopWaitsForAFreshKey) {
-  fs::remove(dir_.path() / "K.RUL");
-  testkit::ScriptedConsole console("k");
-  console.type_ahead("abc");
-  EXPECT_THROW(run_fendmir({"K", "n"}, console), console::ProgramExit);
-  EXPECT_EQ(console.keys_read(), 1);
-  EXPECT_EQ(console.unread(), "");
 }
 
 // The faults of the rules: message, exit code 99 and what is left on disk.

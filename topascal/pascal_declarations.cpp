@@ -10,8 +10,6 @@
 namespace topascal {
 namespace {
 
-using kbread::kNameLength;
-
 // A name as the declarations write it: without trailing blanks and without
 // a leading "#" (a blank inside stays).
 std::string declared_form(std::string_view name) {
@@ -22,11 +20,10 @@ std::string declared_form(std::string_view name) {
 // each entry's offset; every visit leaves result_factor_name at the
 // entry's name.
 void for_each_entry(Translation& t, const std::function<void(int, long)>& visit) {
-  long offset = t.master.names_offset;
-  for (int i = 0; i <= t.master.result_factor; ++i) {
-    t.result_factor_name = std::string(kbread::trim_name(t.master.name_at(offset)));
-    visit(i, offset);
-    offset += static_cast<long>(kNameLength) * (t.master.value_count(i) + 1);
+  for (auto entry = t.master.first_entry(); entry.factor <= t.master.result_factor;
+       entry = t.master.next_entry(entry)) {
+    t.result_factor_name = std::string(kbread::trim_name(t.master.name_at(entry.offset)));
+    visit(entry.factor, entry.offset);
   }
 }
 
@@ -46,8 +43,7 @@ void write_constant_lines(Translation& t, int i, long offset) {
   if (!is_result && !is_used(t, offset)) return;
   const std::string prefix = is_result ? "" : declared_form(t.master.name_at(offset)) + "_";
   for (int v = 1; v <= t.master.value_count(i); ++v) {
-    const std::string value =
-        declared_form(t.master.name_at(offset + static_cast<long>(kNameLength) * v));
+    const std::string value = declared_form(t.master.name_at(kbread::value_field(offset, v)));
     t.out.line("  " + prefix + value + " = " + std::to_string(v) + ";");
   }
 }

@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "testkit/kb_builder.h"
+#include "testkit/kb_tree.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
 
@@ -19,156 +19,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// --- The tree of a description, read independently of the translator.
-
-struct TreeNode {
-  std::string factor;  // a question: its factor; empty for a leaf
-  std::string kind;    // "test", "<" (numeric with threshold) or "single"
-  double threshold = 0;
-  std::vector<std::string> results;  // a leaf: its results in order
-  std::vector<std::unique_ptr<TreeNode>> children;
-};
-
-struct TreeLine {
-  std::size_t indent;
-  std::string text;
-};
-
-std::string trimmed(std::string text) {
-  const auto begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
-std::unique_ptr<TreeNode> parse_item(const std::vector<TreeLine>& lines, std::size_t& at) {
-  const TreeLine& line = lines[at++];
-  auto node = std::make_unique<TreeNode>();
-  if (line.text.rfind("? ", 0) != 0) {
-    std::string rest = line.text;
-    for (std::size_t amp; (amp = rest.find(" & ")) != std::string::npos; rest.erase(0, amp + 3)) {
-      node->results.push_back(trimmed(rest.substr(0, amp)));
-    }
-    node->results.push_back(trimmed(rest));
-    return node;
-  }
-  std::string question = line.text.substr(2);
-  node->kind = "test";
-  if (const auto lt = question.find(" < "); lt != std::string::npos) {
-    node->kind = "<";
-    node->threshold = std::stod(question.substr(lt + 3));
-    question.resize(lt);
-  } else if (question.ends_with(" single192") || question.ends_with(" single")) {
-    node->kind = "single";
-    question.resize(question.rfind(" single"));
-  }
-  node->factor = trimmed(question);
-  while (at < lines.size() && lines[at].indent == line.indent + 2) {
-    node->children.push_back(parse_item(lines, at));
-  }
-  return node;
-}
-
-std::unique_ptr<TreeNode> parse_tree(const std::string& description) {
-  std::vector<TreeLine> lines;
-  std::istringstream in(description);
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line == "tree") {
-      inside = true;
-    } else if (inside && !trimmed(line).empty() && trimmed(line)[0] != ';') {
-      const auto indent = line.find_first_not_of(' ');
-      lines.push_back({indent, line.substr(indent)});
-    }
-  }
-  std::size_t at = 0;
-  return parse_item(lines, at);
-}
-
-// --- The paths of the tree: the answers they take and what they show.
+// --- The paths of the tree (read independently of the translator): the
+// answers they take and what the host shows along them.
 
 struct Path {
   std::string answers;     // one line per question the host asks
   std::string transcript;  // what the host writes
 };
 
-class PathFinder {
- public:
-  explicit PathFinder(const testkit::KbDescription& kb) : kb_(kb) {}
+int result_number(const testkit::KbDescription& kb, const std::string& result) {
+  const auto& values = kb.factors.back().values;
+  for (std::size_t v = 0; v < values.size(); ++v)
+    if (values[v] == result) return static_cast<int>(v) + 1;
+  throw std::invalid_argument("no result " + result);
+}
 
-  std::vector<Path> paths(const TreeNode& root) {
-    walk(root, {}, {});
-    return paths_;
-  }
-
- private:
-  const testkit::KbFactor& factor(const std::string& name) const {
-    for (const auto& f : kb_.factors)
-      if (f.name == name) return f;
-    throw std::invalid_argument("no factor " + name);
-  }
-
-  int result_number(const std::string& result) const {
-    const auto& values = kb_.factors.back().values;
-    for (std::size_t v = 0; v < values.size(); ++v)
-      if (values[v] == result) return static_cast<int>(v) + 1;
-    throw std::invalid_argument("no result " + result);
-  }
-
-  static std::string plain(const std::string& name) {
-    return name[0] == '#' ? name.substr(1) : name;
-  }
-
-  void walk(const TreeNode& node, std::map<std::string, double> known, Path path) {
-    if (node.factor.empty()) return leaf(node, path);
-    const bool numeric = factor(node.factor).values.empty();
-    const auto ask = [&](double answer) {
-      std::ostringstream text;
-      text << answer;
-      Path asked = path;
-      asked.answers += text.str() + "\n";
-      asked.transcript += "ask " + node.factor + "\n";
-      auto with = known;
-      with[node.factor] = answer;
-      return std::make_pair(asked, with);
-    };
-    const bool asked_before = known.count(node.factor) != 0;
-    if (node.kind == "single") {
-      if (asked_before) return walk(*node.children[0], known, path);
-      const auto [asked, with] = ask(1);
-      return walk(*node.children[0], with, asked);
+std::vector<Path> host_paths(const testkit::KbDescription& kb, const std::string& description) {
+  const auto tree = testkit::read_tree(description);
+  const testkit::TreePaths paths = testkit::tree_paths(kb, *tree);
+  std::vector<Path> host;
+  for (const testkit::TreePath& path : paths.paths) {
+    Path p;
+    for (const std::string& answer : testkit::asked_answers(path)) p.answers += answer + "\n";
+    for (const std::string& factor : path.asked) p.transcript += "ask " + factor + "\n";
+    const std::vector<std::string>& results = path.leaf->results;
+    for (const auto& r : results) {
+      p.transcript +=
+          "call " + kb.factors.back().name + " " + std::to_string(result_number(kb, r)) + "\n";
     }
-    for (std::size_t k = 0; k < node.children.size(); ++k) {
-      const double answer =
-          numeric ? node.threshold - (k == 0 ? 1 : 0) : static_cast<double>(k + 1);
-      if (asked_before) {
-        const double given = known[node.factor];
-        const bool taken = numeric ? ((given < node.threshold) == (k == 0)) : given == answer;
-        if (taken) walk(*node.children[k], known, path);
-        continue;
-      }
-      const auto [asked, with] = ask(answer);
-      walk(*node.children[k], with, asked);
-    }
+    const std::string& first = results[0];
+    p.transcript += first[0] == '#' ? "chain " + first.substr(1) + "\n"
+                                    : "return " + std::to_string(result_number(kb, first)) + "\n";
+    p.transcript += "end\n";
+    host.push_back(std::move(p));
   }
-
-  void leaf(const TreeNode& node, Path path) {
-    const std::string& result = kb_.factors.back().name;
-    for (const auto& r : node.results) {
-      path.transcript += "call " + result + " " + std::to_string(result_number(r)) + "\n";
-    }
-    const std::string& first = node.results[0];
-    if (first[0] == '#') {
-      path.transcript += "chain " + plain(first) + "\n";
-    } else {
-      path.transcript += "return " + std::to_string(result_number(first)) + "\n";
-    }
-    path.transcript += "end\n";
-    paths_.push_back(path);
-  }
-
-  const testkit::KbDescription& kb_;
-  std::vector<Path> paths_;
-};
+  return host;
+}
 
 // --- The host program: it asks each factor on standard input and shows
 // every call the generated function makes.
@@ -217,8 +103,7 @@ TEST(PascalPeer, GeneratedFunctionAnswersAsTheTreeDoes) {
       const std::string source = "examples/kb/" + std::string(example.example);
       const std::string description = testkit::read_file(testkit::source_file(source + ".kb"));
       const auto kb = testkit::parse_kb_description(description, example.kbname);
-      const auto tree = parse_tree(description);
-      const auto paths = PathFinder(kb).paths(*tree);
+      const auto paths = host_paths(kb, description);
       ASSERT_FALSE(paths.empty());
 
       testkit::TempDir dir;

@@ -35,25 +35,12 @@ std::string stored(std::string_view name) {
   return std::string(name.substr(0, kNameLength));
 }
 
-// --- The tree of the description ---------------------------------------
+// --- The tree of the description and its paths -----------------------
 
 using testkit::TreeNode;
 
-// The tree with its factors named as the master file stores them.
-void store_names(TreeNode& node) {
-  if (!node.factor.empty()) node.factor = stored(node.factor);
-  for (const auto& branch : node.branches) store_names(*branch);
-}
-
-std::unique_ptr<TreeNode> read_tree(std::string_view description) {
-  std::unique_ptr<TreeNode> tree = testkit::read_tree(description);
-  store_names(*tree);
-  return tree;
-}
-
-// --- Paths and their answers -------------------------------------------
-
-// An answer: a choice factor's value number, or a numeric factor's value.
+// An answer: a choice factor's value number, or a numeric factor's value,
+// by the factor's name as the master file stores it.
 using Answers = std::map<std::string, double>;
 
 struct Path {
@@ -63,88 +50,21 @@ struct Path {
   std::vector<std::string> results;  // the leaf's results
 };
 
-// What the tests on a path demand of one factor.
-struct Constraint {
-  std::optional<int> value;        // choice: this value number
-  std::optional<double> at_least;  // numeric: >= this
-  std::optional<double> below;     // numeric: < this
-  bool contradictory = false;
+struct Paths {
+  std::vector<Path> paths;
+  int unreachable = 0;
 };
 
-class PathFinder {
- public:
-  PathFinder(const testkit::KbDescription& kb, const TreeNode& root) : kb_(kb) {
-    walk(root, {}, {}, "");
+Paths find_paths(const testkit::KbDescription& kb, const TreeNode& tree) {
+  const testkit::TreePaths found = testkit::tree_paths(kb, tree);
+  Paths paths{{}, found.unreachable};
+  for (const testkit::TreePath& path : found.paths) {
+    Answers answers;
+    for (const auto& [name, answer] : path.answers) answers[stored(name)] = answer;
+    paths.paths.push_back({path.trace, answers, testkit::asked_answers(path), path.leaf->results});
   }
-  const std::vector<Path>& paths() const { return paths_; }
-  int unreachable() const { return unreachable_; }
-
- private:
-  const testkit::KbFactor& factor(const std::string& name) const {
-    for (const auto& f : kb_.factors) {
-      if (stored(f.name) == name) return f;
-    }
-    throw std::invalid_argument("no factor " + name);
-  }
-
-  void walk(const TreeNode& node, std::map<std::string, Constraint> constraints,
-            std::vector<std::string> order, const std::string& trace) {
-    if (node.factor.empty()) {
-      leaf(node, constraints, order, trace);
-      return;
-    }
-    if (std::find(order.begin(), order.end(), node.factor) == order.end())
-      order.push_back(node.factor);
-    for (std::size_t k = 0; k < node.branches.size(); ++k) {
-      auto below = constraints;
-      Constraint& c = below[node.factor];
-      std::string step = node.factor;
-      if (node.single) {
-        step += " (any)";
-      } else if (node.numeric) {
-        std::optional<double>& bound = k == 0 ? c.below : c.at_least;
-        const double t = node.threshold;
-        bound = !bound ? t : (k == 0 ? std::min(*bound, t) : std::max(*bound, t));
-        step += (k == 0 ? " < " : " >= ") + std::to_string(t);
-      } else {
-        const int value = static_cast<int>(k) + 1;
-        if (c.value && *c.value != value) c.contradictory = true;
-        c.value = value;
-        step += " = " + factor(node.factor).values.at(k);
-      }
-      walk(*node.branches[k], below, order, trace + step + "; ");
-    }
-  }
-
-  void leaf(const TreeNode& node, const std::map<std::string, Constraint>& constraints,
-            const std::vector<std::string>& order, const std::string& trace) {
-    Path path{trace, {}, {}, node.results};
-    for (const auto& f : kb_.factors) {
-      const std::string name = stored(f.name);
-      const auto found = constraints.find(name);
-      const Constraint c = found == constraints.end() ? Constraint{} : found->second;
-      if (c.contradictory || (c.at_least && c.below && *c.at_least >= *c.below)) {
-        ++unreachable_;
-        return;
-      }
-      double answer = f.values.empty() ? 0 : 1;
-      if (c.value) answer = *c.value;
-      if (c.below) answer = *c.below - 1;
-      if (c.at_least) answer = *c.at_least;
-      path.answers[name] = answer;
-    }
-    for (const std::string& name : order) {
-      std::ostringstream text;
-      text << path.answers[name];
-      path.asked.push_back(text.str());
-    }
-    paths_.push_back(std::move(path));
-  }
-
-  const testkit::KbDescription& kb_;
-  std::vector<Path> paths_;
-  int unreachable_ = 0;
-};
+  return paths;
+}
 
 // --- The rules of the .PRL file ----------------------------------------
 
@@ -297,7 +217,7 @@ class ConsistencyTest : public ::testing::TestWithParam<ConsistencyCase> {
   void SetUp() override {
     const ConsistencyCase& c = GetParam();
     kb_ = testkit::parse_kb_description(c.description, c.name);
-    tree_ = read_tree(c.description);
+    tree_ = testkit::read_tree(c.description);
     const Translated translated = translate(kb_);
     ASSERT_EQ(translated.run.code, 0) << translated.run.screen;
     prl_ = translated.prl;
@@ -321,14 +241,13 @@ class ConsistencyTest : public ::testing::TestWithParam<ConsistencyCase> {
 
 TEST_P(ConsistencyTest, ExactlyTheRuleOfTheLeafFires) {
   const RuleBook book(kb_, prl_);
-  const PathFinder finder(kb_, *tree_);
-  ASSERT_FALSE(finder.paths().empty());
+  const Paths found = find_paths(kb_, *tree_);
+  ASSERT_FALSE(found.paths.empty());
   // One rule per leaf, numbered from 1.
   for (std::size_t i = 0; i < book.rules().size(); ++i)
     EXPECT_EQ(book.rules()[i].number, static_cast<int>(i) + 1);
-  EXPECT_EQ(book.rules().size(),
-            finder.paths().size() + static_cast<std::size_t>(finder.unreachable()));
-  for (const Path& path : finder.paths()) {
+  EXPECT_EQ(book.rules().size(), found.paths.size() + static_cast<std::size_t>(found.unreachable));
+  for (const Path& path : found.paths) {
     SCOPED_TRACE("path: " + path.trace);
     const std::vector<const Rule*> fired = book.firing(path.answers);
     ASSERT_EQ(fired.size(), 1u);
@@ -374,8 +293,8 @@ TEST_P(ConsistencyTest, CompiledCReachesTheSameFirstResult) {
 
   const RuleBook book(kb_, prl_);
   const std::string shown = stored(kb.factors.back().name) + ": ";
-  const PathFinder finder(kb_, *tree_);
-  for (const Path& path : finder.paths()) {
+  const Paths found = find_paths(kb_, *tree_);
+  for (const Path& path : found.paths) {
     SCOPED_TRACE("path: " + path.trace);
     testkit::ProgramRun consult;
     consult.program = (dir.path() / "consult").string();

@@ -6,8 +6,6 @@
 namespace toprl {
 namespace {
 
-using kbread::kNameLength;
-
 // A continued list of values begins under the first value, after the
 // 12-character name and the opening bracket.
 constexpr int kValuesPerLine = 6;
@@ -31,8 +29,7 @@ void write_factor_line(Translation& t, int factor, long entry_offset) {
   }
   kbread::write_pieces(t.out, {"("});
   for (int v = 1; v <= count; ++v) {
-    const std::string value =
-        t.master.name_at(entry_offset + static_cast<long>(kNameLength) * v, ' ');
+    const std::string value = t.master.name_at(kbread::value_field(entry_offset, v), ' ');
     kbread::write_pieces(t.out, {kbread::trim_name(value)});
     if (v == count) break;
     if (v % kValuesPerLine == 0) {
@@ -48,11 +45,8 @@ void write_factor_line(Translation& t, int factor, long entry_offset) {
 }  // namespace
 
 std::string result_factor_name(const kbread::MasterFile& master) {
-  long offset = master.names_offset;
-  for (int i = 0; i < master.result_factor; ++i) {
-    offset += static_cast<long>(kNameLength) * (master.value_count(i) + 1);
-  }
-  return std::string(kbread::trim_name(master.name_at(offset, ' ')));
+  return std::string(
+      kbread::trim_name(master.name_at(master.entry_offset(master.result_factor), ' ')));
 }
 
 void write_factor_listing(Translation& t) {
@@ -60,10 +54,9 @@ void write_factor_listing(Translation& t) {
   kbread::write_line(t.out, {"{ - - - - - - - - - - - - - - - - - - - - - - - - -"});
   kbread::write_line(t.out, {" Factors defined in this knowledge base:"});
   kbread::write_line(t.out);
-  long offset = t.master.names_offset;
-  for (int i = 0; i <= t.master.result_factor; ++i) {
-    write_factor_line(t, i, offset);
-    offset += static_cast<long>(kNameLength) * (t.master.value_count(i) + 1);
+  for (auto entry = t.master.first_entry(); entry.factor <= t.master.result_factor;
+       entry = t.master.next_entry(entry)) {
+    write_factor_line(t, entry.factor, entry.offset);
   }
   kbread::write_line(t.out, {"- - - - - - - - - - - - - - - - - - - - - - - - -}"});
   kbread::write_line(t.out);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kbread/limits.h"
 #include "testkit/golden.h"
 #include "testkit/kb_builder.h"
 #include "toprl/test_support.h"
@@ -107,14 +108,14 @@ TEST(ResultFactorName, FollowsTheHeadersFactorNumber) {
   testkit::KbDescription kb = testkit::parse_kb_description(
       "factor A = a1, a2\nfactor B = b1\nresult R = x\ntree\n? A\n  x\n  y\n", "K");
   std::string bytes = testkit::master_bytes(kb);
-  testkit::put_word(bytes, testkit::kHeaderResultFactor, 1);
+  testkit::put_word(bytes, kbread::kResultFactorOffset, 1);
   EXPECT_EQ(result_factor_name(kbread::MasterFile::from_bytes(bytes)), "B");
 }
 
 TEST(ResultFactorName, OutsideTheImageIsEmpty) {
   std::string bytes =
       testkit::master_bytes(testkit::parse_kb_description("factor A = a1\nresult R = x\n", "K"));
-  testkit::put_word(bytes, testkit::kHeaderNamesOffset, 60000);
+  testkit::put_word(bytes, kbread::kNamesOffsetOffset, 60000);
   EXPECT_EQ(result_factor_name(kbread::MasterFile::from_bytes(bytes)), "");
 }
 

@@ -11,6 +11,7 @@
 #include "kbread/translator_shell.h"
 #include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
+#include "testkit/translator_shell_faults.h"
 #include "toprl/test_support.h"
 
 namespace toprl {
@@ -141,41 +142,25 @@ TEST_F(FendwynTest, NormalisationCanLeaveADifferentName) {
   }
 }
 
-TEST_F(FendwynTest, MasterFileMissing) {
-  copy_paint();
-  fs::remove(dir_.path() / "PAINT.KBM");
-  const RunResult run = run_in(dir_.path(), {"PAINT"}, "k");
-  EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: PAINT.KBM FILE NOT FOUND\npress any key...\n");
-  EXPECT_FALSE(exists("PAINT.PRL"));
+// The shared shell's faults, in-process, and the unexpected read and write
+// failures of the program; the master file's absence is reported in
+// capitals.
+testkit::Translator fendwyn() {
+  return {.name = "Fendwyn",
+          .run = run_fendwyn,
+          .args = {"K"},
+          .banner = kBanner,
+          .output = "K.PRL",
+          .master_not_found = " FILE NOT FOUND",
+          .program = "fendwyn",
+          .asking_args = {},
+          .first_question = kPrompt};
 }
 
-TEST_F(FendwynTest, MasterFileUnreadable) {
-  copy_paint();
-  fs::remove(dir_.path() / "PAINT.KBM");
-  fs::create_directory(dir_.path() / "PAINT.KBM");  // opens, but reading fails
-  const RunResult run = run_in(dir_.path(), {"PAINT"});
-  EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: reading PAINT.KBM\npress any key...\n");
-  EXPECT_FALSE(exists("PAINT.PRL"));
-}
-
-TEST_F(FendwynTest, RuleFileMissing) {
-  copy_paint();
-  fs::remove(dir_.path() / "PAINT.RUL");
-  const RunResult run = run_in(dir_.path(), {"PAINT"});
-  EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR: PAINT.RUL file not found\npress any key...\n");
-  EXPECT_FALSE(exists("PAINT.PRL"));
-}
-
-TEST_F(FendwynTest, OutputFileCannotBeCreated) {
-  copy_paint();
-  fs::create_directory(dir_.path() / "PAINT.PRL");
-  const RunResult run = run_in(dir_.path(), {"PAINT"});
-  EXPECT_EQ(run.code, 99);
-  EXPECT_EQ(run.screen, kBanner + "ERROR:  disk error\npress any key...\n");
-}
+INSTANTIATE_TEST_SUITE_P(Fendwyn, TranslatorShellFault, testkit::shell_faults_of(fendwyn()),
+                         testkit::shell_fault_name);
+INSTANTIATE_TEST_SUITE_P(Fendwyn, TranslatorIoFailure, testkit::io_failures_of(fendwyn()),
+                         testkit::io_failure_name);
 
 TEST_F(FendwynTest, AnExistingOutputFileIsReplaced) {
   copy_paint();
@@ -220,24 +205,6 @@ TEST_F(FendwynTest, UnreadableThresholdLeavesTheHeading) {
   EXPECT_EQ(file("PAINT.PRL"), kHeading);
 }
 
-TEST_F(FendwynTest, TheErrorStopWaitsForAFreshKey) {
-  testkit::TempDir empty;
-  testkit::ScriptedConsole console("k");
-  console.type_ahead("xyz");
-  const fs::path previous = fs::current_path();
-  fs::current_path(empty.path());
-  int code = -1;
-  try {
-    run_fendwyn({"PAINT"}, console);
-  } catch (const console::ProgramExit& stop) {
-    code = stop.code;
-  }
-  fs::current_path(previous);
-  EXPECT_EQ(code, 99);
-  EXPECT_EQ(console.keys_read(), 1);
-  EXPECT_EQ(console.unread(), "");
-}
-
 TEST_F(FendwynTest, FullDiskIsAWriteFailure) {
   copy_paint();
   fs::create_symlink("/dev/full", dir_.path() / "PAINT.PRL");
@@ -274,35 +241,6 @@ TEST_F(FendwynTest, ProgramStopsWithCode99AndDoesNotHangWithoutAKey) {
   EXPECT_EQ(result.exit_code, 99);
   EXPECT_EQ(result.out, kBanner + "ERROR: PAINT.KBM FILE NOT FOUND\npress any key...\n");
   EXPECT_EQ(result.err, "");
-}
-
-TEST_F(FendwynTest, ProgramReportsAFullDiskOnStandardError) {
-  copy_paint();
-  fs::create_symlink("/dev/full", dir_.path() / "PAINT.PRL");
-  const testkit::ProgramResult result = run_binary(dir_.path(), {"PAINT"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, kBanner);
-  EXPECT_EQ(result.err, "fendwyn: PAINT.PRL: No space left on device\n");
-}
-
-TEST_F(FendwynTest, ProgramReportsTheEndOfInputAtThePrompt) {
-  const testkit::ProgramResult result = run_binary(dir_.path(), {});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, kBanner + kPrompt + "\n");
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-  EXPECT_EQ(result.err.rfind("fendwyn: ", 0), 0u) << result.err;
-}
-
-TEST_F(FendwynTest, ProgramReportsAConsoleWriteFailure) {
-  copy_paint();
-  testkit::ProgramRun run;
-  run.program = "/bin/sh";
-  run.args = {"-c", "exec \"$0\" PAINT >/dev/full", testkit::built_program("bin/fendwyn")};
-  run.directory = dir_.path();
-  const testkit::ProgramResult result = testkit::run_program(run);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-  EXPECT_EQ(result.err.rfind("fendwyn: ", 0), 0u) << result.err;
 }
 
 }  // namespace

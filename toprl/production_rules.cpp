@@ -13,8 +13,6 @@
 namespace toprl {
 namespace {
 
-using kbread::kNameLength;
-
 Level& level(Translation& t, int k) {
   return t.levels[static_cast<std::size_t>(k) - 1];
 }
@@ -105,7 +103,7 @@ void parse_question(Translation& t, int start) {
   // question on it would name no factor at all. A name that was found lies
   // within the names area; the search for a missing one ends past it.
   const kbread::Question& question = t.reader.question();
-  if (question.entry_offset > t.master.names_offset + t.master.names_size) {
+  if (question.entry_offset > t.master.names_bound()) {
     t.console.write_line(std::string(kbread::kFactorNotFound) +
                          std::string(kbread::trim_name(question.name)));
     kbread::error_stop(t.console, kbread::kFactorSpelling);
@@ -166,8 +164,7 @@ std::string condition_text(Translation& t, int k) {
   if (node.is_choice) {
     const std::vector<std::string>& conditions =
         t.choice_conditions.of(node.entry_offset, node.branch_count, [&](int v) {
-          const std::string name =
-              t.master.name_at(node.entry_offset + static_cast<long>(kNameLength) * v, ' ');
+          const std::string name = t.master.name_at(kbread::value_field(node.entry_offset, v), ' ');
           const std::size_t blank = name.find(' ');
           // The value name up to and including its first blank; a name
           // that fills all 12 characters is taken whole.

@@ -1,4 +1,4 @@
-#include "kbbuild/description.h"
+#include "kbdesc/description.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,9 +9,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "kbbuild/escape.h"
-#include "kbbuild/messages.h"
-#include "kbbuild/tree_drawing.h"
+#include "kbdesc/escape.h"
+#include "kbdesc/messages.h"
+#include "kbdesc/tree_drawing.h"
+#include "kbread/limits.h"
 #include "kbread/output_line.h"
 #include "kbread/rule_file.h"
 
@@ -19,8 +20,14 @@
 #include <emmintrin.h>
 #endif
 
-namespace kbbuild {
+namespace kbdesc {
 namespace {
+
+using kbread::kMasterImageSize;
+using kbread::kMaxFactors;
+using kbread::kMaxNesting;
+using kbread::kMaxValues;
+using kbread::kNameLength;
 
 std::string_view trim(std::string_view s) {
   const auto begin = s.find_first_not_of(' ');
@@ -183,8 +190,8 @@ struct Frame {
 };
 
 // The open questions, the innermost last. The frame of a question that
-// closes stays for the next question as deep, whose strings take their
-// room again: a large tree opens tens of thousands of questions.
+// closes stays for the next question as deep, whose strings reuse its
+// buffers: a large tree opens tens of thousands of questions.
 class Frames {
  public:
   bool empty() const { return size_ == 0; }
@@ -253,7 +260,7 @@ struct Reading {
       if (f.name == name) return &f;
     return nullptr;
   }
-  std::size_t master_size() const { return kNamesOffset + names_bytes + text_bytes; }
+  std::size_t master_size() const { return kbread::kHeaderSize + names_bytes + text_bytes; }
   void check_master_size(const Line& line) const {
     if (options.test_extensions || master_size() <= kMasterImageSize) return;
     fault(line, 0,
@@ -320,7 +327,7 @@ void read_factor(Reading& r, const Line& line, Lines& lines) {
     }
   }
   r.result_seen = r.result_seen || result;
-  r.names_bytes += kNameLength * (factor.values.size() + 1);
+  r.names_bytes += kbread::entry_size(factor.values.size());
   r.kb.factors.push_back(std::move(factor));
   r.check_master_size(first.line());
 }
@@ -759,10 +766,7 @@ Description read_description(console::TextFileReader& file, std::string name,
 }
 
 std::string master_bytes(const Description& kb) {
-  const auto put_word = [](std::string& bytes, std::size_t offset, std::size_t value) {
-    bytes[offset] = static_cast<char>(value & 0xFF);
-    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
-  };
+  using kbread::put_word;
   std::string names;
   for (const auto& f : kb.factors) {
     for (std::size_t i = 0; i <= f.values.size(); ++i) {
@@ -776,17 +780,17 @@ std::string master_bytes(const Description& kb) {
     texts += static_cast<char>(t.key1);
     texts += static_cast<char>(t.key2);
     texts += t.text;
-    texts += '\xFF';
+    texts += static_cast<char>(kbread::kTextBlockEnd);
   }
-  std::string image(kNamesOffset, '\0');
-  image.replace(0, 12, "KB MASTER   ");
-  put_word(image, 24, kb.factors.size() - 1);
+  std::string image(kbread::kHeaderSize, '\0');
+  image.replace(0, kbread::kMasterSignature.size(), kbread::kMasterSignature);
+  put_word(image, kbread::kResultFactorOffset, kb.factors.size() - 1);
   for (std::size_t i = 0; i < kb.factors.size() && i < kMaxFactors; ++i)
-    image[60 + i] = static_cast<char>(kb.factors[i].values.size());
-  put_word(image, 96, names.size());
-  put_word(image, 102, texts.size());
-  put_word(image, 104, kNamesOffset);
-  put_word(image, 110, kNamesOffset + names.size());
+    image[kbread::kValueCountsOffset + i] = static_cast<char>(kb.factors[i].values.size());
+  put_word(image, kbread::kNamesSizeOffset, names.size());
+  put_word(image, kbread::kTextSizeOffset, texts.size());
+  put_word(image, kbread::kNamesOffsetOffset, kbread::kHeaderSize);
+  put_word(image, kbread::kTextOffsetOffset, kbread::kHeaderSize + names.size());
   return image + names + texts;
 }
 
@@ -821,4 +825,4 @@ std::string fault_report(std::string_view file, const Fault& fault) {
   return report;
 }
 
-}  // namespace kbbuild
+}  // namespace kbdesc

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kbbuild {
+namespace kbdesc {
 
 // The bytes that `text` stands for. On a "\x" without two hexadecimal
 // digits after it, returns false and sets `bad` to its index in `text`.
@@ -18,4 +18,4 @@ bool unescape(std::string_view text, std::string& out, std::size_t& bad);
 std::string escape(std::string_view bytes, std::string_view special = {},
                    bool keep_edge_blanks = false);
 
-}  // namespace kbbuild
+}  // namespace kbdesc

@@ -1,4 +1,4 @@
-#include "toc/toc_test_support.h"
+#include "toc/test_support.h"
 
 #include <unistd.h>
 

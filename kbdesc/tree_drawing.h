@@ -12,7 +12,7 @@
 
 #include "console/text_file.h"
 
-namespace kbbuild {
+namespace kbdesc {
 
 struct TreeQuestion {
   enum Kind { kTest, kThreshold, kSingle, kSingleCorner } kind = kTest;
@@ -63,4 +63,4 @@ inline bool tree_word_char(unsigned char c) {
 // that name: no "?", "&" or ":", no control byte, no first blank.
 bool tree_name_drawable(std::string_view name);
 
-}  // namespace kbbuild
+}  // namespace kbdesc

@@ -1,10 +1,10 @@
-#include "kbbuild/tree_drawing.h"
+#include "kbdesc/tree_drawing.h"
 
 #include <cstring>
 
 #include "kbread/output_line.h"
 
-namespace kbbuild {
+namespace kbdesc {
 namespace {
 
 constexpr std::string_view kVertical = "\xB3";
@@ -109,4 +109,4 @@ bool tree_name_drawable(std::string_view name) {
   return true;
 }
 
-}  // namespace kbbuild
+}  // namespace kbdesc

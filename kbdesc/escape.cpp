@@ -1,6 +1,6 @@
-#include "kbbuild/escape.h"
+#include "kbdesc/escape.h"
 
-namespace kbbuild {
+namespace kbdesc {
 namespace {
 
 int hex_digit(char c) {
@@ -61,4 +61,4 @@ std::string escape(std::string_view bytes, std::string_view special, bool keep_e
   return out;
 }
 
-}  // namespace kbbuild
+}  // namespace kbdesc

@@ -1,13 +1,13 @@
-#include "kbbuild/description.h"
+#include "kbdesc/description.h"
 
 #include <gtest/gtest.h>
 
 #include "console/text_file.h"
-#include "kbbuild/messages.h"
+#include "kbdesc/messages.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
 
-namespace kbbuild {
+namespace kbdesc {
 namespace {
 
 struct Built {
@@ -315,4 +315,4 @@ TEST(Description, FaultsFoundBlocksLaterKeepTheirLine) {
 }
 
 }  // namespace
-}  // namespace kbbuild
+}  // namespace kbdesc

@@ -12,22 +12,14 @@
 
 #include "console/text_file.h"
 
-namespace kbbuild {
+namespace kbdesc {
 
-// Limits of what the tools read: a master file beyond this many bytes is
-// not read, at most 32 factors (the header has 32 value counts), at most
-// 255 values a factor, names of at most 12 characters.
-inline constexpr std::size_t kMasterImageSize = 60001;
-inline constexpr std::size_t kMaxFactors = 32;
-inline constexpr std::size_t kMaxValues = 255;
-inline constexpr std::size_t kNameLength = 12;
-// The master file's names area starts here; the header before it.
-inline constexpr std::size_t kNamesOffset = 128;
+// What the tools read (the master file's size, factors, values, names and
+// the nesting of questions) is limited as kbread/limits.h says.
+
 // A threshold's text is at most this long, so that every translator reads
 // all of it wherever the tree draws it.
 inline constexpr std::size_t kMaxThresholdLength = 32;
-// Questions nest at most this deep (the translators' limit).
-inline constexpr int kMaxNesting = 1000;
 
 struct Factor {
   std::string name;
@@ -84,8 +76,8 @@ Description read_description(console::TextFileReader& file, std::string name,
 Description read_description(std::string_view text, std::string name, console::LineWriter& rules,
                              ReadOptions options = {});
 
-// The master file's bytes: header, names area at offset 128, text area
-// right after it.
+// The master file's bytes: header, names area right after it (at
+// kbread::kHeaderSize), text area right after that.
 std::string master_bytes(const Description& kb);
 
 // The number that the master file's lookup gives for "MEMO": the factor of
@@ -97,4 +89,4 @@ int memo_key(const std::vector<Factor>& factors);
 // each line ended by "\n".
 std::string fault_report(std::string_view file, const Fault& fault);
 
-}  // namespace kbbuild
+}  // namespace kbdesc
