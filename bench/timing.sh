@@ -75,7 +75,7 @@ median_ms_in_turn() {
   done
 }
 
-# Other builds to run beside the one measured, in the same rounds: COMPARE
+# Other builds to run together with the one measured, in the same rounds: COMPARE
 # holds label=build-tree words (a label of letters, digits and "_"), each
 # checked here and put into compare_labels and compare_trees.
 compare_labels=()

@@ -71,7 +71,7 @@ bool LineWriter::release() {
   return ::close(fd) == 0;
 }
 
-bool LineWriter::make_room(std::size_t size) {
+bool LineWriter::make_space(std::size_t size) {
   if (fd_ < 0) {
     // In memory: the buffer grows.
     std::size_t capacity = capacity_ * 2;
@@ -87,7 +87,7 @@ bool LineWriter::make_room(std::size_t size) {
 }
 
 void LineWriter::write_beyond(std::string_view text) {
-  if (make_room(text.size())) {
+  if (make_space(text.size())) {
     write(text);
   } else {
     write_out(text.data(), text.size());

@@ -64,6 +64,8 @@ class TextFileReader {
   int fd_;  // -1 for a reader over memory
   std::string name_;
   std::string buffer_;
+  // lead_ <= pos_ <= buffer_.size() at all times: position() and seek()
+  // subtract them unchecked.
   std::size_t lead_ = 0;            // where the block begins in buffer_
   std::uint64_t buffer_start_ = 0;  // file offset of buffer_[lead_]
   std::size_t pos_ = 0;
@@ -71,11 +73,9 @@ class TextFileReader {
   std::string spill_;   // a line that is not whole in the block
 };
 
-// Copies n bytes from `from` to `to`, not a byte more: a short piece in
-// blocks of fixed sizes that meet or overlap, both read before either is
-// written, without a call or a loop whose end a processor mispredicts when
-// the sizes vary (generated lines are mostly pieces of a few bytes).
 namespace detail {
+// n bytes, W <= n <= 2 W: a block of W at each end (which meet or overlap),
+// both read before either is written.
 template <std::size_t W>
 [[gnu::always_inline]] inline void copy_ends(char* to, const char* from, std::size_t n) {
   char ends[2][W];
@@ -85,6 +85,11 @@ template <std::size_t W>
   std::memcpy(to + n - W, ends[1], W);
 }
 }  // namespace detail
+
+// Copies n bytes from `from` to `to`, not a byte more, as memcpy does: a
+// short piece in blocks of fixed sizes, without a call or a loop whose end
+// a processor mispredicts when the sizes vary (generated lines are mostly
+// pieces of a few bytes).
 [[gnu::always_inline]] inline void copy_bytes(char* to, const char* from, std::size_t n) {
   if (n > 64) {
     std::memcpy(to, from, n);
@@ -164,7 +169,7 @@ class LineWriter {
   // goes through write().
   template <typename Fill>
   [[gnu::always_inline]] bool fill_reserved(std::size_t size, Fill&& fill) {
-    if (size > capacity_ - used_ && !make_room(size)) return false;
+    if (size > capacity_ - used_ && !make_space(size)) return false;
     char* start = buffer_.get() + used_;
     Filler filler(start, start + size);
     fill(filler);
@@ -192,7 +197,7 @@ class LineWriter {
   void write_beyond(std::string_view text);
   // Makes space for `size` bytes in the buffer; false when it cannot hold
   // so many.
-  bool make_room(std::size_t size);
+  bool make_space(std::size_t size);
   void flush();
   void write_out(const char* data, std::size_t size);
   // Closes the file; false when that failed (errno says why).

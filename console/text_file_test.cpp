@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -262,6 +264,51 @@ TEST(TextFileReader, LinesOfManyBlocksFollowTheLineEndRule) {
       ASSERT_EQ(got[i], expected[i]) << "line " << first + i;
     }
   }
+}
+
+TEST(CopyBytes, EverySizeAsMemcpyAndNotAByteMore) {
+  // Distinct bytes, so that a block taken from the wrong place shows, and
+  // guard bytes on both sides of the copy.
+  std::string from(200, '\0');
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>(i * 7 + 1);
+  for (std::size_t n = 0; n <= 140; ++n) {
+    for (std::size_t offset = 0; offset < 3; ++offset) {
+      std::string to(n + 32, '#');
+      copy_bytes(to.data() + 16, from.data() + offset, n);
+      std::string expected(n + 32, '#');
+      std::memcpy(expected.data() + 16, from.data() + offset, n);
+      ASSERT_EQ(to, expected) << "size " << n << " from " << offset;
+    }
+  }
+}
+
+TEST(LineWriter, AReservationIsFilledUpToItsEndAndNoFurther) {
+  auto out = LineWriter::in_memory();
+  out->write("head ");
+  EXPECT_TRUE(out->fill_reserved(6, [](LineWriter::Filler& to) {
+    to.put("abc", 3);
+    to.put("");
+    to.put("de", 2);
+  }));
+  EXPECT_EQ(out->contents(), "head abcde");
+  // A put past the reservation is refused before a byte of it is written;
+  // what was put before it stays out of the text too.
+  EXPECT_THROW(out->fill_reserved(4,
+                                  [](LineWriter::Filler& to) {
+                                    to.put("xy", 2);
+                                    to.put("zzz", 3);
+                                  }),
+               std::length_error);
+  out->write("!");
+  EXPECT_EQ(out->contents(), "head abcde!");
+  // A file's buffer cannot reserve more than it holds: such text is left
+  // to write().
+  testkit::TempDir dir;
+  auto file = LineWriter::create(dir.file("o"));
+  bool called = false;
+  EXPECT_FALSE(
+      file->fill_reserved(std::size_t{1} << 30, [&](LineWriter::Filler&) { called = true; }));
+  EXPECT_FALSE(called);
 }
 
 TEST(LineWriter, EndsEveryLineWithCrLfAndRecreates) {

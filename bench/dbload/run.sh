@@ -9,7 +9,7 @@
 # file read as blank-delimited). Env: BUILD (build tree), TOP (repository);
 # RECORDS and RUNS may be set to change the size; COMPARE may name other
 # build trees (label=tree ...) whose dbload runs in turn with this one's,
-# each shown beside it (its .DBF checked against this one's), with no
+# each shown next to it (its .DBF checked against this one's), with no
 # target.
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"

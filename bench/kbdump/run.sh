@@ -8,7 +8,7 @@
 # 64 MB. The md5 of each output is printed. Env: BUILD (build tree), TOP
 # (repository); RUNS may be set; COMPARE may name other build trees
 # (label=tree ...) whose kbdump and kbbuild run in the same rounds, each
-# shown beside the one measured (their outputs' md5 checked against its),
+# shown next to the one measured (their outputs' md5 checked against its),
 # with no target.
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"

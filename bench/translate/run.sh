@@ -3,13 +3,17 @@
 # rule file has about a million lines and tens of thousands of questions,
 # each against the floor of its work: reading the rule file twice
 # (cat RUL RUL > /dev/null) and copying a file of its output's size over an
-# existing copy (cat OUT > copy.OUT, which empties the copy and writes it
+# existing copy (cat OUT > copy.OUT, which truncates the copy and writes it
 # anew), timed in turn (one run of each per round). Targets for each
-# translator: a median wall time at most 2 times its floor, and a peak
-# memory under 64 MB. The md5 of each output is printed, for a check that
-# a change keeps them. When Google Benchmark is there, name_map_bench times
-# the name lookups on their own (kbread::NameMap against std::unordered_map).
-# Env: BUILD (build tree), TOP (repository); RUNS may be set.
+# translator: a median wall time and a median CPU time (user + system) each
+# at most 2 times its floor's, and a peak memory under 64 MB. The md5 of
+# each output is printed, for a check that a change keeps them. When Google
+# Benchmark is there, name_map_bench times the name lookups on their own
+# (kbread::NameMap against std::unordered_map).
+# Env: BUILD (build tree), TOP (repository); RUNS may be set; COMPARE may
+# name other build trees (label=tree ...) whose translators run in the same
+# rounds, each shown next to the one measured (their outputs' md5 checked
+# against its), with no target.
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"
 : "${TOP:?TOP must name the repository}"
