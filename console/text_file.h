@@ -1,11 +1,13 @@
-// Text files as the programs read and write them. An input line ends at a
-// carriage return, at CR LF, or at a lone line feed; a byte 26 ends the
-// file; past the end every line reads empty. Every output line ends with
-// CR LF, whatever the platform.
+// Text files as the programs read and write them: the block reader
+// (text_file_reader.cpp) and the line writer (line_writer.cpp). An input
+// line ends at a carriage return, at CR LF, or at a lone line feed; a byte
+// 26 ends the file (the rule is line_scanner.h's); past the end every line
+// reads empty. Every output line ends with CR LF, whatever the platform.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,19 +16,6 @@
 #include "console/output_file.h"
 
 namespace console {
-
-// The lines of a block found beside the program (text_file.cpp).
-struct BlockLines;
-
-// Lines read at once (TextFileReader::next_lines): views of up to
-// kCapacity lines, and a bit for each, bit i for line i, set when the
-// line holds one of the marks looked for.
-struct LineBatch {
-  static constexpr std::size_t kCapacity = 64;
-  std::string_view lines[kCapacity];
-  std::uint64_t marked = 0;
-  std::size_t count = 0;
-};
 
 class TextFileReader {
  public:
@@ -46,12 +35,6 @@ class TextFileReader {
   // rest of a longer line is skipped), as a view valid up to the next read,
   // seek or at_end. Empty past the end of the file.
   std::string_view next_line(std::size_t max_length);
-  // The next lines, as that many calls of next_line(max_length) would give
-  // them, into `batch`, each with whether it holds (as given) the byte
-  // `mark` or the byte `other`, found while its end is looked for: at least
-  // one line (past the end of the file, an empty one), all good up to the
-  // next read, seek or at_end.
-  void next_lines(std::size_t max_length, char mark, char other, LineBatch& batch);
   // The same as a string of its own.
   std::string read_line(std::size_t max_length) { return std::string(next_line(max_length)); }
   // True when no line is left: no byte remains, or the next byte is 26.
@@ -74,8 +57,6 @@ class TextFileReader {
   // next_line() for a line whose end is not followed by another byte of
   // the block: it may go on in the next block.
   std::string_view next_line_across(std::size_t max_length);
-  // The same with the marks of the line.
-  std::string_view marked_line_across(std::size_t max_length, char mark, char other, bool& marked);
   // Steps over the line end at the read position: CR, CR LF or LF; a byte
   // 26 stays, and ends the file.
   void skip_line_end();
@@ -83,21 +64,53 @@ class TextFileReader {
   int fd_;  // -1 for a reader over memory
   std::string name_;
   std::string buffer_;
+  // lead_ <= pos_ <= buffer_.size() at all times: position() and seek()
+  // subtract them unchecked.
   std::size_t lead_ = 0;            // where the block begins in buffer_
   std::uint64_t buffer_start_ = 0;  // file offset of buffer_[lead_]
   std::size_t pos_ = 0;
   bool ended_ = false;  // byte 26 met
   std::string spill_;   // a line that is not whole in the block
-  // The next block of a file on disk is read while this one is worked on,
-  // and the ends of its lines found with it (see text_file.cpp).
-  struct Ahead;
-  std::unique_ptr<Ahead> ahead_;
-  std::unique_ptr<BlockLines> block_lines_;  // of the block in the buffer
-  char mark_ = 0;                            // the marks next_lines looks for
-  char other_mark_ = 0;
-  bool reads_ahead_ = false;  // the file is one on disk
-  bool ahead_asked_ = false;  // the block after this one is being read
 };
+
+namespace detail {
+// n bytes, W <= n <= 2 W: a block of W at each end (which meet or overlap),
+// both read before either is written.
+template <std::size_t W>
+[[gnu::always_inline]] inline void copy_ends(char* to, const char* from, std::size_t n) {
+  char ends[2][W];
+  std::memcpy(ends[0], from, W);
+  std::memcpy(ends[1], from + n - W, W);
+  std::memcpy(to, ends[0], W);
+  std::memcpy(to + n - W, ends[1], W);
+}
+}  // namespace detail
+
+// Copies n bytes from `from` to `to`, not a byte more, as memcpy does: a
+// short piece in blocks of fixed sizes, without a call or a loop whose end
+// a processor mispredicts when the sizes vary (generated lines are mostly
+// pieces of a few bytes).
+[[gnu::always_inline]] inline void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n > 64) {
+    std::memcpy(to, from, n);
+  } else if (n > 32) {
+    detail::copy_ends<32>(to, from, n);
+  } else if (n >= 16) {
+    detail::copy_ends<16>(to, from, n);
+  } else if (n >= 8) {
+    detail::copy_ends<8>(to, from, n);
+  } else if (n >= 4) {
+    detail::copy_ends<4>(to, from, n);
+  } else if (n > 0) {
+    // One to three bytes: the first, the middle and the last.
+    const char first = from[0];
+    const char middle = from[n / 2];
+    const char last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
+}
 
 // Writes an output text file line by line, CR LF after every line, through
 // a buffer; every failed write raises IoFailure naming the file. The file
@@ -131,21 +144,45 @@ class LineWriter {
     }
     write_beyond(text);
   }
-  // Room for `size` more bytes, to be filled and then taken with
-  // commit(); nullptr when text that large must go through write(). Not a
-  // byte past the room may be written.
-  char* room(std::size_t size) {
-    if (size > capacity_ - used_ && !make_room(size)) return nullptr;
-    return buffer_.get() + used_;
+  // Bytes reserved at the end of the buffer (fill_reserved), filled in
+  // order: a put past the reservation is refused (std::length_error)
+  // before a byte of it is written.
+  class Filler {
+   public:
+    [[gnu::always_inline]] void put(const char* from, std::size_t n) {
+      if (n > static_cast<std::size_t>(end_ - at_)) overfilled();
+      copy_bytes(at_, from, n);
+      at_ += n;
+    }
+    void put(std::string_view text) { put(text.data(), text.size()); }
+
+   private:
+    friend class LineWriter;
+    Filler(char* at, char* end) : at_(at), end_(end) {}
+    [[noreturn]] static void overfilled();
+    char* at_;
+    char* end_;
+  };
+  // Reserves `size` bytes in the buffer, calls fill(filler) to put up to
+  // so many there, and adds to the text what it put. False, with nothing
+  // called, when the buffer cannot hold `size` bytes at once: such text
+  // goes through write().
+  template <typename Fill>
+  [[gnu::always_inline]] bool fill_reserved(std::size_t size, Fill&& fill) {
+    if (size > capacity_ - used_ && !make_space(size)) return false;
+    char* start = buffer_.get() + used_;
+    Filler filler(start, start + size);
+    fill(filler);
+    used_ += static_cast<std::size_t>(filler.at_ - start);
+    return true;
   }
-  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
   void end_line() { write("\r\n"); }
   void line(std::string_view text) {
     write(text);
     end_line();
   }
-  // Empties the file and starts it again.
+  // Truncates the file to nothing and starts it again.
   void recreate();
   // Writes out the buffer and closes the file.
   void close();
@@ -156,14 +193,13 @@ class LineWriter {
 
  private:
   LineWriter(int fd, std::string path);
-  // write() for text that does not fit in the buffer's room.
+  // write() for text that does not fit in the buffer's free space.
   void write_beyond(std::string_view text);
-  // Makes room for `size` bytes; false when there cannot be so much.
-  bool make_room(std::size_t size);
+  // Makes space for `size` bytes in the buffer; false when it cannot hold
+  // so many.
+  bool make_space(std::size_t size);
   void flush();
   void write_out(const char* data, std::size_t size);
-  // Waits until what was handed on has been written; raises its failure.
-  void settle();
   // Closes the file; false when that failed (errno says why).
   bool release();
 
@@ -172,9 +208,6 @@ class LineWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
-  // A full buffer is written while the next one fills (see text_file.cpp).
-  struct Behind;
-  std::unique_ptr<Behind> behind_;
 };
 
 }  // namespace console

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -26,17 +28,10 @@ std::vector<std::string> lines_of(TextFileReader& reader, int count, std::size_t
   return lines;
 }
 
-// The lines from the read position to the end, read some at a time, each
-// with whether it holds a "?" or an "&".
-std::vector<std::pair<std::string, bool>> marked_lines(TextFileReader& reader,
-                                                       std::size_t max = 200) {
-  std::vector<std::pair<std::string, bool>> lines;
-  LineBatch batch;
-  while (!reader.at_end()) {
-    reader.next_lines(max, '?', '&', batch);
-    for (std::size_t i = 0; i < batch.count; ++i)
-      lines.emplace_back(std::string(batch.lines[i]), (batch.marked >> i & 1) != 0);
-  }
+// The lines from the read position to the end.
+std::vector<std::string> lines_to_the_end(TextFileReader& reader, std::size_t max = 200) {
+  std::vector<std::string> lines;
+  while (!reader.at_end()) lines.emplace_back(reader.next_line(max));
   return lines;
 }
 
@@ -152,34 +147,35 @@ TEST(TextFileReader, RewindAndSeek) {
   EXPECT_FALSE(TextFileReader::open(dir.file("missing")));
 }
 
-TEST(TextFileReader, MarksOfTheLineAsGiven) {
-  // A "?" or "&" found while the line's end is looked for: at every place
-  // around the 64-byte steps, not in the line end, and only in what the
-  // line is cut to.
-  for (std::size_t at = 0; at < 140; ++at) {
-    std::string line(150, 'x');
-    line[at] = at % 2 == 0 ? '?' : '&';
-    auto reader = TextFileReader::from_memory(line + "\r\nplain\r\n?", "t");
-    const auto lines = marked_lines(*reader);
-    ASSERT_EQ(lines.size(), 3u) << "mark at " << at;
-    EXPECT_EQ(lines[0].first, line);
-    EXPECT_TRUE(lines[0].second) << "mark at " << at;
-    EXPECT_EQ(lines[1].first, "plain");
-    EXPECT_FALSE(lines[1].second) << "after a mark at " << at;
-    EXPECT_EQ(lines[2].first, "?");
-    EXPECT_TRUE(lines[2].second) << "a last line without its end";
-    auto cut = TextFileReader::from_memory(line + "\r\n", "t");
-    const auto cut_lines = marked_lines(*cut, at);
-    ASSERT_EQ(cut_lines.size(), 1u);
-    EXPECT_EQ(cut_lines[0].first, line.substr(0, at));
-    EXPECT_FALSE(cut_lines[0].second) << "cut before a mark at " << at;
+TEST(TextFileReader, EveryLineEndAfterLinesOfEveryLengthAroundTheSteps) {
+  // A line of every length around the 64-byte steps, ended by CR, CR LF,
+  // LF or byte 26, then a short one and a last one without its end; and
+  // the same line cut shorter.
+  for (const std::string end : {"\r", "\r\n", "\n", "\x1A"}) {
+    for (std::size_t length = 0; length < 140; ++length) {
+      const std::string line(length, length % 2 == 0 ? 'x' : '\t');
+      const std::string data = line + end + "plain" + end + "last";
+      // Byte 26 ends the file: a line before it, if any, is the last.
+      std::vector<std::string> expected{line, "plain", "last"};
+      if (end == "\x1A") expected.resize(length == 0 ? 0 : 1);
+      auto reader = TextFileReader::from_memory(data, "t");
+      EXPECT_EQ(lines_to_the_end(*reader), expected) << "length " << length;
+      EXPECT_TRUE(reader->at_end());
+      EXPECT_EQ(reader->next_line(200), "");
+      auto cut = TextFileReader::from_memory(line + end, "t");
+      const auto cut_lines = lines_to_the_end(*cut, length / 2);
+      ASSERT_EQ(cut_lines.size(), expected.empty() ? 0u : 1u);
+      if (!expected.empty()) {
+        EXPECT_EQ(cut_lines[0], line.substr(0, length / 2));
+      }
+    }
   }
 }
 
-TEST(TextFileReader, ManyBlocksReadAheadAndSoughtBack) {
+TEST(TextFileReader, ManyBlocksReadAndSoughtBack) {
   // A file of several blocks, read whole, then from places in blocks
   // already passed and yet to come, and from its start again: the same
-  // lines each time, with the same marks.
+  // lines each time.
   testkit::TempDir dir;
   std::string data;
   std::vector<std::string> lines;
@@ -195,11 +191,10 @@ TEST(TextFileReader, ManyBlocksReadAheadAndSoughtBack) {
   auto reader = TextFileReader::open(dir.file("t"));
   ASSERT_TRUE(reader);
   const auto read_from = [&](std::size_t first) {
-    const auto got = marked_lines(*reader);
+    const auto got = lines_to_the_end(*reader);
     ASSERT_EQ(got.size(), lines.size() - first) << "from line " << first;
     for (std::size_t i = first; i < lines.size(); ++i) {
-      ASSERT_EQ(got[i - first].first, lines[i]) << "line " << i;
-      ASSERT_EQ(got[i - first].second, i % 5 == 0 && i % 97 != 0) << "line " << i;
+      ASSERT_EQ(got[i - first], lines[i]) << "line " << i;
     }
   };
   read_from(0);
@@ -213,12 +208,33 @@ TEST(TextFileReader, ManyBlocksReadAheadAndSoughtBack) {
   read_from(lines.size() * 4 / 5);
 }
 
-TEST(TextFileReader, LinesReadAtOnceAreTheLinesReadOneByOne) {
+// The lines of `data` from `from` on, each cut to `max` bytes, by the
+// line-end rule taken a byte at a time.
+std::vector<std::string> lines_by_the_rule(const std::string& data, std::size_t from,
+                                           std::size_t max = 200) {
+  std::vector<std::string> lines;
+  std::size_t i = from;
+  while (i < data.size() && data[i] != '\x1A') {
+    std::string line;
+    for (; i < data.size() && data[i] != '\r' && data[i] != '\n' && data[i] != '\x1A'; ++i) {
+      if (line.size() < max) line += data[i];
+    }
+    lines.push_back(line);
+    if (i < data.size() && data[i] == '\r') {
+      ++i;
+      if (i < data.size() && data[i] == '\n') ++i;
+    } else if (i < data.size() && data[i] == '\n') {
+      ++i;
+    }
+  }
+  return lines;
+}
+
+TEST(TextFileReader, LinesOfManyBlocksFollowTheLineEndRule) {
   // A file of several blocks, of lines of every length up to past the cut,
-  // ended every way, with marks anywhere (at the 64-byte steps and the
-  // blocks' edges too): read some lines at a time (their ends found beside
-  // the program for the blocks read ahead) it gives the same lines, with
-  // the same marks, as read one by one; from places sought back to too.
+  // ended every way, with control bytes anywhere (at the 64-byte steps and
+  // the blocks' edges too): the lines the line-end rule gives, from its
+  // start and from places sought back to.
   testkit::TempDir dir;
   std::string data;
   std::uint32_t random = 12345;
@@ -233,37 +249,68 @@ TEST(TextFileReader, LinesReadAtOnceAreTheLinesReadOneByOne) {
     const std::uint32_t length = next(8) == 0 ? next(300) : next(70);
     for (std::uint32_t i = 0; i < length; ++i) {
       const std::uint32_t c = next(60);
-      data += c == 0 ? '?' : c == 1 ? '&' : c == 2 ? '\t' : static_cast<char>('a' + c % 26);
+      data += c == 0 ? '?' : c == 1 ? '\x8D' : c == 2 ? '\t' : static_cast<char>('a' + c % 26);
     }
     data += ends[next(5)];
   }
   data += "last?";
   testkit::write_file(dir.file("t"), data);
-  // One by one, the marks looked for in each line as given.
-  const auto one_by_one = [&](std::uint64_t from) {
-    auto reader = TextFileReader::open(dir.file("t"));
-    reader->seek(from);
-    std::vector<std::pair<std::string, bool>> lines;
-    while (!reader->at_end()) {
-      const std::string line(reader->next_line(200));
-      lines.emplace_back(line, line.find_first_of("?&") != std::string::npos);
-    }
-    return lines;
-  };
   auto reader = TextFileReader::open(dir.file("t"));
   ASSERT_TRUE(reader);
-  const auto at_once = [&](std::uint64_t from) {
-    reader->seek(from);
-    return marked_lines(*reader);
-  };
   for (const std::size_t first : {std::size_t{0}, starts.size() / 3, starts.size() - 2}) {
-    const auto expected = one_by_one(starts[first]);
-    const auto got = at_once(starts[first]);
+    const auto expected = lines_by_the_rule(data, starts[first]);
+    reader->seek(starts[first]);
+    const auto got = lines_to_the_end(*reader);
     ASSERT_EQ(got.size(), expected.size()) << "from line " << first;
     for (std::size_t i = 0; i < got.size(); ++i) {
       ASSERT_EQ(got[i], expected[i]) << "line " << first + i;
     }
   }
+}
+
+TEST(CopyBytes, EverySizeAsMemcpyAndNotAByteMore) {
+  // Distinct bytes, so that a block taken from the wrong place shows, and
+  // guard bytes on both sides of the copy.
+  std::string from(200, '\0');
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>(i * 7 + 1);
+  for (std::size_t n = 0; n <= 140; ++n) {
+    for (std::size_t offset = 0; offset < 3; ++offset) {
+      std::string to(n + 32, '#');
+      copy_bytes(to.data() + 16, from.data() + offset, n);
+      std::string expected(n + 32, '#');
+      std::memcpy(expected.data() + 16, from.data() + offset, n);
+      ASSERT_EQ(to, expected) << "size " << n << " from " << offset;
+    }
+  }
+}
+
+TEST(LineWriter, AReservationIsFilledUpToItsEndAndNoFurther) {
+  auto out = LineWriter::in_memory();
+  out->write("head ");
+  EXPECT_TRUE(out->fill_reserved(6, [](LineWriter::Filler& to) {
+    to.put("abc", 3);
+    to.put("");
+    to.put("de", 2);
+  }));
+  EXPECT_EQ(out->contents(), "head abcde");
+  // A put past the reservation is refused before a byte of it is written;
+  // what was put before it stays out of the text too.
+  EXPECT_THROW(out->fill_reserved(4,
+                                  [](LineWriter::Filler& to) {
+                                    to.put("xy", 2);
+                                    to.put("zzz", 3);
+                                  }),
+               std::length_error);
+  out->write("!");
+  EXPECT_EQ(out->contents(), "head abcde!");
+  // A file's buffer cannot reserve more than it holds: such text is left
+  // to write().
+  testkit::TempDir dir;
+  auto file = LineWriter::create(dir.file("o"));
+  bool called = false;
+  EXPECT_FALSE(
+      file->fill_reserved(std::size_t{1} << 30, [&](LineWriter::Filler&) { called = true; }));
+  EXPECT_FALSE(called);
 }
 
 TEST(LineWriter, EndsEveryLineWithCrLfAndRecreates) {

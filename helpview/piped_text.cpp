@@ -14,18 +14,11 @@
 #include <cstring>
 #include <string>
 
+#include "console/line_scanner.h"
 #include "console/program_exit.h"
 
 namespace helpview {
 namespace {
-
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
-constexpr char kEndOfFile = 26;
-
-bool is_line_end(char c) {
-  return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile;
-}
 
 // True when `fd` has a byte (or its end) to read within `timeout_ms`.
 // Where a pipe cannot be polled (Windows), the read just waits.
@@ -184,7 +177,7 @@ bool PipedLines::next_byte() {
   if (!fill()) return false;
   if (!skip_line_feed_) return true;
   skip_line_feed_ = false;
-  if (buffer_[pos_] != kLineFeed) return true;
+  if (buffer_[pos_] != console::kLineFeed) return true;
   ++pos_;
   return fill();
 }
@@ -192,26 +185,26 @@ bool PipedLines::next_byte() {
 std::string PipedLines::read_line(std::size_t max_length) {
   std::string line;
   while (!ended_ && next_byte()) {
-    const char* from = buffer_.data() + pos_;
-    const char* to = buffer_.data() + size_;
-    const char* stop = std::find_if(from, to, is_line_end);
-    const auto length = static_cast<std::size_t>(stop - from);
-    if (line.size() < max_length) line.append(from, std::min(length, max_length - line.size()));
-    pos_ += length;
-    if (stop == to) continue;  // the line goes on in the next block
-    if (*stop == kEndOfFile) {
-      ended_ = true;
-    } else {
-      ++pos_;
-      skip_line_feed_ = *stop == kCarriageReturn;
+    const std::size_t end = console::find_line_end(buffer_.data(), pos_, size_);
+    const std::size_t length = end - pos_;
+    if (line.size() < max_length) {
+      line.append(buffer_.data() + pos_, std::min(length, max_length - line.size()));
     }
+    pos_ = end;
+    if (end == size_) continue;  // the line goes on in the next block
+    // A carriage return that ends what has arrived is taken without waiting
+    // for the byte after it: a line feed there is stepped over later.
+    const console::AfterLineEnd after = console::after_line_end(buffer_.data(), end, size_);
+    pos_ = after.next;
+    ended_ = after.ended;
+    skip_line_feed_ = after.line_feed_may_follow;
     break;
   }
   return line;
 }
 
 bool PipedLines::at_end() {
-  return ended_ || !next_byte() || buffer_[pos_] == kEndOfFile;
+  return ended_ || !next_byte() || buffer_[pos_] == console::kEndOfFile;
 }
 
 void PipedLines::seek(std::uint64_t place) {

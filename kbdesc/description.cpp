@@ -14,6 +14,7 @@
 #include "kbdesc/tree_drawing.h"
 #include "kbread/limits.h"
 #include "kbread/output_line.h"
+#include "kbread/result_word.h"
 #include "kbread/rule_file.h"
 
 #ifdef __SSE2__
@@ -91,7 +92,7 @@ std::size_t first_not_blank(std::string_view line) {
 bool is_word(std::string_view s) {
   if (s.empty() || s.size() > kNameLength) return false;
   for (const char c : s) {
-    if (!tree_word_char(static_cast<unsigned char>(c))) return false;
+    if (!kbread::is_result_word_byte(static_cast<unsigned char>(c))) return false;
   }
   return true;
 }
@@ -572,25 +573,10 @@ void read_tree_item(Reading& r, const TreeItem& item) {
 // Where the result word that begins at `from` ends: the first byte that
 // is not of a word.
 std::size_t word_end(std::string_view text, std::size_t from) {
-  while (from < text.size() && tree_word_char(static_cast<unsigned char>(text[from]))) ++from;
+  while (from < text.size() && kbread::is_result_word_byte(static_cast<unsigned char>(text[from])))
+    ++from;
   return from;
 }
-
-#ifdef __SSE2__
-// Which of sixteen bytes are of a result word (tree_word_char()), a bit
-// each. Bytes from 128 on compare as negative, below every range.
-unsigned word_bits(__m128i bytes) {
-  const auto in = [](__m128i b, char low, char high) {
-    return _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(low - 1))),
-                         _mm_cmplt_epi8(b, _mm_set1_epi8(static_cast<char>(high + 1))));
-  };
-  const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-  const __m128i word = _mm_or_si128(_mm_or_si128(in(bytes, '0', '9'), in(lower, 'a', 'z')),
-                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
-                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#'))));
-  return static_cast<unsigned>(_mm_movemask_epi8(word));
-}
-#endif
 
 // The results of a branch, the line's text from `indent` on, when they are
 // words joined by " & " and nothing else (what almost every branch holds):
@@ -601,7 +587,8 @@ std::size_t plain_results(std::string_view line, std::size_t indent) {
   // Mostly one word of a few bytes, tested at once in the line's last eight.
   if (!text.empty() && text.size() <= 8 && line.size() >= 8) {
     const unsigned wanted = (0xFFu << (8 - text.size())) & 0xFFu;
-    if ((word_bits(load8(line.data() + line.size() - 8)) & wanted) == wanted) return text.size();
+    if ((kbread::result_word_bits(load8(line.data() + line.size() - 8)) & wanted) == wanted)
+      return text.size();
   }
 #endif
   std::size_t first_end = std::string_view::npos;

@@ -1,7 +1,5 @@
 #include "kbdesc/tree_drawing.h"
 
-#include <cstring>
-
 #include "kbread/output_line.h"
 
 namespace kbdesc {
@@ -11,6 +9,10 @@ constexpr std::string_view kVertical = "\xB3";
 constexpr std::string_view kBranch = "\xC3\xC4\xC4\xC4 ";
 constexpr std::string_view kLastBranch = "\xC0\xC4\xC4\xC4 ";
 static_assert(kBranch.size() == 5 && kLastBranch.size() == 5);
+// The same as pieces of a line, whose size (the same for both) is then
+// known where the line is written.
+constexpr kbread::Piece kBranchPiece = "\xC3\xC4\xC4\xC4 ";
+constexpr kbread::Piece kLastBranchPiece = "\xC0\xC4\xC4\xC4 ";
 // The drawing stops growing at this width: a numeric test's threshold then
 // stands early enough in its line for every translator to read it whole.
 constexpr std::size_t kMaxPrefix = 80;
@@ -44,16 +46,7 @@ void write_branch_head(console::LineWriter& out, const std::string& prefix,
       break;
   }
   if (!label.empty()) {
-    // The most common head of all: its two fixed pieces copied as what
-    // they are, five bytes and two.
-    char* at = out.room(prefix.size() + 5 + label.size() + 2);
-    if (at == nullptr) return kbread::write_pieces(out, {prefix, connector, label, ": "});
-    kbread::detail::put(at, prefix.data(), prefix.size());
-    std::memcpy(at, connector.data(), 5);
-    at += 5;
-    kbread::detail::put(at, label.data(), label.size());
-    std::memcpy(at, ": ", 2);
-    out.commit(at + 2);
+    kbread::write_pieces(out, {prefix, last ? kLastBranchPiece : kBranchPiece, label, ": "});
   } else {
     kbread::write_pieces(out, {prefix, connector, "value", std::to_string(k + 1), ": "});
   }
@@ -67,18 +60,7 @@ void write_branch_line(console::LineWriter& out, const std::string& prefix,
     return kbread::write_line(out, {result});
   }
   // The most common line of all, in one piece of the buffer.
-  const std::string_view connector = last ? kLastBranch : kBranch;
-  char* at = out.room(prefix.size() + 5 + label.size() + 2 + result.size() + 2);
-  if (at == nullptr) return kbread::write_line(out, {prefix, connector, label, ": ", result});
-  kbread::detail::put(at, prefix.data(), prefix.size());
-  std::memcpy(at, connector.data(), 5);
-  at += 5;
-  kbread::detail::put(at, label.data(), label.size());
-  std::memcpy(at, ": ", 2);
-  at += 2;
-  kbread::detail::put(at, result.data(), result.size());
-  std::memcpy(at, "\r\n", 2);
-  out.commit(at + 2);
+  kbread::write_line(out, {prefix, last ? kLastBranchPiece : kBranchPiece, label, ": ", result});
 }
 
 void write_further_result(console::LineWriter& out, const std::string& prefix, bool last,

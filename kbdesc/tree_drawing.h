@@ -4,7 +4,6 @@
 // picture a person sees, in code page 437 box-drawing bytes.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -48,17 +47,6 @@ void inner_prefix(const std::string& prefix, bool last, std::string& out);
 void write_continuation_line(console::LineWriter& out, const std::string& inner,
                              std::string_view result);
 
-// A byte of a result word: letters, digits, "_" and "#".
-inline constexpr auto kTreeWordChars = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c)
-    table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '#';
-  return table;
-}();
-inline bool tree_word_char(unsigned char c) {
-  return kTreeWordChars[c];
-}
 // A factor name that a question line can carry so that it reads back as
 // that name: no "?", "&" or ":", no control byte, no first blank.
 bool tree_name_drawable(std::string_view name);

@@ -1,4 +1,3 @@
-#include <cstring>
 #include <string>
 
 #include "kbdesc/escape.h"
@@ -78,52 +77,23 @@ class TreeWriter final : public TreeVisitor {
   }
   void branch(std::size_t) override {}
   void results(const Results& words) override {
-    // Mostly a leaf has a result or two under a small margin: its line in
-    // fixed copies (a run of blanks, then each word, each written
-    // over by what follows it).
-    const std::size_t n = words.size();
-    if (indent_ <= kShortMargin && n <= kShortResults) {
-      char* at = d_.out.room(kShortMargin + n * (3 + Results::kRoom) + 2);
-      if (at != nullptr) {
-        std::memcpy(at, kBlanks, kShortMargin);
-        at += indent_;
-        for (std::size_t i = 0; i < n; ++i) {
-          if (i > 0) {
-            std::memcpy(at, " & ", 3);
-            at += 3;
-          }
-          const std::size_t size = words[i].size();
-          if (size == 0) {
-            *at++ = '-';
-          } else {
-            words.copy_word(i, at);
-            at += size;
-          }
-        }
-        std::memcpy(at, "\r\n", 2);
-        return d_.out.commit(at + 2);
-      }
-    }
-    write_results(words);
-  }
-  void close_question() override { indent_ -= 2; }
-
- private:
-  // results() for any leaf, in pieces.
-  [[gnu::noinline]] void write_results(const Results& words) {
     const auto word = [&](std::size_t i) {
       return words[i].empty() ? std::string_view("-") : words[i];
     };
+    // Mostly a leaf has a result or two: its line in one piece of the
+    // buffer.
+    if (words.size() == 1) return kbread::write_line(d_.out, {kbread::blanks(indent_), word(0)});
+    if (words.size() == 2) {
+      return kbread::write_line(d_.out, {kbread::blanks(indent_), word(0), " & ", word(1)});
+    }
     kbread::write_pieces(d_.out, {kbread::blanks(indent_), word(0)});
     for (std::size_t i = 1; i < words.size(); ++i) kbread::write_pieces(d_.out, {" & ", word(i)});
     d_.out.end_line();
   }
+  void close_question() override { indent_ -= 2; }
 
+ private:
   Dump& d_;
-  static constexpr std::size_t kShortMargin = 16;
-  static constexpr std::size_t kShortResults = 4;
-  static constexpr char kBlanks[] = "                ";
-  static_assert(sizeof kBlanks == kShortMargin + 1);
   std::vector<std::string> names_;  // by factor, as a question writes them
   std::size_t indent_ = 0;
 };

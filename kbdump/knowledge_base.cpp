@@ -190,21 +190,9 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
 namespace {
 
 // The number's characters on a numeric test line, where the C translator
-// reads them: the first digit or sign from position 6 to 149, up to the
-// next colon or position 150.
+// reads them.
 std::string threshold_as_written(std::string_view line) {
-  const kbread::ThresholdLimits limits = kbread::kCThresholdLimits;
-  const std::size_t end = std::min(line.size(), static_cast<std::size_t>(limits.search_last));
-  for (std::size_t i = static_cast<std::size_t>(limits.search_first) - 1; i < end; ++i) {
-    const char c = line[i];
-    if ((c >= '0' && c <= '9') || c == '-' || c == '+') {
-      const std::size_t stop = std::min(line.size(), static_cast<std::size_t>(limits.collect_last));
-      std::size_t last = i + 1;
-      while (last < stop && line[last] != ':') ++last;
-      return std::string(line.substr(i, last - i));
-    }
-  }
-  return {};
+  return std::string(kbread::threshold_field(line, kbread::kCThresholdLimits));
 }
 
 }  // namespace

@@ -96,14 +96,6 @@ class Results {
     const Word& w = word(i);
     return std::string_view(w.text, w.size);
   }
-  // Copies word i's bytes to `to`. A word is put in its room and taken
-  // from it in the same pieces (kbread::put_bytes), so that each piece
-  // taken is one just put, which the processor hands on at once (a larger
-  // piece read over smaller ones just written would wait for them).
-  [[gnu::always_inline]] void copy_word(std::size_t i, char* to) const {
-    const Word& w = word(i);
-    kbread::put_bytes(to, w.text, w.size);
-  }
   void clear() {
     size_ = 0;
     more_.clear();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -64,47 +63,11 @@ class Piece {
 
 namespace detail {
 
-// n bytes, W <= n <= 2 W: a block at each end, both read before written,
-// so that no call is made for the short pieces that most are and nothing
-// is written past a piece's end.
-template <std::size_t W>
-void put_ends(char* to, const char* from, std::size_t n) {
-  char ends[2][W];
-  std::memcpy(ends[0], from, W);
-  std::memcpy(ends[1], from + n - W, W);
-  std::memcpy(to, ends[0], W);
-  std::memcpy(to + n - W, ends[1], W);
-}
-
-[[gnu::always_inline]] inline void put(char*& at, const char* from, std::size_t n) {
-  if (n > 64) {
-    std::memcpy(at, from, n);
-  } else if (n > 32) {
-    put_ends<32>(at, from, n);
-  } else if (n >= 16) {
-    put_ends<16>(at, from, n);
-  } else if (n >= 8) {
-    put_ends<8>(at, from, n);
-  } else if (n >= 4) {
-    put_ends<4>(at, from, n);
-  } else if (n > 0) {
-    // One to three bytes: the first, the middle and the last, without a
-    // loop whose end a processor mispredicts when the sizes vary.
-    const char first = from[0];
-    const char middle = from[n / 2];
-    const char last = from[n - 1];
-    at[0] = first;
-    at[n / 2] = middle;
-    at[n - 1] = last;
-  }
-  at += n;
-}
-
-[[gnu::always_inline]] inline void put(char*& at, const Piece& piece) {
-  if (piece.text() != nullptr) return put(at, piece.text(), piece.size());
+[[gnu::always_inline]] inline void put(console::LineWriter::Filler& to, const Piece& piece) {
+  if (piece.text() != nullptr) return to.put(piece.text(), piece.size());
   for (std::size_t left = piece.size(); left > 0;) {
     const std::size_t step = left < kBlankRunSize ? left : kBlankRunSize;
-    put(at, kBlankRun, step);
+    to.put(kBlankRun, step);
     left -= step;
   }
 }
@@ -120,10 +83,10 @@ void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pie
 
 }  // namespace detail
 
-// Copies n bytes to `at` and moves it past them: a short piece in blocks
-// of fixed sizes that meet or overlap, without a call.
+// Copies n bytes to `at` and moves it past them (console::copy_bytes).
 [[gnu::always_inline]] inline void put_bytes(char*& at, const char* from, std::size_t n) {
-  detail::put(at, from, n);
+  console::copy_bytes(at, from, n);
+  at += n;
 }
 
 // Writes the pieces and ends the line. Always in line: the pieces, the
@@ -131,24 +94,25 @@ void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pie
 // where the line is written.
 [[gnu::always_inline]] inline void write_line(console::LineWriter& out,
                                               std::initializer_list<Piece> pieces = {}) {
-  char* at = out.room(detail::size_of(pieces) + 2);
-  if (at == nullptr) {
+  const bool written =
+      out.fill_reserved(detail::size_of(pieces) + 2, [&](console::LineWriter::Filler& to) {
+        for (const Piece& piece : pieces) detail::put(to, piece);
+        to.put("\r\n", 2);
+      });
+  if (!written) {
     detail::write_one_by_one(out, pieces);
     out.end_line();
-    return;
   }
-  for (const Piece& piece : pieces) detail::put(at, piece);
-  detail::put(at, "\r\n");
-  out.commit(at);
 }
 
 // Writes the pieces without ending the line.
 [[gnu::always_inline]] inline void write_pieces(console::LineWriter& out,
                                                 std::initializer_list<Piece> pieces) {
-  char* at = out.room(detail::size_of(pieces));
-  if (at == nullptr) return detail::write_one_by_one(out, pieces);
-  for (const Piece& piece : pieces) detail::put(at, piece);
-  out.commit(at);
+  const bool written =
+      out.fill_reserved(detail::size_of(pieces), [&](console::LineWriter::Filler& to) {
+        for (const Piece& piece : pieces) detail::put(to, piece);
+      });
+  if (!written) detail::write_one_by_one(out, pieces);
 }
 
 }  // namespace kbread

@@ -1,7 +1,6 @@
 #include "kbread/rule_file.h"
 
-#include <array>
-#include <bit>
+#include <algorithm>
 #include <charconv>
 
 #include "kbread/error_stop.h"
@@ -14,20 +13,6 @@
 
 namespace kbread {
 namespace {
-
-// Letters, digits, "_" and "#", by byte.
-constexpr std::array<bool, 256> kWordChars = [] {
-  std::array<bool, 256> chars{};
-  for (int c = 0; c < 256; ++c) {
-    chars[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                         (c >= '0' && c <= '9') || c == '_' || c == '#';
-  }
-  return chars;
-}();
-
-bool is_word_char(unsigned char c) {
-  return kWordChars[c];
-}
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -42,7 +27,6 @@ std::string up_to_blank(std::string_view text) {
 
 void RuleReader::restart() {
   file_.rewind();
-  lines_.count = next_ = 0;
   nodes_.clear();
   line_ = {};
 }
@@ -90,40 +74,28 @@ NodeRecord RuleReader::question_record() const {
   return record;
 }
 
-std::string_view RuleReader::last_word() const {
+bool holds_rule_mark_plain(std::string_view line) {
+  return line.find_first_of("?&") != std::string_view::npos;
+}
+
+bool holds_rule_mark(std::string_view line) {
 #ifdef __SSE2__
-  // Mostly the word ends a line of 16 bytes or more and is shorter than
-  // them: it is found among the last 16 bytes at once.
-  if (line_.size() >= 16) {
-    const char* last16 = line_.data() + line_.size() - 16;
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last16));
-    // A byte in a range, as a signed comparison of the byte moved down to
-    // the bottom of the signed range.
-    const auto in_range = [](__m128i bytes, int first, int count) {
-      const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - first)));
-      return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + count)));
+  // 16 bytes a step, the last step over the line's last 16 bytes (which
+  // may overlap the step before); a line shorter than that byte by byte.
+  if (line.size() >= 16) {
+    const auto marks_in = [](const char* at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('?')),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')))) != 0;
     };
-    const __m128i word_bytes = _mm_or_si128(
-        _mm_or_si128(in_range(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 26), in_range(c, '0', 10)),
-        _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('_')), _mm_cmpeq_epi8(c, _mm_set1_epi8('#'))));
-    const auto filled =
-        static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8(' '))) & 0xFFFF);
-    if (filled != 0) {
-      const auto end = static_cast<unsigned>(std::bit_width(filled));  // past the last byte
-      const unsigned other =
-          ~static_cast<unsigned>(_mm_movemask_epi8(word_bytes)) & ((1u << end) - 1);
-      if (other != 0) {
-        const auto begin = static_cast<unsigned>(std::bit_width(other));
-        return std::string_view(last16 + begin, std::min<std::size_t>(end - begin, kNameLength));
-      }
+    const char* data = line.data();
+    for (std::size_t i = 0; i + 16 < line.size(); i += 16) {
+      if (marks_in(data + i)) return true;
     }
+    return marks_in(data + line.size() - 16);
   }
 #endif
-  std::size_t end = line_.size();
-  while (end > 0 && line_[end - 1] == ' ') --end;
-  std::size_t begin = end;
-  while (begin > 0 && is_word_char(static_cast<unsigned char>(line_[begin - 1]))) --begin;
-  return line_.substr(begin, std::min(end - begin, kNameLength));
+  return holds_rule_mark_plain(line);
 }
 
 bool convert_number(std::string_view text, double& value) {
@@ -157,27 +129,27 @@ bool convert_number(std::string_view text, double& value) {
   return true;
 }
 
-double RuleReader::parse_threshold(const ThresholdLimits& limits) {
+std::string_view threshold_field(std::string_view line, const ThresholdLimits& limits) {
   // Positions count from 1; index = position - 1.
   const std::size_t search_end =
-      std::min(line_.size(), static_cast<std::size_t>(limits.search_last));
-  std::size_t first = std::string::npos;
+      std::min(line.size(), static_cast<std::size_t>(limits.search_last));
   for (std::size_t i = static_cast<std::size_t>(limits.search_first) - 1; i < search_end; ++i) {
-    const char c = line_[i];
+    const char c = line[i];
     if (is_digit(c) || c == '-' || c == '+') {
-      first = i;
-      break;
+      const std::size_t collect_end =
+          std::min(line.size(), static_cast<std::size_t>(limits.collect_last));
+      std::size_t last = i + 1;
+      while (last < collect_end && line[last] != ':') ++last;
+      return line.substr(i, last - i);
     }
   }
-  if (first == std::string::npos) error_stop(console_, kNoNumber);
-  const std::size_t collect_end =
-      std::max(first + 1, std::min(line_.size(), static_cast<std::size_t>(limits.collect_last)));
-  std::size_t last = first + 1;
-  while (last < collect_end && line_[last] != ':') ++last;
+  return {};
+}
+
+double RuleReader::parse_threshold(const ThresholdLimits& limits) {
+  const std::string_view field = threshold_field(line_, limits);
   double value = 0;
-  if (!convert_number(std::string_view(line_).substr(first, last - first), value)) {
-    error_stop(console_, kNoNumber);
-  }
+  if (field.empty() || !convert_number(field, value)) error_stop(console_, kNoNumber);
   return value;
 }
 

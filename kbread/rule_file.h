@@ -21,8 +21,17 @@
 #include "kbread/limits.h"
 #include "kbread/master_file.h"
 #include "kbread/name_map.h"
+#include "kbread/result_word.h"
 
 namespace kbread {
+
+// Whether the line holds a "?" or an "&", the bytes of the marks of a
+// question and of a further result: most lines hold neither, and are then
+// asked about no further. holds_rule_mark() looks at 16 bytes at once where
+// it can; holds_rule_mark_plain() is the same search a byte at a time,
+// which the fast one must always agree with.
+bool holds_rule_mark(std::string_view line);
+bool holds_rule_mark_plain(std::string_view line);
 
 // One question of the tree, as the node table keeps it (fendwyn's level
 // table keeps the same record for each depth of the current path).
@@ -83,13 +92,8 @@ class RuleReader {
   // the end of the file the line is empty). The line is a view into the
   // file's buffer, good up to the next read.
   void read_rule_line() {
-    if (next_ == lines_.count) {
-      file_.next_lines(kMaxLineLength, '?', '&', lines_);
-      next_ = 0;
-    }
-    line_ = lines_.lines[next_];
-    marked_ = (lines_.marked >> next_ & 1) != 0;
-    ++next_;
+    line_ = file_.next_line(kMaxLineLength);
+    marked_ = holds_rule_mark(line_);
   }
   std::string_view line() const { return line_; }
   // Replaces the rule line (for tests).
@@ -120,10 +124,10 @@ class RuleReader {
   int node_count() const { return static_cast<int>(nodes_.size()); }
   const NodeRecord& node(int n) const { return nodes_[static_cast<std::size_t>(n) - 1]; }
 
-  // The last word of the rule line: letters, digits, "_" and "#", at most
-  // 12 characters; empty when the line ends in anything else. A view into
-  // the line, good up to the next read.
-  std::string_view last_word() const;
+  // The last word of the rule line (kbread::last_word): letters, digits,
+  // "_" and "#", at most 12 characters; empty when the line ends in
+  // anything else. A view into the line, good up to the next read.
+  std::string_view last_word() const { return kbread::last_word(line_); }
 
   // Reads the threshold of a numeric test line within the limits; a line
   // without a readable number stops the run with
@@ -147,10 +151,7 @@ class RuleReader {
   console::Console& console_;
   console::TextFileReader& file_;
   std::string_view line_;
-  bool marked_ = false;  // the line holds a "?" or an "&"
-  // The rule file's lines are read some at a time: these, and the next.
-  console::LineBatch lines_;
-  std::size_t next_ = 0;
+  bool marked_ = false;   // the line holds a "?" or an "&" (holds_rule_mark)
   std::string own_line_;  // set_line's line
   Question question_;
   std::vector<NodeRecord> nodes_;
@@ -163,6 +164,12 @@ class RuleReader {
   };
   NameMap<FactorEntry> factors_;
 };
+
+// The characters of a numeric test line's threshold, where a translator
+// with these limits reads them: from the first digit or sign at positions
+// search_first to search_last (counted from 1) up to the next colon or
+// position collect_last; empty when no digit or sign stands there.
+std::string_view threshold_field(std::string_view line, const ThresholdLimits& limits);
 
 // The text of a threshold as the number it stands for: an optional sign,
 // digits, an optional fraction (a point and any digits) and an optional

@@ -291,6 +291,80 @@ TEST(RuleReaderFile, LongLinesAreCutAndTheirRestSkipped) {
   EXPECT_EQ(reader.line(), "next");
 }
 
+TEST(RuleReaderFile, MarksOfLinesReadFromTheFileAsTheyAreCut) {
+  // A "??" or "&" at every place of a long line read from the file, before
+  // the lines after it: found where it stands within the first 200
+  // characters, never in the rest that is skipped, nor in the next line.
+  const MasterFile master = MasterFile::from_bytes("");
+  testkit::ScriptedConsole console;
+  for (std::size_t at = 0; at < 240; ++at) {
+    for (const std::string mark : {"??", "&"}) {
+      std::string line(250, 'x');
+      line.replace(at, mark.size(), mark);
+      auto file = console::TextFileReader::from_memory(line + "\r\nplain\r\n" + mark, "R.RUL");
+      RuleReader reader(master, console, *file);
+      const bool seen = at + mark.size() <= kMaxLineLength;
+      reader.read_rule_line();
+      EXPECT_EQ(reader.is_question_line(), mark == "??" && seen) << mark << " at " << at;
+      EXPECT_EQ(reader.is_continuation_line(), mark == "&" && seen) << mark << " at " << at;
+      reader.read_rule_line();
+      EXPECT_EQ(reader.line(), "plain");
+      EXPECT_FALSE(reader.is_question_line() || reader.is_continuation_line()) << at;
+      reader.read_rule_line();
+      EXPECT_EQ(reader.is_question_line(), mark == "??") << "a last line without its end";
+      EXPECT_EQ(reader.is_continuation_line(), mark == "&");
+    }
+  }
+}
+
+TEST(RuleMarks, AMarkAtEveryPlaceOfLinesOfEveryLength) {
+  // A "?" or "&" at every place of lines of every length 0-70, among bytes
+  // that are near misses (the marks with the high bit set, their
+  // neighbours), or none: the fast search and the plain one agree.
+  for (const char filler : {'x', '\xBF', '\xA6', '>', '\'', '%', '@'}) {
+    for (std::size_t length = 0; length <= 70; ++length) {
+      const std::string plain(length, filler);
+      EXPECT_FALSE(holds_rule_mark(plain)) << length << " " << int{filler};
+      EXPECT_FALSE(holds_rule_mark_plain(plain)) << length;
+      for (std::size_t at = 0; at < length; ++at) {
+        for (const char mark : {'?', '&'}) {
+          std::string line = plain;
+          line[at] = mark;
+          ASSERT_TRUE(holds_rule_mark(line)) << mark << " at " << at << " of " << length;
+          ASSERT_TRUE(holds_rule_mark_plain(line)) << mark << " at " << at << " of " << length;
+        }
+      }
+    }
+  }
+}
+
+TEST(ThresholdField, WhereTheNumberStands) {
+  // The same characters that parse_threshold reads and kbdump writes back.
+  const struct {
+    std::string line;
+    ThresholdLimits limits;
+    std::string field;
+  } cases[] = {
+      {"", kCThresholdLimits, ""},
+      {"1234", kCThresholdLimits, ""},
+      {"12345", kCThresholdLimits, ""},
+      {"123456", kCThresholdLimits, "6"},
+      {"+--- < 5000.00: grant", kCThresholdLimits, "5000.00"},
+      {"+--- < 5000.00 : grant", kCThresholdLimits, "5000.00 "},
+      {"+--- < -x: y", kCThresholdLimits, "-x"},
+      {"+--- < x: y", kCThresholdLimits, ""},
+      {"+--- < 2.5", kCThresholdLimits, "2.5"},
+      {std::string(148, ' ') + "75: x", kCThresholdLimits, "75"},
+      {std::string(149, ' ') + "75: x", kCThresholdLimits, ""},
+      {std::string(148, ' ') + "7" + std::string(5, '5'), kCThresholdLimits, "75"},
+      {std::string(118, ' ') + "75: x", kRuleThresholdLimits, "75"},
+      {std::string(119, ' ') + "75: x", kRuleThresholdLimits, ""},
+      {std::string(119, ' ') + "75: x", kPascalThresholdLimits, "7"},
+      {std::string(114, ' ') + "123456789: x", kPascalThresholdLimits, "123456"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(threshold_field(c.line, c.limits), c.field) << c.line;
+}
+
 TEST(AskedSetTest, CopiesAreIndependent) {
   AskedSet set;
   EXPECT_TRUE(set.is_set(0));

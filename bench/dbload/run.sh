@@ -7,7 +7,10 @@
 # and of the file with non-ASCII names) within 1.5 times the plain ones, and
 # a check's peak memory under 64 MB, also with millions of findings (the
 # file read as blank-delimited). Env: BUILD (build tree), TOP (repository);
-# RECORDS and RUNS may be set to change the size.
+# RECORDS and RUNS may be set to change the size; COMPARE may name other
+# build trees (label=tree ...) whose dbload runs in turn with this one's,
+# each shown next to it (its .DBF checked against this one's), with no
+# target.
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"
 : "${TOP:?TOP must name the repository}"
@@ -65,6 +68,25 @@ ogr_ms=$(median_ms "$ogr_runs" run_ogr)
 # whose speed drifts weighs on all of them alike.
 median_ms_in_turn "$runs" convert=run_dbload_null check=run_check utf8=run_utf8 \
   plain8=run_plain_names8 utf8_names8=run_utf8_names8
+read_compare
+if [ "${#compare_labels[@]}" -gt 0 ]; then
+  turns=(this=run_dbload_null)
+  for ((i = 0; i < ${#compare_labels[@]}; i++)); do
+    label=${compare_labels[i]}
+    [ -x "${compare_trees[i]}/bin/dbload" ] || { echo "dbload is not built in ${compare_trees[i]}" >&2; exit 1; }
+    eval "run_dbload_$label() { \"${compare_trees[i]}/bin/dbload\" data.txt fields.txt out_$label.dbf /c > /dev/null; }"
+    "run_dbload_$label"
+    cmp -s out.dbf "out_$label.dbf" || echo "$label: its .DBF differs from the one of $BUILD" >&2
+    turns+=("dbload_$label=run_dbload_$label")
+  done
+  median_ms_in_turn "$runs" "${turns[@]}"
+  printf '%-34s %10s %10s\n' "dbload (console to /dev/null)" "ms" "CPU ms"
+  printf '%-34s %10s %10s\n' "this build" "$this_ms" "$this_cpu_ms"
+  for label in "${compare_labels[@]}"; do
+    t=dbload_${label}_ms; c=dbload_${label}_cpu_ms
+    printf '%-34s %10s %10s\n' "  $label" "${!t}" "${!c}"
+  done
+fi
 cmp -s out.dbf out8.dbf || { echo "dbload --utf8 of ASCII data differs from the plain conversion" >&2; exit 1; }
 
 count=$(od -An -t u4 -j 4 -N 4 out.dbf | tr -d ' ')

@@ -3,13 +3,17 @@
 # rule file has about a million lines and tens of thousands of questions,
 # each against the floor of its work: reading the rule file twice
 # (cat RUL RUL > /dev/null) and copying a file of its output's size over an
-# existing copy (cat OUT > copy.OUT, which empties the copy and writes it
+# existing copy (cat OUT > copy.OUT, which truncates the copy and writes it
 # anew), timed in turn (one run of each per round). Targets for each
-# translator: a median wall time at most 2 times its floor, and a peak
-# memory under 64 MB. The md5 of each output is printed, for a check that
-# a change keeps them. When Google Benchmark is there, name_map_bench times
-# the name lookups on their own (kbread::NameMap against std::unordered_map).
-# Env: BUILD (build tree), TOP (repository); RUNS may be set.
+# translator: a median wall time and a median CPU time (user + system) each
+# at most 2 times its floor's, and a peak memory under 64 MB. The md5 of
+# each output is printed, for a check that a change keeps them. When Google
+# Benchmark is there, name_map_bench times the name lookups on their own
+# (kbread::NameMap against std::unordered_map).
+# Env: BUILD (build tree), TOP (repository); RUNS may be set; COMPARE may
+# name other build trees (label=tree ...) whose translators run in the same
+# rounds, each shown next to the one measured (their outputs' md5 checked
+# against its), with no target.
 set -euo pipefail
 : "${BUILD:?BUILD must name the build tree}"
 : "${TOP:?TOP must name the repository}"
@@ -60,8 +64,28 @@ md5_prl=$(md5sum < BENCH.PRL | cut -d' ' -f1)
 # The copies exist before the rounds: each round replaces them.
 for out in BENCH.C BENCH.PAS BENCH.PRL; do cp "$out" "copy.$out"; done
 
-median_ms_in_turn "$runs" floor_c=run_floor_c fendlo=run_fendlo floor_pas=run_floor_pas \
-  fendmir=run_fendmir floor_prl=run_floor_prl fendwyn=run_fendwyn
+turns=(floor_c=run_floor_c fendlo=run_fendlo floor_pas=run_floor_pas fendmir=run_fendmir
+  floor_prl=run_floor_prl fendwyn=run_fendwyn)
+read_compare
+for ((i = 0; i < ${#compare_labels[@]}; i++)); do
+  label=${compare_labels[i]}
+  tree=${compare_trees[i]}
+  for program in fendlo fendmir fendwyn; do
+    [ -x "$tree/bin/$program" ] || { echo "$program is not built in $tree" >&2; exit 1; }
+  done
+  eval "run_fendlo_$label() { \"$tree/bin/fendlo\" BENCH y y > fendlo.txt; }"
+  eval "run_fendmir_$label() { \"$tree/bin/fendmir\" BENCH y > fendmir.txt; }"
+  eval "run_fendwyn_$label() { \"$tree/bin/fendwyn\" BENCH > fendwyn.txt; }"
+  "run_fendlo_$label"; "run_fendmir_$label"; "run_fendwyn_$label"
+  for out in BENCH.C:"$md5_c" BENCH.PAS:"$md5_pas" BENCH.PRL:"$md5_prl"; do
+    [ "$(md5sum < "${out%%:*}" | cut -d' ' -f1)" = "${out#*:}" ] ||
+      echo "$label: ${out%%:*} differs from the one of $BUILD" >&2
+  done
+  turns+=("fendlo_$label=run_fendlo_$label" "fendmir_$label=run_fendmir_$label"
+    "fendwyn_$label=run_fendwyn_$label")
+done
+
+median_ms_in_turn "$runs" "${turns[@]}"
 
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 fendlo_kb=$(peak_kb "$fendlo" BENCH y y)
@@ -71,29 +95,25 @@ fendwyn_kb=$(peak_kb "$fendwyn" BENCH)
 awk -v lines="$lines" -v questions="$questions" -v bytes="$bytes" -v runs="$runs" \
     -v cbytes="$(stat -c %s BENCH.C)" -v pasbytes="$(stat -c %s BENCH.PAS)" \
     -v prlbytes="$(stat -c %s BENCH.PRL)" \
-    -v md5c="$md5_c" -v md5pas="$md5_pas" -v md5prl="$md5_prl" \
-    -v fc="$floor_c_ms" -v fp="$floor_pas_ms" -v fr="$floor_prl_ms" \
-    -v lo="$fendlo_ms" -v mir="$fendmir_ms" -v wyn="$fendwyn_ms" \
-    -v lokb="$fendlo_kb" -v mirkb="$fendmir_kb" -v wynkb="$fendwyn_kb" 'BEGIN {
+    -v md5c="$md5_c" -v md5pas="$md5_pas" -v md5prl="$md5_prl" 'BEGIN {
   printf "rule file: %d lines, %d questions, %.1f MB; median of %d runs\n", lines, questions, bytes / 1e6, runs
   printf "output: BENCH.C %.1f MB, BENCH.PAS %.1f MB, BENCH.PRL %.1f MB\n", cbytes / 1e6, pasbytes / 1e6, prlbytes / 1e6
   printf "md5: BENCH.C %s, BENCH.PAS %s, BENCH.PRL %s\n", md5c, md5pas, md5prl
-  printf "%-20s %10s %10s %16s %10s\n", "", "ms", "floor ms", "times the floor", "peak MB"
-  printf "%-20s %10.1f %10.1f %16.2f %10.1f\n", "fendlo BENCH y y", lo, fc, lo / fc, lokb / 1024
-  printf "%-20s %10.1f %10.1f %16.2f %10.1f\n", "fendmir BENCH y", mir, fp, mir / fp, mirkb / 1024
-  printf "%-20s %10.1f %10.1f %16.2f %10.1f\n", "fendwyn BENCH", wyn, fr, wyn / fr, wynkb / 1024
-  print "floor: cat BENCH.RUL BENCH.RUL > /dev/null; cat OUT > copy.OUT (an existing copy)"
-  ok = 1
-  if (lo > 2 * fc) { print "TARGET MISSED: fendlo takes more than 2 times its floor"; ok = 0 }
-  if (mir > 2 * fp) { print "TARGET MISSED: fendmir takes more than 2 times its floor"; ok = 0 }
-  if (wyn > 2 * fr) { print "TARGET MISSED: fendwyn takes more than 2 times its floor"; ok = 0 }
-  if (lokb >= 64 * 1024) { print "TARGET MISSED: fendlo peak memory is 64 MB or more"; ok = 0 }
-  if (mirkb >= 64 * 1024) { print "TARGET MISSED: fendmir peak memory is 64 MB or more"; ok = 0 }
-  if (wynkb >= 64 * 1024) { print "TARGET MISSED: fendwyn peak memory is 64 MB or more"; ok = 0 }
-  if (ok) print "all targets met"
-  exit ok ? 0 : 1
-}' || status=$?
+}'
+floor_heading 20
+status=0
+for entry in "fendlo BENCH y y:fendlo:c" "fendmir BENCH y:fendmir:pas" "fendwyn BENCH:fendwyn:prl"; do
+  name=${entry%%:*}; rest=${entry#*:}; program=${rest%%:*}; floor=floor_${rest#*:}
+  t=${program}_ms; c=${program}_cpu_ms; ft=${floor}_ms; fc=${floor}_cpu_ms; kb=${program}_kb
+  floor_row 20 "$name" "${!t}" "${!c}" "${!ft}" "${!fc}" "${!kb}" 1 || status=1
+  for label in "${compare_labels[@]}"; do
+    t=${program}_${label}_ms; c=${program}_${label}_cpu_ms
+    floor_row 20 "  $label" "${!t}" "${!c}" "${!ft}" "${!fc}" "" 0
+  done
+done
+echo "floor: cat BENCH.RUL BENCH.RUL > /dev/null; cat OUT > copy.OUT (an existing copy)"
+[ "$status" = 0 ] && echo "all targets met"
 if [ -x "$BUILD/bench/name_map_bench" ]; then
   "$BUILD/bench/name_map_bench" --benchmark_min_time=0.2
 fi
-exit "${status:-0}"
+exit "$status"
