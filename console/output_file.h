@@ -57,14 +57,4 @@ inline std::vector<FileIdentity> identities_refused_as_output(
 // text, never bytes of the old file.
 int create_file_anew(const std::string& path, const std::vector<FileIdentity>& inputs);
 
-// The same, but an old file that holds anything is left to the caller to
-// empty (`to_empty` is then set), with empty_file(), before a byte is
-// written to it: a large old file takes a while to let go of, which the
-// caller may do beside its work.
-int open_file_anew(const std::string& path, const std::vector<FileIdentity>& inputs,
-                   bool& to_empty);
-// Empties a file opened for writing; false when that failed (errno says
-// why). A device, which has no size to set, is no failure.
-bool empty_file(int fd);
-
 }  // namespace console

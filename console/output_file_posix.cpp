@@ -42,9 +42,7 @@ std::vector<FileIdentity> standard_stream_identities() {
   return identities;
 }
 
-int open_file_anew(const std::string& path, const std::vector<FileIdentity>& inputs,
-                   bool& to_empty) {
-  to_empty = false;
+int create_file_anew(const std::string& path, const std::vector<FileIdentity>& inputs) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   struct stat info {};
@@ -52,35 +50,17 @@ int open_file_anew(const std::string& path, const std::vector<FileIdentity>& inp
     ::close(fd);
     return -1;
   }
-  // A device or a pipe holds nothing that emptying could lose, and is
-  // neither locked nor emptied.
+  // A device or a pipe holds nothing that truncating could lose, and is
+  // neither locked nor truncated.
   if (!S_ISREG(info.st_mode)) return fd;
   const bool is_input = std::find(inputs.begin(), inputs.end(), identity(info)) != inputs.end();
-  if (is_input || !lock_exclusively(fd) || ::fstat(fd, &info) != 0) {
+  if (is_input || !lock_exclusively(fd) || ::ftruncate(fd, 0) != 0) {
     const int error = is_input ? EEXIST : errno;
     ::close(fd);
     errno = error;
     return -1;
   }
-  // Its size as the lock found it: a run before may have written it.
-  to_empty = info.st_size > 0;
   return fd;
-}
-
-int create_file_anew(const std::string& path, const std::vector<FileIdentity>& inputs) {
-  bool to_empty = false;
-  const int fd = open_file_anew(path, inputs, to_empty);
-  if (fd >= 0 && to_empty && !empty_file(fd)) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
-}
-
-bool empty_file(int fd) {
-  return ::ftruncate(fd, 0) == 0 || errno == EINVAL;
 }
 
 }  // namespace console

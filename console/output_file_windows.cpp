@@ -58,8 +58,8 @@ int create_file_anew(const std::string& path, const std::vector<FileIdentity>& i
       _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (fd < 0) return -1;
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  // A device (NUL, a printer) holds nothing that emptying could lose, and
-  // is neither locked nor emptied.
+  // A device (NUL, a printer) holds nothing that truncating could lose,
+  // and is neither locked nor truncated.
   if (GetFileType(handle) != FILE_TYPE_DISK) return fd;
   const auto identity = identity_of_handle(handle);
   const bool is_input =
@@ -70,18 +70,6 @@ int create_file_anew(const std::string& path, const std::vector<FileIdentity>& i
     return -1;
   }
   return fd;
-}
-
-// Windows lets go of an old file's room quickly: it is emptied at once.
-int open_file_anew(const std::string& path, const std::vector<FileIdentity>& inputs,
-                   bool& to_empty) {
-  to_empty = false;
-  return create_file_anew(path, inputs);
-}
-
-bool empty_file(int fd) {
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  return GetFileType(handle) != FILE_TYPE_DISK || _chsize_s(fd, 0) == 0;
 }
 
 }  // namespace console
