@@ -122,7 +122,9 @@ void take_field(Collector& c, const std::string& text, const RowSource& rows,
   if (const auto found = c.ids.find(text); found != c.ids.end()) {
     id = found->second;
   } else if (!c.counted_out) {
-    if (c.order.size() == kMaxCountedValues) {
+    // A column of numbers alone may have any number of values: they are
+    // counted only as far as a factor with values could have them.
+    if (c.order.size() == (c.may_be_numeric ? kMaxValues : kMaxCountedValues)) {
       c.counted_out = true;
     } else {
       c.order.push_back(text);
@@ -141,7 +143,7 @@ void take_field(Collector& c, const std::string& text, const RowSource& rows,
 }
 
 std::string value_count_text(const Collector& c) {
-  return c.counted_out ? std::string(kMoreThan) + std::to_string(kMaxCountedValues)
+  return c.counted_out ? std::string(kMoreThan) + std::to_string(c.order.size())
                        : std::to_string(c.order.size());
 }
 
