@@ -20,10 +20,10 @@ inline constexpr std::size_t kMaxFactorColumns = 31;
 inline constexpr std::size_t kMaxValues = 255;
 // The distinct values of a column are counted up to this many; a column
 // with more is refused as having more than this many.
-inline constexpr std::size_t kMaxCountedValues = 100000;
+inline constexpr std::size_t kMaxCountedValues = 10000;
 // The table's fields that are kept (rows times the columns used): memory
 // stays within about ten bytes a field.
-inline constexpr std::size_t kMaxTableFields = 40000000;
+inline constexpr std::size_t kMaxTableFields = 30000000;
 
 struct Column {
   std::string header;     // as the table's first line names it

@@ -99,7 +99,7 @@ inline constexpr std::string_view kTooManyColumns =
     " factor columns: a knowledge base has at most 31 factors besides the result"
     " (--ignore leaves columns out)";
 inline constexpr std::string_view kTableTooLarge =
-    "the table holds more than 40000000 fields (rows times the columns used);"
+    "the table holds more than 30000000 fields (rows times the columns used);"
     " kbinduce learns from no more";
 inline constexpr std::string_view kNoFactorColumn =
     "the table has no factor column besides the result";
