@@ -39,7 +39,7 @@ set(KBTOOLS_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kbtools)
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/share/kbtools)
 file(CREATE_LINK ${PROJECT_SOURCE_DIR}/examples ${PROJECT_BINARY_DIR}/share/kbtools/examples
      SYMBOLIC)
-foreach(example kb runtime pascal dbload help)
+foreach(example kb runtime pascal dbload help induce)
   if(EXISTS ${PROJECT_SOURCE_DIR}/examples/${example})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/${example}/
             DESTINATION ${KBTOOLS_DATA_DIR}/examples/${example}

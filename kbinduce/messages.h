@@ -11,9 +11,8 @@ namespace kbinduce {
 inline constexpr const char* kProgram = "kbinduce";
 
 inline constexpr std::string_view kHelpSynopsis[] = {
-    "[--ignore COLUMN]... [--values COLUMN]... [--numeric COLUMN]...\n"
-    "         [--min-examples N] [--prune CF|none] [--folds K] EXAMPLES RESULT [kbname]",
-    "--check [--ignore COLUMN]... [--values COLUMN]... [--numeric COLUMN]... EXAMPLES RESULT",
+    "[options] EXAMPLES RESULT [kbname]",
+    "--check [options] EXAMPLES RESULT",
 };
 inline constexpr std::string_view kHelpDescription[] = {
     "Induces a knowledge base from a table of examples: writes kbname.KBM and",

@@ -244,3 +244,22 @@ TEST(Output, ReplacesAnOldPairAndNeverTheExamples) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HelpAndVersion, AnswerAsEveryProgramDoes) {
+  testkit::TempDir dir;
+  const auto help = run("kbinduce", {"--help"}, dir.path());
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: kbinduce ")) << help.out;
+  EXPECT_NE(help.out.find("--prune CF|none"), std::string::npos);
+  EXPECT_NE(help.out.find("Manual: man kbinduce"), std::string::npos) << help.out;
+  const auto version = run("kbinduce", {"--version"}, dir.path());
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("kbinduce 1.")) << version.out;
+  const auto unknown = run("kbinduce", {"--fast", "t.csv", "r"}, dir.path());
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_TRUE(unknown.err.starts_with("kbinduce: unknown option '--fast'")) << unknown.err;
+}
+
+}  // namespace

@@ -1,7 +1,6 @@
 """kbinduce and scikit-learn's decision tree side by side (see run.sh)."""
 import os
 import random
-import resource
 import subprocess
 import sys
 import time
@@ -93,14 +92,15 @@ with open(table, "w") as out:
         out.write("%.2f,%.2f,%.2f,%.2f,%.2f,%.2f,%s,%s,%s,r%d\n"
                   % (*n, names[c[0]], names[c[1]], names[c[2]], r))
 
-before = resource.getrusage(resource.RUSAGE_CHILDREN)
-start = time.perf_counter()
-subprocess.run([KBINDUCE, "big.csv", "result", "BIG"], cwd=WORK, check=True,
-               stderr=subprocess.DEVNULL)
-wall = time.perf_counter() - start
-after = resource.getrusage(resource.RUSAGE_CHILDREN)
-cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-peak_mb = after.ru_maxrss / 1024.0
+# GNU time measures kbinduce alone (a child's own peak, not the memory of
+# the Python process it was forked from).
+timing = os.path.join(WORK, "timing")
+subprocess.run(["/usr/bin/time", "-f", "%e %U %S %M", "-o", timing, KBINDUCE, "big.csv", "result",
+                "BIG"], cwd=WORK, check=True, stderr=subprocess.DEVNULL)
+with open(timing) as f:
+    wall, user, system, peak_kb = (float(v) for v in f.read().split()[-4:])
+cpu = user + system
+peak_mb = peak_kb / 1024.0
 
 x = np.concatenate([numeric, choices], axis=1).astype(np.float32)
 start_cpu = time.process_time()
