@@ -263,3 +263,80 @@ TEST(HelpAndVersion, AnswerAsEveryProgramDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fpc_program() {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin"})
+    if (fs::exists(fs::path(dir) / "fpc")) return (fs::path(dir) / "fpc").string();
+  return "";
+}
+
+// A table whose names C and Pascal would not take as they stand induces a
+// knowledge base that every translation writes and that the C compiler
+// and Free Pascal build.
+TEST(Translations, OfAKnowledgeBaseOfAwkwardNamesBuild) {
+  testkit::TempDir dir;
+  std::string table = "type,2nd col,Begin,size (cm),class\n";
+  const char* firsts[] = {"light blue", "Light-Blue", "0", "while"};
+  const char* classes[] = {"0", "Iris-setosa", "TYPE", "#x", "end"};
+  for (int i = 0; i < 60; ++i)
+    table += std::string(firsts[i % 4]) + "," + std::to_string(i % 3) + ",b" +
+             std::to_string(i % 2) + "," + std::to_string(i) + ".5," + classes[(i / 3) % 5] + "\n";
+  testkit::write_file(dir.file("awkward.csv"), table);
+  const auto induced =
+      run("kbinduce", {"--min-examples", "1", "--prune", "none", "awkward.csv", "class", "AWK"},
+          dir.path());
+  ASSERT_EQ(induced.exit_code, 0) << induced.err;
+  const auto dumped = run("kbdump", {"AWK"}, dir.path());
+  ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
+  const auto rules = console::LineWriter::in_memory();
+  const kbbuild::Description kb = kbbuild::read_description(dumped.out, "AWK", *rules);
+  for (const char* program : {"fendlo", "fendmir", "fendwyn"}) {
+    std::vector<std::string> args = {"AWK"};
+    if (std::string(program) != "fendwyn") args.push_back("n");
+    if (std::string(program) == "fendlo") args.push_back("y");
+    const auto translated = run(program, args, dir.path());
+    ASSERT_EQ(translated.exit_code, 0) << program << ": " << translated.err;
+    EXPECT_EQ(translated.err, "") << program;
+  }
+  testkit::ProgramRun cc;
+  cc.program = "/usr/bin/cc";
+  cc.args = {"-std=gnu89", "-DKB_FUNCTION=AWK",
+             "-o",         "awk_c",
+             "-x",         "c",
+             "AWK.C",      "-x",
+             "none",       testkit::source_file("examples/runtime/consult.c")};
+  cc.directory = dir.path();
+  const auto built_c = testkit::run_program(cc);
+  EXPECT_EQ(built_c.exit_code, 0) << built_c.err << testkit::read_file(dir.file("AWK.C"));
+
+  const std::string fpc = fpc_program();
+  if (fpc.empty()) GTEST_SKIP() << "Free Pascal (fpc) is not installed";
+  std::string host = "program host;\nuses kbanswer;\n";
+  for (std::size_t i = 0; i + 1 < kb.factors.size(); ++i) {
+    const auto& f = kb.factors[i];
+    if (f.values.empty()) {
+      host += "function " + f.name + ": real;\nbegin\n  " + f.name + " := enter_number('" + f.name +
+              "');\nend;\n";
+      continue;
+    }
+    std::string values;
+    for (const auto& v : f.values) values += (values.empty() ? "'" : ", '") + v + "'";
+    host += "function " + f.name + ": integer;\nbegin\n  " + f.name + " := choose('" + f.name +
+            "', [" + values + "]);\nend;\n";
+  }
+  host += "procedure " + kb.factors.back().name + "(conclusion: integer);\nbegin\nend;\n";
+  host += "{$I AWK.PAS}\nbegin\n  AWK;\nend.\n";
+  testkit::write_file(dir.file("host.pas"), host);
+  testkit::ProgramRun pascal;
+  pascal.program = fpc;
+  pascal.args = {"-v0", "-FE.", "-Fu" + testkit::source_file("examples/pascal"), "host.pas"};
+  pascal.directory = dir.path();
+  pascal.timeout_seconds = 120;
+  const auto built_pascal = testkit::run_program(pascal);
+  EXPECT_EQ(built_pascal.exit_code, 0)
+      << built_pascal.out << built_pascal.err << testkit::read_file(dir.file("AWK.PAS"));
+}
+
+}  // namespace
