@@ -185,7 +185,8 @@ bool parse_number(std::string_view text, double& value) {
 }
 
 Examples read_examples(RowSource& rows, const TableOptions& options, bool check,
-                       std::vector<Finding>& findings) {
+                       std::vector<Finding>& findings,
+                       const std::function<void(std::size_t)>& progress) {
   std::vector<std::string> headers;
   if (!rows.next_row(headers)) throw TableError(0, 0, std::string(kEmptyTable));
   for (std::size_t i = 0; i < headers.size(); ++i) {
@@ -226,7 +227,9 @@ Examples read_examples(RowSource& rows, const TableOptions& options, bool check,
   std::size_t kept = 0;
   std::size_t without_result = 0;
   std::vector<std::string> fields;
+  std::size_t read = 0;
   while (rows.next_row(fields)) {
+    if (++read % 65536 == 0 && progress) progress(read);
     if (fields.size() != headers.size()) {
       const std::string detail = std::string(kHas) + std::to_string(fields.size()) +
                                  std::string(kFieldsFirstLineNames) +
@@ -254,6 +257,7 @@ Examples read_examples(RowSource& rows, const TableOptions& options, bool check,
 
   Examples examples;
   examples.rows = kept;
+  examples.rows_read = read;
   UniqueNames factor_names;
   factor_names.reserve(options.kbname);
   UniqueNames result_values;

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,8 @@ struct Column {
 struct Examples {
   std::vector<Column> factors;  // in the table's column order
   Column result;
-  std::size_t rows = 0;  // the rows learnt from (each has a result)
+  std::size_t rows = 0;       // the rows learnt from (each has a result)
+  std::size_t rows_read = 0;  // all the rows after the first line
 };
 
 struct TableOptions {
@@ -81,8 +84,10 @@ std::unique_ptr<RowSource> dbf_rows_from_bytes(std::string bytes);
 // from throws TableError, and the findings that a run goes on with (changed
 // names, texts of a numeric column, rows without a result) go into
 // `findings`.
+// `progress`, if given, is called now and then with the count of rows read.
 Examples read_examples(RowSource& rows, const TableOptions& options, bool check,
-                       std::vector<Finding>& findings);
+                       std::vector<Finding>& findings,
+                       const std::function<void(std::size_t)>& progress = {});
 
 // A number as a field writes it: an optional sign, digits with an optional
 // point and fraction (a digit at least), an optional exponent; finite.

@@ -120,7 +120,7 @@ std::optional<int> parse(const std::vector<std::string>& args, Options& options)
     if (!options.check) return usage_fault(std::string(kKbnameNeeded));
   } else {
     // A base name that C and Pascal can take as the name of the function.
-    options.kbname = name_form(fs::path(options.examples).stem().string(), NameKind::kFactor);
+    options.kbname = base_name_form(fs::path(options.examples).stem().string());
   }
   if (!options.check && (options.kbname.empty() || options.kbname.find('/') != std::string::npos ||
                          options.kbname.find('\\') != std::string::npos || options.kbname == "." ||
@@ -144,31 +144,39 @@ std::string percent(std::size_t right, std::size_t total) {
   return text;
 }
 
-// "learning 42%" on a terminal, redrawn at most ten times a second, once
-// the work has taken a second; gone when the work ends.
+// "kbinduce: reading row 1245184", then "kbinduce: learning  42%", on a
+// terminal, redrawn at most ten times a second, once the work has taken a
+// second; gone when the work ends.
 class Progress {
  public:
   explicit Progress(bool shown) : shown_(shown), start_(Clock::now()) {}
-  ~Progress() {
+  ~Progress() { clear(); }
+  void clear() {
     if (drawn_) report("\r" + std::string(40, ' ') + "\r");
+    drawn_ = false;
   }
-  LearnProgress callback() {
+  std::function<void(std::size_t)> rows() {
     if (!shown_) return {};
-    return [this](double share) { show(share); };
+    return [this](std::size_t count) { show(std::string(kReadingRow) + std::to_string(count)); };
+  }
+  LearnProgress learning() {
+    if (!shown_) return {};
+    return [this](double share) {
+      char percent[16];
+      std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(share * 100));
+      show(std::string(kLearning) + percent);
+    };
   }
 
  private:
   using Clock = std::chrono::steady_clock;
-  void show(double share) {
+  void show(const std::string& text) {
     const auto now = Clock::now();
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(100))
       return;
     last_ = now;
     drawn_ = true;
-    char text[64];
-    std::snprintf(text, sizeof text, "\r%s: %s%3d%%", kProgram, std::string(kLearning).c_str(),
-                  static_cast<int>(share * 100));
-    report(text);
+    report("\r" + std::string(kProgram) + ": " + text + "   ");
   }
   bool shown_;
   bool drawn_ = false;
@@ -206,6 +214,7 @@ int run_kbinduce(const std::vector<std::string>& args) {
   }
   std::vector<Finding> findings;
   Examples examples;
+  Progress progress(!options.check && isatty(STDERR_FILENO) == 1);
   try {
     std::unique_ptr<RowSource> rows;
     if (options.examples != "-" && is_dbase_name(options.examples)) {
@@ -214,8 +223,10 @@ int run_kbinduce(const std::vector<std::string>& args) {
       rows = csv_rows(std::move(source));
     }
     if (!rows) console::throw_io_failure(options.examples, errno);
-    examples = read_examples(*rows, options.table, options.check, findings);
+    examples = read_examples(*rows, options.table, options.check, findings, progress.rows());
+    progress.clear();
   } catch (const TableError& e) {
+    progress.clear();
     if (options.check) {
       for (const auto& f : findings)
         std::printf("%s: %s: %s\n", f.where.c_str(), f.kind.c_str(), f.detail.c_str());
@@ -227,7 +238,7 @@ int run_kbinduce(const std::vector<std::string>& args) {
   if (options.check) {
     std::string out;
     for (const auto& f : findings) out += f.where + ": " + f.kind + ": " + f.detail + "\n";
-    out += std::to_string(examples.rows) + std::string(kRowsChecked) +
+    out += std::to_string(examples.rows_read) + std::string(kRowsChecked) +
            std::to_string(findings.size()) + std::string(kFindings) + "\n";
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
       console::throw_io_failure("standard output", errno);
@@ -239,18 +250,18 @@ int run_kbinduce(const std::vector<std::string>& args) {
     return 99;
   }
 
-  Progress progress(isatty(STDERR_FILENO) == 1);
   std::vector<std::uint32_t> all(examples.rows);
   std::iota(all.begin(), all.end(), 0u);
-  const Tree tree = learn_tree(examples, all, options.learn, progress.callback());
+  const Tree tree = learn_tree(examples, all, options.learn, progress.learning());
   std::size_t right = 0;
   for (std::size_t r = 0; r < examples.rows; ++r)
     right += conclude(tree, examples, r) == examples.result.codes[r] - 1u;
   const TreeSize size = tree_size(tree);
   std::optional<std::size_t> validated;
   if (options.folds > 0)
-    validated = cross_validate(examples, options.folds, options.learn, progress.callback());
+    validated = cross_validate(examples, options.folds, options.learn, progress.learning());
 
+  progress.clear();
   const int status = build_knowledge_base(describe(examples, tree, shown_name), options.kbname);
   report_line(std::string(kLearntFrom) + std::to_string(examples.rows) + std::string(kRowsColon) +
               std::to_string(size.questions) + std::string(kQuestions) +

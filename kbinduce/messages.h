@@ -136,6 +136,7 @@ inline constexpr std::string_view kRowsChecked = " rows checked, ";
 inline constexpr std::string_view kFindings = " findings";
 
 // The report.
+inline constexpr std::string_view kReadingRow = "reading row ";
 inline constexpr std::string_view kLearning = "learning ";
 inline constexpr std::string_view kLearntFrom = "learnt from ";
 inline constexpr std::string_view kRowsColon = " rows: ";

@@ -48,7 +48,7 @@ bool identifier_byte(char c) {
 
 }  // namespace
 
-std::string name_form(std::string_view text, NameKind kind) {
+std::string name_form(std::string_view text, NameKind kind, std::size_t max_length) {
   // A run of other bytes becomes one "_", and none is left at the end.
   std::string name;
   for (const char c : text) {
@@ -64,15 +64,19 @@ std::string name_form(std::string_view text, NameKind kind) {
   if (name.empty()) name = "_";
   if (kind != NameKind::kValue && name[0] >= '0' && name[0] <= '9')
     name.insert(0, kind == NameKind::kFactor ? "f" : "r");
-  if (name.size() > kNameLength) name.resize(kNameLength);
+  if (name.size() > max_length) name.resize(max_length);
   trim_end();
   const std::string folded = lower(name);
   if (kind != NameKind::kValue &&
       std::find(std::begin(kReserved), std::end(kReserved), folded) != std::end(kReserved)) {
-    if (name.size() == kNameLength) name.pop_back();
+    if (name.size() == max_length) name.pop_back();
     name.push_back('_');
   }
   return name;
+}
+
+std::string base_name_form(std::string_view text) {
+  return name_form(text, NameKind::kFactor, text.size() + 2);
 }
 
 std::string UniqueNames::take(const std::string& wanted) {

@@ -22,7 +22,12 @@ inline constexpr std::size_t kNameLength = 12;
 enum class NameKind { kFactor, kValue, kResult };
 
 // The name that `text` becomes, before it is made unique.
-std::string name_form(std::string_view text, NameKind kind);
+std::string name_form(std::string_view text, NameKind kind, std::size_t max_length = kNameLength);
+
+// The examples file's name as a knowledge base's base name, which the C and
+// Pascal translations make the name of their function: as a factor's name,
+// but of any length.
+std::string base_name_form(std::string_view text);
 
 // Names made unique among those taken so far (letter case aside): a name
 // that is taken gets a number at its end ("colour2", cut to leave room).

@@ -42,6 +42,13 @@ TEST_P(Names, TakeTheirForm) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Names, testing::ValuesIn(kNames));
 
+TEST(BaseNames, KeepTheirLength) {
+  EXPECT_EQ(base_name_form("breast_cancer_data"), "breast_cancer_data");
+  EXPECT_EQ(base_name_form("iris-data"), "iris_data");
+  EXPECT_EQ(base_name_form("2020"), "f2020");
+  EXPECT_EQ(base_name_form("int"), "int_");
+}
+
 TEST(UniqueNames, NumberNamesTakenInAnyCase) {
   UniqueNames names;
   names.reserve("IRIS");

@@ -172,7 +172,7 @@ TEST(Check, ReportsWhatTheTableWouldLoseAndWritesNothing) {
             "row 5: result: no result, left out\n"
             "column size (cm): name: named size_cm\n"
             "column colour: name: value \"light blue\" named light_blue\n"
-            "3 rows checked, 4 findings\n");
+            "5 rows checked, 4 findings\n");
   EXPECT_FALSE(fs::exists(dir.path() / "t.KBM"));
   EXPECT_FALSE(fs::exists(dir.path() / "t.RUL"));
   testkit::write_file(dir.file("u.csv"), "size,r\n1,a\n");
