@@ -42,11 +42,6 @@ struct Part {
   std::vector<std::uint32_t> rows;
   std::vector<std::vector<std::uint32_t>> sorted;
   std::unordered_map<std::uint32_t, double> weights;  // the rows whose weight is not 1
-  double weight(std::uint32_t row) const {
-    if (weights.empty()) return 1.0;
-    const auto found = weights.find(row);
-    return found == weights.end() ? 1.0 : found->second;
-  }
 };
 
 struct Split {
@@ -71,6 +66,7 @@ class Learner {
       if (ex_.factors[f].numeric) numeric_factors_.push_back(f);
     }
     branch_of_.assign(ex_.rows, 0);
+    weight_.assign(ex_.rows, 1.0);
     xlogx_.resize(static_cast<std::size_t>(total_weight) + 2);
     for (std::size_t i = 0; i < xlogx_.size(); ++i) xlogx_[i] = xlogx(static_cast<double>(i));
   }
@@ -96,10 +92,16 @@ class Learner {
                      std::uint8_t parent_conclusion) {
     const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
     tree_.nodes.emplace_back();
+    // The node's weights stand in weight_ while the node is worked on (its
+    // children put in their own), so that a row's weight is one load.
+    for (const auto& [row, w] : part.weights) weight_[row] = w;
+    const auto weights_back = [&] {
+      for (const auto& entry : part.weights) weight_[entry.first] = 1.0;
+    };
     {
       TreeNode& node = tree_.nodes.back();
       node.counts.assign(classes_, 0.0);
-      for (const auto r : part.rows) node.counts[ex_.result.codes[r] - 1u] += part.weight(r);
+      for (const auto r : part.rows) node.counts[ex_.result.codes[r] - 1u] += weight_[r];
       node.weight = std::accumulate(node.counts.begin(), node.counts.end(), 0.0);
       node.conclusion = parent_conclusion;
       double most = 0;
@@ -114,6 +116,7 @@ class Learner {
     const double errors = weight - node.counts[node.conclusion];
     const double leaf_errors = estimated_errors(weight, errors, options_.confidence);
     const auto leaf = [&] {
+      weights_back();
       subtree_errors_ = leaf_errors;
       placed_ += weight;
       report_progress();
@@ -126,6 +129,7 @@ class Learner {
     if (split.factor < 0) return leaf();
 
     std::vector<Part> children = partition(part, split);
+    weights_back();
     part = Part();  // its memory goes before the children grow
     std::vector<bool> asked_below = asked;
     if (!ex_.factors[static_cast<std::size_t>(split.factor)].numeric)
@@ -210,7 +214,7 @@ class Learner {
     const std::size_t values = ex_.factors[f].values.size();
     table_.assign((values + 1) * classes_, 0.0);
     for (const auto r : part.rows)
-      table_[codes[r] * classes_ + (ex_.result.codes[r] - 1u)] += part.weight(r);
+      table_[codes[r] * classes_ + (ex_.result.codes[r] - 1u)] += weight_[r];
     std::vector<double> branch(values, 0.0);
     double known = 0;
     double known_clogc = 0;
@@ -236,8 +240,7 @@ class Learner {
 
   // With every weight 1 the counts are whole, and w log w comes from a table.
   template <bool kWeighted>
-  Split sweep(const Part& part, const TreeNode& node, std::size_t f,
-              const std::vector<std::uint32_t>& sorted) {
+  Split sweep(const TreeNode& node, std::size_t f, const std::vector<std::uint32_t>& sorted) {
     const auto& x = ex_.factors[f].numbers;
     const auto& y = ex_.result.codes;
     const auto xl = [&](double w) {
@@ -253,7 +256,7 @@ class Learner {
     left.assign(classes_, 0.0);
     double known = 0;
     for (const auto r : sorted) {
-      const double w = kWeighted ? part.weight(r) : 1.0;
+      const double w = kWeighted ? weight_[r] : 1.0;
       right[y[r] - 1u] += w;
       known += w;
     }
@@ -271,7 +274,7 @@ class Learner {
     const std::size_t n = sorted.size();
     for (std::size_t i = 0; i + 1 < n; ++i) {
       const auto r = sorted[i];
-      const double w = kWeighted ? part.weight(r) : 1.0;
+      const double w = kWeighted ? weight_[r] : 1.0;
       const std::size_t c = y[r] - 1u;
       sum_left += xl(left[c] + w) - xl(left[c]);
       sum_right += xl(right[c] - w) - xl(right[c]);
@@ -304,8 +307,7 @@ class Learner {
 
   Split numeric_split(const Part& part, const TreeNode& node, std::size_t f) {
     const auto& sorted = part.sorted[static_cast<std::size_t>(numeric_slot_[f])];
-    return part.weights.empty() ? sweep<false>(part, node, f, sorted)
-                                : sweep<true>(part, node, f, sorted);
+    return part.weights.empty() ? sweep<false>(node, f, sorted) : sweep<true>(node, f, sorted);
   }
 
   std::vector<Part> partition(const Part& part, const Split& split) {
@@ -322,7 +324,7 @@ class Learner {
         b = static_cast<std::uint16_t>(column.codes[r] - 1);
       }
       branch_of_[r] = b;
-      if (b != kEveryBranch) known[b] += part.weight(r);
+      if (b != kEveryBranch) known[b] += weight_[r];
     }
     const double known_total = std::accumulate(known.begin(), known.end(), 0.0);
     std::vector<Part> children(branches);
@@ -345,12 +347,12 @@ class Learner {
       if (b != kEveryBranch) {
         children[b].rows.push_back(r);
         if (!part.weights.empty()) {
-          const double w = part.weight(r);
+          const double w = weight_[r];
           if (w != 1.0) children[b].weights.emplace(r, w);
         }
         continue;
       }
-      const double w = part.weight(r);
+      const double w = weight_[r];
       for (std::size_t k = 0; k < branches; ++k) {
         if (known[k] <= 0) continue;
         children[k].rows.push_back(r);
@@ -381,6 +383,7 @@ class Learner {
   std::vector<int> numeric_slot_;  // factor -> its index among the numeric factors, or -1
   std::vector<std::size_t> numeric_factors_;
   std::vector<std::uint16_t> branch_of_;  // the branch of each row in the split being made
+  std::vector<double> weight_;            // of each row in the node being worked on
   std::vector<double> xlogx_;
   std::vector<double> table_, left_, right_;
   Tree tree_;
