@@ -260,7 +260,6 @@ Examples read_examples(RowSource& rows, const TableOptions& options, bool check,
   examples.rows_read = read;
   UniqueNames factor_names;
   factor_names.reserve(options.kbname);
-  UniqueNames result_values;
   const auto named = [&](const std::string& header, NameKind kind, UniqueNames& names) {
     const std::string name = names.take(name_form(header, kind));
     if (name != header)
@@ -268,7 +267,7 @@ Examples read_examples(RowSource& rows, const TableOptions& options, bool check,
                           std::string(kNamed) + name});
     return name;
   };
-  bool refused = false;
+  bool result_refused = false;
   for (auto& c : collectors) {
     const std::string& header = headers[c.index];
     Column column;
@@ -289,7 +288,7 @@ Examples read_examples(RowSource& rows, const TableOptions& options, bool check,
         throw TableError(0, c.index + 1, std::string(kColumn) + shown(header) + " " + detail);
       findings.push_back({std::string(kColumn) + shown(header), std::string(kKindColumn),
                           std::string(kRefused) + detail});
-      refused = true;
+      result_refused = is_result;
       continue;
     }
     if (is_result) {
@@ -309,29 +308,25 @@ Examples read_examples(RowSource& rows, const TableOptions& options, bool check,
     }
     examples.factors.push_back(std::move(column));
   }
-  // The values' names, and the result's values, which the translations
-  // write alone and so must differ from the factors' names too.
+  // The values' names; the result's values, which the translations write
+  // alone, must differ from the factors' names too.
+  const auto name_values = [&](Column& column, NameKind kind, UniqueNames& names) {
+    for (const auto& text : column.texts) {
+      column.values.push_back(names.take(name_form(text, kind)));
+      if (column.values.back() != text)
+        findings.push_back({std::string(kColumn) + shown(column.header), std::string(kKindName),
+                            std::string(kValue) + quoted(text) + std::string(kNamedAfterValue) +
+                                column.values.back()});
+    }
+  };
   for (auto& column : examples.factors) {
     UniqueNames value_names;
-    for (const auto& text : column.texts) {
-      column.values.push_back(value_names.take(name_form(text, NameKind::kValue)));
-      if (column.values.back() != text)
-        findings.push_back({std::string(kColumn) + shown(column.header), std::string(kKindName),
-                            std::string(kValue) + quoted(text) + std::string(kNamedAfterValue) +
-                                column.values.back()});
-    }
+    name_values(column, NameKind::kValue, value_names);
   }
-  if (result != nullptr && !refused) {
-    Column& column = examples.result;
-    column.texts = result->order;
-    column.codes = std::move(result->codes);
-    for (const auto& text : column.texts) {
-      column.values.push_back(factor_names.take(name_form(text, NameKind::kResult)));
-      if (column.values.back() != text)
-        findings.push_back({std::string(kColumn) + shown(column.header), std::string(kKindName),
-                            std::string(kValue) + quoted(text) + std::string(kNamedAfterValue) +
-                                column.values.back()});
-    }
+  if (result != nullptr && !result_refused) {
+    examples.result.texts = result->order;
+    examples.result.codes = std::move(result->codes);
+    name_values(examples.result, NameKind::kResult, factor_names);
   }
   if (examples.factors.empty() && !check) throw TableError(0, 0, std::string(kNoFactorColumn));
   return examples;

@@ -16,6 +16,7 @@
 #include "kbinduce/learner.h"
 #include "kbinduce/messages.h"
 #include "kbinduce/names.h"
+#include "kbread/limits.h"
 
 namespace kbinduce {
 namespace {
@@ -192,6 +193,21 @@ std::string where_text(const TableError& e) {
   return where.empty() ? "" : where + ": ";
 }
 
+std::string finding_text(const Finding& f) {
+  return f.where + ": " + f.kind + ": " + f.detail;
+}
+
+std::string finding_lines(const std::vector<Finding>& findings) {
+  std::string lines;
+  for (const auto& f : findings) lines += finding_text(f) + "\n";
+  return lines;
+}
+
+void write_out(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    console::throw_io_failure("standard output", errno);
+}
+
 bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code ignored;
   return fs::equivalent(a, b, ignored);
@@ -227,25 +243,18 @@ int run_kbinduce(const std::vector<std::string>& args) {
     progress.clear();
   } catch (const TableError& e) {
     progress.clear();
-    if (options.check) {
-      for (const auto& f : findings)
-        std::printf("%s: %s: %s\n", f.where.c_str(), f.kind.c_str(), f.detail.c_str());
-      std::fflush(stdout);
-    }
+    if (options.check) write_out(finding_lines(findings));
     report_line(shown_name + ": " + where_text(e) + e.what());
     return 99;
   }
   if (options.check) {
-    std::string out;
-    for (const auto& f : findings) out += f.where + ": " + f.kind + ": " + f.detail + "\n";
-    out += std::to_string(examples.rows_read) + std::string(kRowsChecked) +
-           std::to_string(findings.size()) + std::string(kFindings) + "\n";
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-      console::throw_io_failure("standard output", errno);
+    write_out(finding_lines(findings) + std::to_string(examples.rows_read) +
+              std::string(kRowsChecked) + std::to_string(findings.size()) + std::string(kFindings) +
+              "\n");
     return findings.empty() ? 0 : 1;
   }
-  for (const auto& f : findings) report_line(f.where + ": " + f.kind + ": " + f.detail);
-  if (const std::size_t size = master_size(examples); size > 60001) {
+  for (const auto& f : findings) report_line(finding_text(f));
+  if (const std::size_t size = master_size(examples); size > kbread::kMasterImageSize) {
     report_line(shown_name + ": " + std::to_string(size) + std::string(kMasterTooLarge));
     return 99;
   }

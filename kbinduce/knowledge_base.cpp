@@ -7,14 +7,16 @@
 #include <random>
 
 #include "console/program_exit.h"
+#include "kbbuild/description.h"
 #include "kbbuild/escape.h"
 #include "kbbuild/kbbuild.h"
+#include "kbread/limits.h"
 
 namespace kbinduce {
 namespace {
 
-constexpr std::size_t kHeaderSize = 128;
-constexpr std::size_t kNameField = 12;
+constexpr std::size_t kHeaderSize = kbbuild::kNamesOffset;
+constexpr std::size_t kNameField = kbread::kNameLength;
 
 std::string name_text(const std::string& name) {
   return kbbuild::escape(name, ",=:");

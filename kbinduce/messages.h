@@ -23,7 +23,7 @@ inline constexpr std::string_view kHelpDescription[] = {
 inline constexpr console::HelpItem kHelpArguments[] = {
     {"EXAMPLES",
      "a comma-delimited file whose first line names the columns, or a\n"
-     "dBASE III file (.DBF); - for standard input"},
+     "dBASE III file (.DBF); - for comma-delimited text on standard input"},
     {"RESULT", "the column to conclude; every other column is a factor"},
     {"kbname",
      "base name of the files written (by default the examples file's\n"
