@@ -313,7 +313,7 @@ TEST(Translations, OfAKnowledgeBaseOfAwkwardNamesBuild) {
 
   const std::string fpc = fpc_program();
   if (fpc.empty()) GTEST_SKIP() << "Free Pascal (fpc) is not installed";
-  std::string host = "program host;\nuses kbanswer;\n";
+  std::string host = "program host;\nuses kbanswer;\nvar first_conclusion: integer = 0;\n";
   for (std::size_t i = 0; i + 1 < kb.factors.size(); ++i) {
     const auto& f = kb.factors[i];
     if (f.values.empty()) {
@@ -326,8 +326,10 @@ TEST(Translations, OfAKnowledgeBaseOfAwkwardNamesBuild) {
     host += "function " + f.name + ": integer;\nbegin\n  " + f.name + " := choose('" + f.name +
             "', [" + values + "]);\nend;\n";
   }
-  host += "procedure " + kb.factors.back().name + "(conclusion: integer);\nbegin\nend;\n";
-  host += "{$I AWK.PAS}\nbegin\n  AWK;\nend.\n";
+  host += "procedure " + kb.factors.back().name +
+          "(conclusion: integer);\nbegin\n  if first_conclusion = 0 then first_conclusion := "
+          "conclusion;\nend;\n";
+  host += "{$I AWK.PAS}\nbegin\n  AWK;\n  halt(first_conclusion);\nend.\n";
   testkit::write_file(dir.file("host.pas"), host);
   testkit::ProgramRun pascal;
   pascal.program = fpc;
@@ -335,8 +337,37 @@ TEST(Translations, OfAKnowledgeBaseOfAwkwardNamesBuild) {
   pascal.directory = dir.path();
   pascal.timeout_seconds = 120;
   const auto built_pascal = testkit::run_program(pascal);
-  EXPECT_EQ(built_pascal.exit_code, 0)
+  ASSERT_EQ(built_pascal.exit_code, 0)
       << built_pascal.out << built_pascal.err << testkit::read_file(dir.file("AWK.PAS"));
+
+  // Every test vector, answered as the compiled consultations read their
+  // answers (a value by its number), concludes alike in C and in Pascal.
+  const auto vectors = run("kbconsult", {"--vectors", "AWK"}, dir.path());
+  ASSERT_EQ(vectors.exit_code, 0) << vectors.err;
+  int rows = 0;
+  for (const auto& line : split(vectors.out, '\n')) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto fields = split(line, '\t');
+    std::string typed;
+    for (std::size_t i = 2; i < fields.size(); ++i) {
+      const std::string factor = fields[i].substr(0, fields[i].find('='));
+      std::string answer = fields[i].substr(factor.size() + 1);
+      for (const auto& f : kb.factors)
+        for (std::size_t v = 0; f.name == factor && v < f.values.size(); ++v)
+          if (f.values[v] == answer) answer = std::to_string(v + 1);
+      typed += answer + "\n";
+    }
+    for (const char* consultation : {"awk_c", "host"}) {
+      testkit::ProgramRun consult;
+      consult.program = dir.file(consultation);
+      consult.input = typed;
+      consult.directory = dir.path();
+      EXPECT_EQ(testkit::run_program(consult).exit_code, std::stoi(fields[0]))
+          << consultation << ": " << line;
+    }
+    ++rows;
+  }
+  EXPECT_GT(rows, 20);
 }
 
 }  // namespace
