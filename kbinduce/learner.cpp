@@ -276,8 +276,10 @@ class Learner {
       const auto r = sorted[i];
       const double w = kWeighted ? weight_[r] : 1.0;
       const std::size_t c = y[r] - 1u;
-      sum_left += xl(left[c] + w) - xl(left[c]);
-      sum_right += xl(right[c] - w) - xl(right[c]);
+      if constexpr (!kWeighted) {
+        sum_left += xl(left[c] + w) - xl(left[c]);
+        sum_right += xl(right[c] - w) - xl(right[c]);
+      }
       left[c] += w;
       right[c] -= w;
       left_weight += w;
@@ -287,6 +289,17 @@ class Learner {
       const double right_weight = known - left_weight;
       if (left_weight < minimum - 1e-9 || right_weight < minimum - 1e-9) continue;
       ++thresholds;
+      if constexpr (kWeighted) {
+        // Weights of fractions: the sums are taken where a threshold can
+        // stand (between values), not row by row, as they cost a logarithm
+        // a result value.
+        sum_left = 0;
+        sum_right = 0;
+        for (std::size_t k = 0; k < classes_; ++k) {
+          sum_left += xlogx(left[k]);
+          sum_right += xlogx(std::max(right[k], 0.0));
+        }
+      }
       const double entropy = xl(left_weight) - sum_left +
                              (kWeighted ? xlogx(right_weight) : xl(right_weight)) - sum_right;
       if (entropy >= best_entropy - 1e-12) continue;

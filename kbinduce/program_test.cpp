@@ -220,6 +220,16 @@ TEST_P(Usage, IsRefusedWithStatus2) {
 INSTANTIATE_TEST_SUITE_P(Table, Usage, testing::ValuesIn(kUsages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Output, OfOneResultValueIsALeafBelowASingleBranchQuestion) {
+  testkit::TempDir dir;
+  testkit::write_file(dir.file("one.csv"), "size,colour,r\n1,red,a\n2,blue,a\n");
+  const auto result = run("kbinduce", {"one.csv", "r"}, dir.path());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const auto dumped = run("kbdump", {"one"}, dir.path());
+  EXPECT_NE(dumped.out.find("tree\n? size single\n  a\n"), std::string::npos) << dumped.out;
+  EXPECT_EQ(conclusion(dir.path(), "one", {"size=7"}), "a");
+}
+
 TEST(Output, ReplacesAnOldPairAndNeverTheExamples) {
   testkit::TempDir dir;
   std::string table = "c,r\n";
