@@ -226,7 +226,7 @@ TEST(Output, OfOneResultValueIsALeafBelowASingleBranchQuestion) {
   const auto result = run("kbinduce", {"one.csv", "r"}, dir.path());
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const auto dumped = run("kbdump", {"one"}, dir.path());
-  EXPECT_NE(dumped.out.find("tree\n? size single\n  a\n"), std::string::npos) << dumped.out;
+  EXPECT_NE(dumped.out.find("tree\r\n? size single\r\n  a\r\n"), std::string::npos) << dumped.out;
   EXPECT_EQ(conclusion(dir.path(), "one", {"size=7"}), "a");
 }
 
