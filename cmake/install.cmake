@@ -2,7 +2,7 @@
 # examples (knowledge bases, the C consultation runtime, the Pascal host
 # program, data and help files) into the data directory; and the Debian
 # package made from the same rules.
-set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane kbconsult kbbuild kbdump)
+set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane kbconsult kbbuild kbdump kbinduce)
 foreach(program ${KBTOOLS_PROGRAMS})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -39,7 +39,7 @@ set(KBTOOLS_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kbtools)
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/share/kbtools)
 file(CREATE_LINK ${PROJECT_SOURCE_DIR}/examples ${PROJECT_BINARY_DIR}/share/kbtools/examples
      SYMBOLIC)
-foreach(example kb runtime pascal dbload help)
+foreach(example kb runtime pascal dbload help induce)
   if(EXISTS ${PROJECT_SOURCE_DIR}/examples/${example})
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/${example}/
             DESTINATION ${KBTOOLS_DATA_DIR}/examples/${example}
@@ -99,7 +99,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Translators, dBASE converter and help viewer for expert-system knowledge bases")
 # CPack indents each line of the description by one blank itself.
 set(CPACK_PACKAGE_DESCRIPTION
-    "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files)\ninto C, Pascal and production rules; dbload converts ASCII data files into\ndBASE files; glimpane shows a labelled paragraph of a help file in a framed\nwindow; kbconsult runs a consultation of a knowledge base straight from its\nfiles. kbdump writes a knowledge base as a readable description, JSON or a\nGraphviz graph; kbbuild builds it back from the description.")
+    "fendlo, fendmir and fendwyn translate knowledge bases (.KBM and .RUL files)\ninto C, Pascal and production rules; dbload converts ASCII data files into\ndBASE files; glimpane shows a labelled paragraph of a help file in a framed\nwindow; kbconsult runs a consultation of a knowledge base straight from its\nfiles. kbdump writes a knowledge base as a readable description, JSON or a\nGraphviz graph; kbbuild builds it back from the description; kbinduce\ninduces one from a table of examples.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${KBTOOLS_DEB_RELEASE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -80,6 +80,7 @@ const std::string kGlimpane = "bin/glimpane";
 const std::string kKbconsult = "bin/kbconsult";
 const std::string kKbdump = "bin/kbdump";
 const std::string kKbbuild = "bin/kbbuild";
+const std::string kKbinduce = "bin/kbinduce";
 
 const std::string kFactorSpelling =
     "ERROR: Check .KBM and .RUL files for factor spelling.\npress any key...\n";
@@ -761,6 +762,49 @@ std::vector<Fault> faults() {
        .files = {{"K.kb", example("kb/AGE.kb")}},
        .exit_code = 1,
        .error = "kbbuild: none/K.RUL: No such file or directory"},
+      // A table kbinduce cannot learn from: the message names the row and
+      // the column, and an old knowledge base of the name stays as it was.
+      {.name = "KbinduceEmptyTable",
+       .program = kKbinduce,
+       .args = {"T.csv", "R"},
+       .files = {{"T.csv", ""}},
+       .exit_code = 99,
+       .error = "kbinduce: T.csv: the table is empty",
+       .left = {absent("T.KBM"), absent("T.RUL")}},
+      {.name = "KbinduceQuoteLeftOpen",
+       .program = kKbinduce,
+       .args = {"T.csv", "R"},
+       .files = {{"T.csv", "A,R\nx,p\n\"y,q\n"}, {"T.KBM", "old"}, {"T.RUL", "old"}},
+       .exit_code = 99,
+       .error = "kbinduce: T.csv: row 3, column 1: a quote is left open at the end of the line",
+       .left = {exact("T.KBM", "old"), exact("T.RUL", "old")}},
+      {.name = "KbinduceBinaryTable",
+       .program = kKbinduce,
+       .args = {"T.csv", "R"},
+       .files = {{"T.csv", std::string("A,R\nx,p\n\0\xFF,q\n", 14)}},
+       .exit_code = 99,
+       .error = "kbinduce: T.csv: row 3, column 1: the byte \\x00 is not text",
+       .left = {absent("T.KBM"), absent("T.RUL")}},
+      {.name = "KbinduceShortRow",
+       .program = kKbinduce,
+       .args = {"T.csv", "R"},
+       .files = {{"T.csv", "A,B,R\nx,1,p\ny,2\n"}},
+       .exit_code = 99,
+       .error = "kbinduce: T.csv: row 3: has 2 fields, the first line names 3",
+       .left = {absent("T.KBM"), absent("T.RUL")}},
+      {.name = "KbinduceResultNotAColumn",
+       .program = kKbinduce,
+       .args = {"T.csv", "S"},
+       .files = {{"T.csv", "A,R\nx,p\n"}},
+       .exit_code = 99,
+       .error = "kbinduce: T.csv: \"S\" is not a column of the table",
+       .left = {absent("T.KBM"), absent("T.RUL")}},
+      {.name = "KbinduceMissingTable",
+       .program = kKbinduce,
+       .args = {"none.csv", "R"},
+       .exit_code = 1,
+       .error = "kbinduce: none.csv: No such file or directory",
+       .left = {absent("none.KBM"), absent("none.RUL")}},
   };
 
   // The three translators on the example AGE, and what a whole run leaves.

@@ -5,7 +5,7 @@
 
 Each seed is laid out as its target reads it (see fuzz/fuzz_input.h):
 translators and kbdump: flags (kbdump: the format), counted .KBM, .RUL;
-kbbuild: flags, description; dbload: form, counted descriptor,
+kbbuild: flags, description; kbinduce: flags, table; dbload: form, counted descriptor,
 data; glimpane: key count, keys, label length, label, window, help text.
 """
 import pathlib
@@ -40,6 +40,12 @@ for master in sorted(kb.glob("*.KBM")):
         put("kbconsult", f"{master.stem}_{flags}", seed)
     put("kbdump", f"{master.stem}_2", bytes([2]) + counted(master.read_bytes()) + rules)
     put("kbbuild", master.stem, bytes([0]) + master.with_suffix(".kb").read_bytes())
+
+# kbinduce: the table of examples read, and checked; a dBASE file.
+plants = (top / "examples" / "induce" / "PLANTS.csv").read_bytes()
+put("kbinduce", "PLANTS_0", bytes([0]) + plants)
+put("kbinduce", "PLANTS_2", bytes([2]) + plants)
+put("kbinduce", "STOCK_1", bytes([1]) + (top / "examples" / "dbload" / "STOCK_COMMA.DBF").read_bytes())
 
 db = top / "examples" / "dbload"
 fields = (db / "STOCK_FIELDS.TXT").read_bytes()

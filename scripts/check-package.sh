@@ -18,6 +18,8 @@ for path in ./usr/bin/fendlo ./usr/bin/fendmir ./usr/bin/fendwyn ./usr/bin/dbloa
             ./usr/bin/kbbuild ./usr/bin/kbdump ./usr/share/man/man1/kbbuild.1.gz \
             ./usr/share/man/man1/kbdump.1.gz ./usr/share/man/man5/kbtools-kb.5.gz \
             ./usr/bin/kbconsult ./usr/share/man/man1/kbconsult.1.gz \
+            ./usr/bin/kbinduce ./usr/share/man/man1/kbinduce.1.gz \
+            ./usr/share/kbtools/examples/induce/PLANTS.csv \
             ./usr/share/kbtools/examples/kb/LOAN.KBM ./usr/share/kbtools/examples/kb/LOAN.RUL \
             ./usr/share/kbtools/examples/runtime/ ./usr/share/kbtools/examples/pascal/ \
             ./usr/share/doc/kbtools/README.md ./usr/share/doc/kbtools/LICENSE \
