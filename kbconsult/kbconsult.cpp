@@ -29,23 +29,25 @@ std::vector<std::string> text_lines(const kbread::MasterFile& master, console::C
 }
 
 // Asks a factor on the console until an answer fits; nothing at the end
-// of the input.
+// of the input. The names and texts of the knowledge base are data: on a
+// terminal their control bytes are shown, not sent.
 std::optional<Answer> ask(const kbread::MasterFile& master, console::Console& console,
                           const Factor& factor) {
   for (const std::string& line : text_lines(master, console, factor.number, 0)) {
-    console.write_line(line);
+    console.write_line(console.shown(line));
   }
   if (factor.value_count > 0) {
-    console.write_line(factor.name + "?");
+    console.write_line(console.shown(factor.name) + "?");
     for (int k = 1; k <= factor.value_count; ++k) {
-      console.write_line("  " + std::to_string(k) + "  " + value_name(master, factor, k));
+      console.write_line("  " + std::to_string(k) + "  " +
+                         console.shown(value_name(master, factor, k)));
     }
   }
   for (;;) {
     if (factor.value_count > 0) {
       console.write(std::string(kChoosePrompt) + std::to_string(factor.value_count) + ": ");
     } else {
-      console.write(factor.name + std::string(kNumberPrompt));
+      console.write(console.shown(factor.name) + std::string(kNumberPrompt));
     }
     const auto line = console.read_line(kbread::kMaxLineLength);
     if (!line) return std::nullopt;
@@ -81,10 +83,11 @@ void take_answers(const kbread::MasterFile& master, console::Console& console,
 void show_conclusions(const kbread::MasterFile& master, console::Console& console,
                       const RuleTree& tree, const Branch& leaf) {
   for (std::size_t i = 0; i < leaf.results.size(); ++i) {
-    console.write_line(tree.result_name + ": " + shown_value(leaf.results[i]));
+    console.write_line(console.shown(tree.result_name) + ": " +
+                       console.shown(shown_value(leaf.results[i])));
     for (const std::string& line :
          text_lines(master, console, tree.result_factor, leaf.result_numbers[i])) {
-      console.write_line("  " + line);
+      console.write_line("  " + console.shown(line));
     }
   }
 }

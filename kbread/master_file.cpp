@@ -77,7 +77,7 @@ int find_factor(const MasterFile& master, console::Console& console, std::string
     if (entry_offset > bound) break;
   }
   if (sought == "MEMO") return factor;
-  console.write_line(std::string(kFactorNotFound) + std::string(sought));
+  console.write_line(std::string(kFactorNotFound) + console.shown_in_message(sought));
   error_stop(console, kFactorSpelling);
 }
 
@@ -92,7 +92,7 @@ int find_value(const MasterFile& master, console::Console& console, int factor,
     ++value;
   }
   if (sought == "no_data") return value;
-  console.write_line(std::string(kValueNotFound) + std::string(sought));
+  console.write_line(std::string(kValueNotFound) + console.shown_in_message(sought));
   error_stop(console, kValueSpelling);
 }
 
