@@ -18,10 +18,7 @@ void append_shown(std::string& out, unsigned char c, Form form) {
     out += cp437_to_utf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
     return;
   }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kHex[c >> 4];
-  out += kHex[c & 15];
+  out += hex_escape(c);
 }
 
 std::string shown(std::string_view bytes, Display display, Form form) {
@@ -54,6 +51,11 @@ bool holds_nothing_to_show(std::string_view bytes, Display display) {
 }
 
 }  // namespace
+
+std::string hex_escape(unsigned char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+}
 
 Display display_of(int fd) {
 #ifdef _WIN32

@@ -28,6 +28,9 @@ inline bool is_control_byte(unsigned char c) {
   return c < 32 || c == 127;
 }
 
+// A byte written as "\xNN", with two upper-case hexadecimal digits.
+std::string hex_escape(unsigned char c);
+
 // Bytes of a file as `display` shows them. On a terminal every control
 // byte is shown: a byte below 32 or 127, and a C1 control (a byte 128 to
 // 159 on a terminal that is not UTF-8, its UTF-8 form C2 80 to C2 9F on one

@@ -151,7 +151,17 @@ int consult(const kbread::MasterFile& master, console::TextFileReader& rule_file
   if (options.vectors) {
     console.write_line(std::string(kVectorsHeading[0]) + kbname);
     console.write_line(kVectorsHeading[1]);
-    for (const std::string& row : make_vectors(master, tree)) console.write_line(row);
+    write_vectors(master, tree, [&](const std::string& row) {
+      // The fields hold no control byte, but on a terminal their other
+      // bytes are shown as any text from the knowledge base is.
+      std::string line;
+      std::string_view rest = row;
+      for (std::size_t tab; (tab = rest.find('\t')) != std::string_view::npos;) {
+        line += console.shown(rest.substr(0, tab)) + "\t";
+        rest.remove_prefix(tab + 1);
+      }
+      console.write_line(line + console.shown(rest));
+    });
     return 0;
   }
 
