@@ -355,6 +355,30 @@ TEST(Vectors, RowsWithAwkwardNamesReplay) {
   EXPECT_EQ(count, 7u);
 }
 
+// On a terminal that is not UTF-8 the control bytes of the knowledge base
+// show as \xNN; on a file or pipe they stay as they are.
+TEST(Consultation, ControlBytesOfTheKnowledgeBaseAreShownOnATerminal) {
+  testkit::TempDir dir;
+  testkit::write_kb(
+      dir.path(),
+      "factor q = a\\x1B[2J, b\nresult r = yes, no\n"
+      "text q: ask \\x1B]0;t\\x07 now\ntext r = yes: done\\x9B\ntree\n? q\n  yes\n  no\n",
+      "T");
+  for (const auto display : {console::Display::kTerminal, console::Display::kBytes}) {
+    Options options;
+    options.kbname = (dir.path() / "T").string();
+    testkit::ScriptedConsole console("1\n");
+    console.set_display(display);
+    EXPECT_EQ(run_kbconsult(options, console), 1);
+    EXPECT_EQ(console.output(),
+              display == console::Display::kTerminal
+                  ? "ask \\x1B]0;t\\x07 now\nq?\n  1  a\\x1B[2J\n  2  b\nchoose 1 to 2: r: yes\n"
+                    "  done\\x9B\n"
+                  : "ask \x1B]0;t\x07 now\nq?\n  1  a\x1B[2J\n  2  b\nchoose 1 to 2: r: yes\n"
+                    "  done\x9B\n");
+  }
+}
+
 TEST(Options, CommandLine) {
   std::string error;
   auto options =
