@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/control_bytes.h"
+
 namespace console {
 
 // Key codes of the extended keys, each delivered as 0 followed by the code.
@@ -46,9 +48,22 @@ class Console {
   }
   virtual void end_line() = 0;
 
-  // Reads one line (without its line end), cut to `max_length` characters.
-  // At the end of input with nothing read it returns nullopt; a last line
-  // without a line end still counts as a line.
+  // Where the written text goes (see control_bytes.h): a terminal, or a
+  // file or pipe that takes bytes as they are.
+  virtual Display display() const { return Display::kBytes; }
+  // Bytes of a file (a name, a text) as this console shows them: on a
+  // terminal no byte of them acts as a control.
+  std::string shown(std::string_view bytes) const { return shown_text(bytes, display()); }
+  // The same inside a message: "\xNN" on a terminal.
+  std::string shown_in_message(std::string_view bytes) const {
+    return console::shown_in_message(bytes, display());
+  }
+
+  // Reads one line (without its line end) and keeps its first `max_length`
+  // characters; the rest of the line is skipped as it is read, so that a
+  // line of any length takes no more memory than that. At the end of input
+  // with nothing read it returns nullopt; a last line without a line end
+  // still counts as a line.
   virtual std::optional<std::string> read_line(std::size_t max_length) = 0;
 
   // True when a key press is waiting to be read.
@@ -67,9 +82,9 @@ class Console {
   virtual void set_redraw(Redraw redraw) { static_cast<void>(redraw); }
 };
 
-// A line maximum that keeps every line whole: a file name typed at a
-// prompt is used as typed, however long.
-inline constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
+// What a prompt for a file name keeps of the typed line: more than any
+// path that the system opens (a longer name fails to open as too long).
+inline constexpr std::size_t kMaxTypedPath = 4096;
 
 // Reads a line for a prompt; the end of input there ends the prompt's line
 // and is a console read failure (IoFailure), so that no question can be

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/key_decoder.h"
+#include "console/line_kept.h"
 #include "console/program_exit.h"
 #include "console/std_console.h"
 #include "console/terminal.h"
@@ -30,6 +31,7 @@ class PosixConsole final : public Console {
     in_tty_ = isatty(in_fd_) == 1 && tcgetattr(in_fd_, &user_mode) == 0;
     if (in_tty_) take_terminal(in_fd_, user_mode);
     out_tty_ = isatty(STDOUT_FILENO) == 1;
+    display_ = display_of(STDOUT_FILENO);
   }
 
   ~PosixConsole() override {
@@ -53,22 +55,24 @@ class PosixConsole final : public Console {
 
   void end_line() override { write("\n"); }
 
+  Display display() const override { return display_; }
+
   std::optional<std::string> read_line(std::size_t max_length) override {
     if (in_tty_) leave_raw_mode();
     pending_second_.reset();
-    std::string line;
+    LineKept line(max_length);
     bool any = false;
     for (;;) {
       if (pos_ == buffer_.size() && !fill(-1)) break;
       any = true;
-      const char c = buffer_[pos_++];
-      if (c == '\n') break;
-      line += c;
+      const std::string_view waiting(buffer_.data() + pos_, buffer_.size() - pos_);
+      const std::size_t end = waiting.find('\n');
+      line.add(waiting.substr(0, end));
+      pos_ += end == std::string_view::npos ? waiting.size() : end + 1;
+      if (end != std::string_view::npos) break;
     }
     if (!any) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > max_length) line.resize(max_length);
-    return line;
+    return line.take();
   }
 
   bool key_waiting() override {
@@ -178,6 +182,7 @@ class PosixConsole final : public Console {
   bool owns_fd_;
   bool in_tty_ = false;
   bool out_tty_ = false;
+  Display display_ = Display::kBytes;
   std::string open_line_;  // written to a terminal since its row began
   bool ended_ = false;
   std::string buffer_;

@@ -11,6 +11,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/line_kept.h"
 #include "console/program_exit.h"
 #include "console/std_console.h"
 #include "console/terminal.h"
@@ -328,22 +329,28 @@ class WindowsConsole final : public Console {
   // The console's line end on Windows.
   void end_line() override { write("\r\n"); }
 
+  // The console draws each byte as its character (text_to_wide); a file or
+  // pipe takes the bytes.
+  Display display() const override {
+    return out_console_ != nullptr ? Display::kCp437Console : Display::kBytes;
+  }
+
   std::optional<std::string> read_line(std::size_t max_length) override {
     pending_.clear();
     if (in_console_) return read_console_line(max_length);
-    std::string line;
+    LineKept line(max_length);
     bool any = false;
     for (;;) {
       if (pos_ == buffer_.size() && !fill()) break;
       any = true;
-      const char c = buffer_[pos_++];
-      if (c == '\n') break;
-      line += c;
+      const std::string_view waiting(buffer_.data() + pos_, buffer_.size() - pos_);
+      const std::size_t end = waiting.find('\n');
+      line.add(waiting.substr(0, end));
+      pos_ += end == std::string_view::npos ? waiting.size() : end + 1;
+      if (end != std::string_view::npos) break;
     }
     if (!any) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > max_length) line.resize(max_length);
-    return line;
+    return line.take();
   }
 
   bool key_waiting() override {
@@ -412,6 +419,8 @@ class WindowsConsole final : public Console {
   // A line typed on the console, edited and echoed by the console itself.
   std::optional<std::string> read_console_line(std::size_t max_length) {
     enter_line_mode();
+    // The maximum, and CR LF after it.
+    const std::size_t room = std::min(max_length, kMaxTypedPath) + 2;
     std::wstring typed;
     for (;;) {
       wchar_t chunk[512];
@@ -430,8 +439,11 @@ class WindowsConsole final : public Console {
         if (typed.empty()) return std::nullopt;
         break;
       }
-      typed.append(chunk, count);
-      if (typed.back() == L'\n') break;
+      // Only the first characters are kept (and the line end, to see it):
+      // the rest of a long line is read and dropped.
+      const bool line_ends = chunk[count - 1] == L'\n';
+      typed.append(chunk, std::min<std::size_t>(count, room - std::min(typed.size(), room)));
+      if (line_ends) break;
     }
     // Ctrl+Z at the start of a line is the console's end of input.
     if (!typed.empty() && typed.front() == 26) return std::nullopt;

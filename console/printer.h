@@ -2,6 +2,7 @@
 // them. A printer never asks the user anything.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +22,15 @@ class Printer {
   // Prints one line of text and its line end (CR LF); false when the
   // printer is not ready.
   virtual bool print_line(std::string_view text) = 0;
+
+  // Called, about every kPrinterWaitMs, while a line waits for a printer
+  // that takes no more for now, in the program's own thread: it may bring
+  // the screen up to date, look at the keys, or throw to give the printing
+  // up. A printer that never keeps a line waiting never calls it.
+  virtual void set_waiting(std::function<void()> waiting) { static_cast<void>(waiting); }
 };
+
+inline constexpr int kPrinterWaitMs = 50;
 
 // Opens the printer device for text output. The device is never created:
 // a path that does not exist, that is no character device, or that cannot

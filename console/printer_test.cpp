@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
+#include <string>
 
 #include "testkit/temp_dir.h"
 
@@ -46,6 +52,33 @@ TEST(Printer, AFifoIsNoPrinterAndDoesNotHoldTheOpeningUp) {
   auto printer = open_printer(path);  // no reader: a blocking open would wait for ever
   EXPECT_FALSE(printer->print_line("x"));
 }
+
+#ifndef _WIN32
+// A device that takes no more for now (a pseudo-terminal that nobody
+// reads, as a printer that is busy): the line waits, the waiting is called
+// now and then meanwhile, and what it throws gives the printing up.
+TEST(Printer, ALineThatWaitsLetsTheWaitingLookAtTheKeys) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  auto printer = open_printer(ptsname(master));
+  struct GaveUp {};
+  int waits = 0;
+  printer->set_waiting([&] {
+    if (++waits == 3) throw GaveUp{};
+  });
+  const auto print_on = [&] {
+    for (int line = 0; line < 100000; ++line) {
+      if (!printer->print_line(std::string(200, 'x'))) return;
+    }
+  };
+  EXPECT_THROW(print_on(), GaveUp);
+  EXPECT_EQ(waits, 3);
+  printer.reset();
+  ::close(master);
+}
+#endif
 
 }  // namespace
 }  // namespace console

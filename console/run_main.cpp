@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <new>
 
+#include "console/control_bytes.h"
 #include "console/program_exit.h"
 
 namespace console {
@@ -53,7 +54,9 @@ int run_main(const char* program, const std::function<int()>& run) {
   } catch (const ProgramExit& stop) {
     return stop.code;
   } catch (const IoFailure& failure) {
-    std::fprintf(stderr, "%s: %s\n", program, failure.what());
+    // The reason names a file, whose name may hold any byte.
+    const std::string reason = shown_in_message(failure.what(), display_of(2));
+    std::fprintf(stderr, "%s: %s\n", program, reason.c_str());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", program);
   }

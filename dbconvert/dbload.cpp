@@ -35,12 +35,12 @@ InputForm take_switch(const std::vector<std::string>& args) {
 }
 
 // File name number `index` (0-based) from the arguments, or else typed
-// after the prompt; used whole, however long.
+// after the prompt (as much of the line as a path can hold).
 std::string take_name(console::Console& console, const std::vector<std::string>& args,
                       std::size_t index, std::string_view prompt) {
   if (index < args.size()) return trim_blanks(args[index]);
   console.write(prompt);
-  return trim_blanks(console::read_answer(console, console::kWholeLine));
+  return trim_blanks(console::read_answer(console, console::kMaxTypedPath));
 }
 
 bool is_directory(const std::string& path) {

@@ -14,7 +14,7 @@
 namespace helpview {
 namespace {
 
-// The user left while the help text was awaited.
+// The user left while the help text or the printer was awaited.
 struct LeftWhileWaiting {};
 
 int run_viewer(const std::vector<std::string>& args, ViewerIo& io) {
@@ -31,15 +31,19 @@ int run_viewer(const std::vector<std::string>& args, ViewerIo& io) {
     error_wait(io.console, kBadWindow, io.ascii_pictures);
   }
 
+  // While the help text or the printer is awaited, the screen is kept up
+  // to date and the keys are looked at: one that leaves, leaves at once.
   KeysAside keys(io.console);
   std::uint64_t shown_changes = ~std::uint64_t{0};
-  file.set_waiting([&] {
+  const auto waiting = [&] {
     if (io.show && io.screen.changes() != shown_changes) {
       shown_changes = io.screen.changes();
       io.show();
     }
     if (keys.put_aside_waiting_keys()) throw LeftWhileWaiting{};
-  });
+  };
+  file.set_waiting(waiting);
+  io.printer.set_waiting(waiting);
   console::ScreenConsole window_console(io.screen, keys, io.show);
   HelpWindow window(io.screen, window_console, io.printer, file, arguments.corners);
   window.key_prompt = arguments.key_prompt;

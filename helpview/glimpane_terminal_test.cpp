@@ -598,6 +598,21 @@ TEST_F(GlimpaneInTmux, AnEndlessPipeShowsItsFirstPageAtOnceInLittleMemory) {
   expect_cooked_mode(run.mode_after());
 }
 
+// A device without end, with a limit on the size of a file far below what
+// the device sends in a second: of its one line only the characters that
+// can be shown are kept in the temporary file, and Esc leaves.
+TEST_F(GlimpaneInTmux, AnEndlessDeviceKeepsLittleOnDisk) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "Windows has no /dev/zero";
+  std::filesystem::create_directory(dir_.path() / "tmp");
+  TmuxRun run(dir_, "ulimit -f 1024; TMPDIR=" + shell_quoted(dir_.file("tmp")) + " " + glimpane() +
+                        " /dev/zero intro 2> err.txt");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  run.keys("Escape");
+  EXPECT_EQ(run.exit_code(), 0) << "153: stopped by the file size limit";
+  EXPECT_EQ(testkit::read_file(dir_.file("err.txt")), "");
+  expect_cooked_mode(run.mode_after());
+}
+
 TEST_F(GlimpaneInTmux, APipeThatGoesOnShowsThePageBeforeItEnds) {
   if (testkit::windows_programs()) {
     GTEST_SKIP() << "Wine takes its console's keys from its own standard input: with a pipe "

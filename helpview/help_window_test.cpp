@@ -30,20 +30,27 @@ const std::string kF1("\0;", 2);  // no command
 const std::string kHelpName = "HELP.HLP";
 
 // A printer that keeps what it prints; `ready` tells for each write (0, 1,
-// ...) whether the printer takes it.
+// ...) whether the printer takes it; the write `blocks_at` waits for ever,
+// as a printer that takes nothing more does.
 class TestPrinter final : public console::Printer {
  public:
   std::function<bool(int)> ready = [](int) { return true; };
+  int blocks_at = -1;
   std::vector<std::string> lines;
 
   bool print_line(std::string_view text) override {
+    if (writes_ == blocks_at) {
+      for (;;) waiting_();
+    }
     if (!ready(writes_++)) return false;
     lines.emplace_back(text);
     return true;
   }
+  void set_waiting(std::function<void()> waiting) override { waiting_ = std::move(waiting); }
 
  private:
   int writes_ = 0;
+  std::function<void()> waiting_ = [] {};
 };
 
 struct Result {
@@ -75,6 +82,7 @@ struct Run {
   std::string keys;
   std::function<bool(int)> printer_ready;
   std::optional<console::TerminalSize> terminal;
+  int printer_blocks_at = -1;
 };
 
 Result run(const Run& r) {
@@ -82,6 +90,7 @@ Result run(const Run& r) {
   testkit::ScriptedConsole keys(r.keys);
   TestPrinter printer;
   printer.ready = r.printer_ready;
+  printer.blocks_at = r.printer_blocks_at;
   ViewerIo io{keys,
               result.screen,
               printer,
@@ -401,6 +410,21 @@ TEST(HelpWindow, AFirstEmptyLineIsTriedTwice) {
       run({{kHelpName, "b"}, "#b\r\nline\r\n", "p" + kEsc, [](int write) { return write != 0; }});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.printed, (std::vector<std::string>{"", "line", ""}));
+}
+
+// A printer that takes nothing more keeps its line waiting: the keys are
+// looked at meanwhile, so Esc (End, Ctrl+PgDn) leaves at once, and other
+// keys wait their turn.
+TEST(HelpWindow, WhileAPrinterBlocksEscapeLeaves) {
+  for (const std::string& leave : {kEsc, kEnd, kCtrlPgDn}) {
+    helpview::Run blocked({kHelpName, "twelve"}, kTwelve, "p" + kF1 + "x" + leave + kPgDn);
+    blocked.printer_blocks_at = 4;
+    const Result r = run(blocked);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.printed, (std::vector<std::string>{"", "L01", "L02", "L03"}));
+    EXPECT_EQ(r.keys_read, static_cast<int>(1 + kF1.size() + 1 + leave.size()))
+        << "the keys before the one that leaves are put aside, the rest not read";
+  }
 }
 
 TEST(HelpWindow, APrinterNotReadyStopsTheRunBesideTheFrame) {

@@ -91,11 +91,13 @@ long long read_at_offset(int fd, char* to, std::size_t size, std::uint64_t offse
 
 }  // namespace
 
-PipedText::PipedText(int fd, bool owns_fd, std::string name, std::size_t memory_bound)
+PipedText::PipedText(int fd, bool owns_fd, std::string name, std::size_t memory_bound,
+                     std::size_t line_bound)
     : fd_(fd),
       owns_fd_(owns_fd),
       name_(std::move(name)),
       memory_bound_(std::max<std::size_t>(memory_bound, 1)),
+      line_bound_(line_bound),
       block_(kReadBlock) {}
 
 PipedText::~PipedText() {
@@ -107,6 +109,26 @@ void PipedText::open_spill_file() {
   // Nameless, the file goes when the viewer ends, however it ends.
   spill_fd_ = nameless_file();
   if (spill_fd_ < 0) console::throw_io_failure("temporary file for " + name_, errno);
+}
+
+std::size_t PipedText::keep_shown(char* bytes, std::size_t count) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const char c = bytes[i];
+    if (console::is_line_end(c)) {
+      line_length_ = 0;
+      bytes[kept++] = c;
+      if (c == console::kEndOfFile) {
+        // No line is read past it: the pipe need not be read on.
+        ended_ = true;
+        break;
+      }
+    } else if (line_length_ < line_bound_) {
+      ++line_length_;
+      bytes[kept++] = c;
+    }
+  }
+  return kept;
 }
 
 bool PipedText::receive() {
@@ -134,24 +156,25 @@ bool PipedText::receive() {
     ended_ = true;
     return false;
   }
-  const auto count = static_cast<std::size_t>(n);
+  received_ += static_cast<std::uint64_t>(n);
+  const std::size_t count = keep_shown(block_.data(), static_cast<std::size_t>(n));
   if (to_memory) {
     memory_.append(block_.data(), count);
-  } else {
+  } else if (count > 0) {
     if (spill_fd_ < 0) open_spill_file();
-    if (!write_at(spill_fd_, block_.data(), count, received_ - memory_bound_)) {
+    if (!write_at(spill_fd_, block_.data(), count, kept_ - memory_bound_)) {
       console::throw_io_failure("temporary file for " + name_, errno);
     }
   }
-  received_ += count;
+  kept_ += count;
   return true;
 }
 
 std::size_t PipedText::read_at(std::uint64_t offset, char* to, std::size_t size) {
-  while (offset >= received_) {
+  while (offset >= kept_) {
     if (!receive()) return 0;
   }
-  size = static_cast<std::size_t>(std::min<std::uint64_t>(size, received_ - offset));
+  size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kept_ - offset));
   if (offset < memory_.size()) {
     size = std::min(size, memory_.size() - static_cast<std::size_t>(offset));
     std::memcpy(to, memory_.data() + offset, size);

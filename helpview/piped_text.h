@@ -1,7 +1,10 @@
 // A help text that arrives on a pipe: read from the pipe only as far as
 // someone asks for it, and kept so that it can be read again (paging back,
 // printing), in memory up to a bound and beyond it in a temporary file that
-// has no name, so that memory stays small for any length of text.
+// has no name, so that memory stays small for any length of text. Only what
+// a line can show is kept: its first characters and its line end, and
+// nothing after the byte 26 that ends the text, so that the temporary file
+// grows with the text shown and not with the bytes sent.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +17,7 @@
 
 namespace helpview {
 
-// The bytes of the pipe, by offset.
+// The bytes kept of the pipe, by offset.
 class PipedText {
  public:
   // So much of the text is kept in memory; the rest goes to the file.
@@ -29,8 +32,10 @@ class PipedText {
   static constexpr int kBlocksBetweenWaits = 16;
 
   // Reads descriptor `fd` (closed at the end when `owns_fd`); `name` names
-  // it in failures. `memory_bound` is kMemoryBound but for tests.
-  PipedText(int fd, bool owns_fd, std::string name, std::size_t memory_bound = kMemoryBound);
+  // it in failures. `memory_bound` is kMemoryBound but for tests. Of each
+  // line the first `line_bound` characters are kept.
+  PipedText(int fd, bool owns_fd, std::string name, std::size_t memory_bound = kMemoryBound,
+            std::size_t line_bound = kMaxLineLength);
   ~PipedText();
   PipedText(const PipedText&) = delete;
   PipedText& operator=(const PipedText&) = delete;
@@ -46,23 +51,29 @@ class PipedText {
   // up the wait.
   void set_waiting(std::function<void()> waiting) { waiting_ = std::move(waiting); }
 
-  // How many bytes have arrived so far.
+  // How many bytes have arrived so far, and how many of them are kept.
   std::uint64_t received() const { return received_; }
+  std::uint64_t kept() const { return kept_; }
 
  private:
   // Takes one block from the pipe; false once it has ended.
   bool receive();
   // Makes the temporary file when the text first goes past the bound.
   void open_spill_file();
+  // Moves the bytes of a block that are kept to its front; how many.
+  std::size_t keep_shown(char* bytes, std::size_t count);
 
   int fd_;
   bool owns_fd_;
   std::string name_;
   std::size_t memory_bound_;
+  std::size_t line_bound_;
+  std::size_t line_length_ = 0;  // characters of the line being received
   std::function<void()> waiting_;
   std::string memory_;  // the first bytes, up to the bound
   int spill_fd_ = -1;   // the rest, from the bound on
   std::uint64_t received_ = 0;
+  std::uint64_t kept_ = 0;
   int blocks_without_wait_ = 0;
   bool ended_ = false;
   std::vector<char> block_;

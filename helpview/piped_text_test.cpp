@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/program_exit.h"
@@ -103,12 +104,48 @@ TEST(PipedText, AReadThatNeverPausesStillLooksAtTheKeys) {
       << "read no further than the key that left";
 }
 
+// What no line can show is not kept: a line's characters past the first
+// ones, and everything after the byte 26 that ends the text (the pipe is
+// not read on: its writer may go on for ever).
+TEST(PipedText, OnlyWhatALineCanShowIsKept) {
+  Pipe pipe;
+  const std::string long_line = std::string(1 << 20, 'x') + "\r\n";
+  const std::string rest = std::string(300, 'y') + "\nab\r" + std::string(5, 'z') + "\x1A";
+  PipedText text(pipe.reader(), false, "standard input", 1000, 200);
+  std::thread writer([&] { pipe.write(long_line + rest + "never read"); });
+  const std::string kept_rest = std::string(200, 'y') + "\nab\r" + std::string(5, 'z') + "\x1A";
+  const std::string expected = std::string(200, 'x') + "\r\n" + kept_rest;
+  std::string read;
+  for (std::string got; !(got = bytes_at(text, read.size(), 1000)).empty();) read += got;
+  writer.join();
+  EXPECT_EQ(read, expected) << "and then the end of the text at byte 26";
+  EXPECT_EQ(text.kept(), expected.size());
+  EXPECT_LE(text.received(), long_line.size() + rest.size() + PipedText::kReadBlock);
+}
+
+// A device without end (/dev/zero, as "glimpane /dev/zero"): what is kept
+// of its one line stays within the line's bound however much is read.
+TEST(PipedText, AnEndlessLineKeepsItsFirstCharacters) {
+  const int fd = ::open("/dev/zero", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  PipedText text(fd, true, "/dev/zero");
+  int waits = 0;
+  struct Left {};
+  text.set_waiting([&] {
+    if (++waits == 64) throw Left{};
+  });
+  EXPECT_THROW(bytes_at(text, kMaxLineLength, 1), Left);
+  EXPECT_GE(text.received(), 63u * PipedText::kBlocksBetweenWaits * PipedText::kReadBlock);
+  EXPECT_EQ(text.kept(), kMaxLineLength);
+  EXPECT_EQ(bytes_at(text, 0, 300), std::string(kMaxLineLength, '\0'));
+}
+
 TEST(PipedText, NoTemporaryFileIsAnIoFailure) {
   const char* old = std::getenv("TMPDIR");
   const std::string saved = old != nullptr ? old : "";
   ::setenv("TMPDIR", "/nonexistent/dir", 1);
   Pipe pipe;
-  pipe.write(std::string(3000, 'x'));
+  for (int line = 0; line < 30; ++line) pipe.write(std::string(99, 'x') + "\n");
   PipedText text(pipe.reader(), false, "standard input", 1000);
   EXPECT_EQ(bytes_at(text, 0, 10), "xxxxxxxxxx") << "the bound is not reached yet";
   try {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "kbconsult/vectors.h"
 #include "kbread/limits.h"
 
 namespace kbconsult {
@@ -34,6 +35,7 @@ std::string value_name(const kbread::MasterFile& master, const Factor& factor, i
 
 std::optional<Answer> read_answer(const kbread::MasterFile& master, const Factor& factor,
                                   std::string_view text, std::string& reason) {
+  const std::string_view as_given = text;
   text = trimmed(text);
   Answer answer;
   answer.text = std::string(text);
@@ -45,6 +47,10 @@ std::optional<Answer> read_answer(const kbread::MasterFile& master, const Factor
     }
     answer.number = *number;
     return answer;
+  }
+  // A name that begins with a blank, as a row of test vectors gives it.
+  for (int k = 1; answer.choice == 0 && k <= factor.value_count && as_given != text; ++k) {
+    if (value_name(master, factor, k) == as_given) answer.choice = k;
   }
   for (int k = 1; answer.choice == 0 && k <= factor.value_count; ++k) {
     if (value_name(master, factor, k) == text) answer.choice = k;
@@ -85,13 +91,14 @@ bool take_given_answer(const kbread::MasterFile& master, std::string_view assign
     reason = "not FACTOR=VALUE";
     return false;
   }
-  const std::string_view name = trimmed(assignment.substr(0, equals));
+  // The names as a row of test vectors writes them (see vectors.h).
+  const std::string name = read_row_name(trimmed(assignment.substr(0, equals)));
   const auto factor = factor_named(master, name);
   if (!factor) {
     reason = "no factor " + std::string(name) + " in the knowledge base";
     return false;
   }
-  const std::string_view value = trimmed(assignment.substr(equals + 1));
+  const std::string value = read_row_name(trimmed(assignment.substr(equals + 1)));
   std::string why;
   const auto answer = read_answer(master, *factor, value, why);
   if (!answer) {

@@ -46,8 +46,9 @@ Factor factor_at(const kbread::MasterFile& master, int number, long entry_offset
 // The answers given before the consultation, by factor number.
 using GivenAnswers = std::map<int, Answer>;
 
-// Takes one "FACTOR=VALUE"; false with the reason set when the factor is
-// unknown or the value is none of its values.
+// Takes one "FACTOR=VALUE", its names written as a row of test vectors
+// writes them ("\xNN", "\\"); false with the reason set when the factor
+// is unknown or the value is none of its values.
 bool take_given_answer(const kbread::MasterFile& master, std::string_view assignment,
                        GivenAnswers& answers, std::string& reason);
 

@@ -6,8 +6,7 @@ namespace kbconsult {
 
 std::size_t branch_for(const Node& node, const Answer& answer) {
   if (node.is_choice) return static_cast<std::size_t>(answer.choice - 1);
-  const auto threshold = parse_decimal(node.threshold_text);
-  return threshold && compare(answer.number, *threshold) < 0 ? 0 : 1;
+  return node.threshold && compare(answer.number, *node.threshold) < 0 ? 0 : 1;
 }
 
 std::optional<Path> follow_path(const kbread::MasterFile& master, const RuleTree& tree,

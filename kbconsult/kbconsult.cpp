@@ -29,23 +29,25 @@ std::vector<std::string> text_lines(const kbread::MasterFile& master, console::C
 }
 
 // Asks a factor on the console until an answer fits; nothing at the end
-// of the input.
+// of the input. The names and texts of the knowledge base are data: on a
+// terminal their control bytes are shown, not sent.
 std::optional<Answer> ask(const kbread::MasterFile& master, console::Console& console,
                           const Factor& factor) {
   for (const std::string& line : text_lines(master, console, factor.number, 0)) {
-    console.write_line(line);
+    console.write_line(console.shown(line));
   }
   if (factor.value_count > 0) {
-    console.write_line(factor.name + "?");
+    console.write_line(console.shown(factor.name) + "?");
     for (int k = 1; k <= factor.value_count; ++k) {
-      console.write_line("  " + std::to_string(k) + "  " + value_name(master, factor, k));
+      console.write_line("  " + std::to_string(k) + "  " +
+                         console.shown(value_name(master, factor, k)));
     }
   }
   for (;;) {
     if (factor.value_count > 0) {
       console.write(std::string(kChoosePrompt) + std::to_string(factor.value_count) + ": ");
     } else {
-      console.write(factor.name + std::string(kNumberPrompt));
+      console.write(console.shown(factor.name) + std::string(kNumberPrompt));
     }
     const auto line = console.read_line(kbread::kMaxLineLength);
     if (!line) return std::nullopt;
@@ -81,10 +83,11 @@ void take_answers(const kbread::MasterFile& master, console::Console& console,
 void show_conclusions(const kbread::MasterFile& master, console::Console& console,
                       const RuleTree& tree, const Branch& leaf) {
   for (std::size_t i = 0; i < leaf.results.size(); ++i) {
-    console.write_line(tree.result_name + ": " + shown_value(leaf.results[i]));
+    console.write_line(console.shown(tree.result_name) + ": " +
+                       console.shown(shown_value(leaf.results[i])));
     for (const std::string& line :
          text_lines(master, console, tree.result_factor, leaf.result_numbers[i])) {
-      console.write_line("  " + line);
+      console.write_line("  " + console.shown(line));
     }
   }
 }
@@ -147,7 +150,17 @@ int consult(const kbread::MasterFile& master, console::TextFileReader& rule_file
   if (options.vectors) {
     console.write_line(std::string(kVectorsHeading[0]) + kbname);
     console.write_line(kVectorsHeading[1]);
-    for (const std::string& row : make_vectors(master, tree)) console.write_line(row);
+    write_vectors(master, tree, [&](const std::string& row) {
+      // The fields hold no control byte, but on a terminal their other
+      // bytes are shown as any text from the knowledge base is.
+      std::string line;
+      std::string_view rest = row;
+      for (std::size_t tab; (tab = rest.find('\t')) != std::string_view::npos;) {
+        line += console.shown(rest.substr(0, tab)) + "\t";
+        rest.remove_prefix(tab + 1);
+      }
+      console.write_line(line + console.shown(rest));
+    });
     return 0;
   }
 

@@ -257,13 +257,15 @@ TEST_F(Example, VectorsHoldEveryLeafAndEveryThresholdFromBothSides) {
   options.vectors = true;
   const Outcome run = consult(dir.path(), "LOAN", options);
   EXPECT_EQ(run.code, 0);
+  // The rows at 20000 from below reach the leaf above it, whose own rows
+  // hold them: they come with that leaf's rows.
   const std::string expected =
       "3\tguarantor\tpurpose=car\tincome=19999.99\thistory=good\n"
-      "1\tgrant\tpurpose=car\tincome=20000.00\n"
-      "1\tgrant\tpurpose=car\tincome=20000.01\n"
       "2\trefuse\tpurpose=car\tincome=19999.99\thistory=poor\n"
       "3\tguarantor\tpurpose=car\tincome=19999.99\thistory=none\temployed=yes\n"
       "2\trefuse\tpurpose=car\tincome=19999.99\thistory=none\temployed=no\n"
+      "1\tgrant\tpurpose=car\tincome=20000.00\n"
+      "1\tgrant\tpurpose=car\tincome=20000.01\n"
       "4\treview\tpurpose=house\thistory=good\tincome=49999.99\n"
       "1\tgrant guarantor\tpurpose=house\thistory=good\tincome=50000.00\n"
       "1\tgrant guarantor\tpurpose=house\thistory=good\tincome=50000.01\n"
@@ -287,14 +289,94 @@ TEST(Vectors, ALeafThatNoAnswerReachesHasNoRow) {
   const Outcome run = consult(dir.path(), "U", options);
   // a=x then a=y below it, and n < 5 then n >= 9, are never reached; the
   // rows at 9 from both sides take the branch of n >= 5, the tree's answer.
+  // The rows at 5 from above reach that leaf too, and come with its rows.
   EXPECT_EQ(run.screen.substr(run.screen.find("tab-separated\n") + 14),
             "1\tone\ta=x\n"
             "3\tthree\ta=y\tn=4.99\n"
-            "1\tone\ta=y\tn=5.00\n"
-            "1\tone\ta=y\tn=5.01\n"
             "1\tone\ta=y\tn=9.00\n"
             "1\tone\ta=y\tn=8.99\n"
-            "1\tone\ta=y\tn=9.01\n");
+            "1\tone\ta=y\tn=9.01\n"
+            "1\tone\ta=y\tn=5.00\n"
+            "1\tone\ta=y\tn=5.01\n");
+}
+
+// Names that would break a row of fields (a tab, a line feed, "=", a
+// backslash, blanks at an edge) are written escaped, and every row replays
+// through --answer and through an answers file to its own conclusion.
+TEST(Vectors, RowsWithAwkwardNamesReplay) {
+  testkit::TempDir dir;
+  testkit::write_kb(dir.path(),
+                    "factor a\\x3Db = gr\\x0Aeen, x\\x09y, p=q, b\\\\s, \\x20e\\x20\n"
+                    "factor n\\x09m\nresult r = one, two, three, four, five, six\n"
+                    "rules\nh\n\nh\nQUESTION: a=b ??\n"
+                    "\\xC3\\xC4\\xC4\\xC4 v1: n\\x09m ??\n"
+                    "\\xB3    \\xC3\\xC4\\xC4\\xC4 < 2.50: one\n"
+                    "\\xB3    \\xC0\\xC4\\xC4\\xC4 >= 2.50: two\n"
+                    "\\xC3\\xC4\\xC4\\xC4 v2: three\n"
+                    "\\xC3\\xC4\\xC4\\xC4 v3: four\n"
+                    "\\xC3\\xC4\\xC4\\xC4 v4: five\n"
+                    "\\xC0\\xC4\\xC4\\xC4 v5: six\n",
+                    "W");
+  Options options;
+  options.vectors = true;
+  const Outcome vectors = consult(dir.path(), "W", options);
+  ASSERT_EQ(vectors.code, 0) << vectors.screen;
+  const std::string rows = vectors.screen.substr(vectors.screen.find("tab-separated\n") + 14);
+  EXPECT_EQ(rows,
+            "1\tone\ta\\x3Db=gr\\x0Aeen\tn\\x09m=2.49\n"
+            "2\ttwo\ta\\x3Db=gr\\x0Aeen\tn\\x09m=2.50\n"
+            "2\ttwo\ta\\x3Db=gr\\x0Aeen\tn\\x09m=2.51\n"
+            "3\tthree\ta\\x3Db=x\\x09y\n"
+            "4\tfour\ta\\x3Db=p\\x3Dq\n"
+            "5\tfive\ta\\x3Db=b\\\\s\n"
+            "6\tsix\ta\\x3Db=\\x20e\n");  // trailing blanks are no part of a name
+  std::size_t count = 0;
+  for (std::size_t at = 0, end; (end = rows.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string row = rows.substr(at, end - at);
+    std::vector<std::string> fields;
+    for (std::size_t from = 0, tab;; from = tab + 1) {
+      tab = row.find('\t', from);
+      fields.push_back(row.substr(from, tab - from));
+      if (tab == std::string::npos) break;
+    }
+    Options replay;
+    replay.answers.assign(fields.begin() + 2, fields.end());
+    const Outcome by_argument = consult(dir.path(), "W", replay);
+    EXPECT_EQ(by_argument.code, std::stoi(fields[0])) << row << "\n" << by_argument.screen;
+    EXPECT_EQ(by_argument.screen, "r: " + fields[1] + "\n") << row;
+    std::string file;
+    for (std::size_t i = 2; i < fields.size(); ++i) file += fields[i] + "\r\n";
+    testkit::write_file(dir.path() / "answers", file);
+    Options from_file;
+    from_file.answer_files = {(dir.path() / "answers").string()};
+    EXPECT_EQ(consult(dir.path(), "W", from_file).code, std::stoi(fields[0])) << row;
+    ++count;
+  }
+  EXPECT_EQ(count, 7u);
+}
+
+// On a terminal that is not UTF-8 the control bytes of the knowledge base
+// show as \xNN; on a file or pipe they stay as they are.
+TEST(Consultation, ControlBytesOfTheKnowledgeBaseAreShownOnATerminal) {
+  testkit::TempDir dir;
+  testkit::write_kb(
+      dir.path(),
+      "factor q = a\\x1B[2J, b\nresult r = yes, no\n"
+      "text q: ask \\x1B]0;t\\x07 now\ntext r = yes: done\\x9B\ntree\n? q\n  yes\n  no\n",
+      "T");
+  for (const auto display : {console::Display::kTerminal, console::Display::kBytes}) {
+    Options options;
+    options.kbname = (dir.path() / "T").string();
+    testkit::ScriptedConsole console("1\n");
+    console.set_display(display);
+    EXPECT_EQ(run_kbconsult(options, console), 1);
+    EXPECT_EQ(console.output(),
+              display == console::Display::kTerminal
+                  ? "ask \\x1B]0;t\\x07 now\nq?\n  1  a\\x1B[2J\n  2  b\nchoose 1 to 2: r: yes\n"
+                    "  done\\x9B\n"
+                  : "ask \x1B]0;t\x07 now\nq?\n  1  a\x1B[2J\n  2  b\nchoose 1 to 2: r: yes\n"
+                    "  done\x9B\n");
+  }
 }
 
 TEST(Options, CommandLine) {

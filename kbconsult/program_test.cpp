@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "testkit/kb_builder.h"
 #include "testkit/run_program.h"
 #include "testkit/temp_dir.h"
 
@@ -26,6 +28,40 @@ class KbconsultProgram : public ::testing::Test {
   }
   testkit::TempDir dir;
 };
+
+// A chain of numeric questions 1000 deep (the 31 factors in turn), each
+// with a leaf below its threshold: well over a million rows, written as
+// they are found, in a memory limit that a list of them would pass many
+// times over.
+TEST_F(KbconsultProgram, VectorsOfADeepChainInLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer reserves more than the memory limit";
+#endif
+  if (testkit::windows_programs()) GTEST_SKIP() << "Wine needs more than the memory limit";
+  constexpr int kDepth = 1000;
+  constexpr int kFactors = 31;
+  std::string description;
+  for (int f = 1; f <= kFactors; ++f) description += "factor x" + std::to_string(f) + "\n";
+  description += "result r = below, beyond\ntree\n";
+  for (int i = 1; i <= kDepth; ++i) {
+    const std::string indent(2 * static_cast<std::size_t>(i - 1), ' ');
+    description += indent + "? x" + std::to_string((i - 1) % kFactors + 1) + " < " +
+                   std::to_string(i) + ".00\n" + indent + "  below\n";
+  }
+  description += std::string(2 * kDepth, ' ') + "beyond\n";
+  testkit::write_kb(dir.path(), description, "CHAIN");
+  testkit::ProgramRun run;
+  run.program = "/bin/sh";
+  run.args = {"-c",
+              "ulimit -v 65536; { \"$0\" --vectors CHAIN </dev/null; echo $? > code; } | wc -l",
+              testkit::built_program("bin/kbconsult")};
+  run.directory = dir.path();
+  run.timeout_seconds = 600;
+  const testkit::ProgramResult r = testkit::run_program(run);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(testkit::read_file(dir.path() / "code"), "0\n");
+  EXPECT_GT(std::stol(r.out), 1000000L) << "rows";
+}
 
 TEST_F(KbconsultProgram, AnswersFromAPipeAndTheExitStatus) {
   const auto r = run("kbconsult", {"LOAN"}, "holiday\n1\n");

@@ -63,6 +63,7 @@ int read_node(TreeReading& r, int depth) {
       threshold = kbread::threshold_text(r.reader.parse_threshold(kbread::kCThresholdLimits));
     }
     r.tree.nodes[static_cast<std::size_t>(index)].threshold_text = threshold;
+    r.tree.nodes[static_cast<std::size_t>(index)].threshold = parse_decimal(threshold);
     for (int k = 1; k <= branch_count; ++k) branches.push_back(read_branch(r, depth));
   }
   Node& stored = r.tree.nodes[static_cast<std::size_t>(index)];

@@ -3,11 +3,13 @@
 // anything is asked, and a consultation can follow one path.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/text_file.h"
+#include "kbconsult/decimal.h"
 #include "kbread/master_file.h"
 
 namespace kbconsult {
@@ -23,8 +25,9 @@ struct Node {
   long entry_offset = 0;  // of the factor's entry in the master image
   std::string name;       // the factor's name without trailing blanks
   bool is_choice = false;
-  bool single = false;         // a single-branch node: its factor is asked, not tested
-  std::string threshold_text;  // a numeric test's threshold as the translations write it
+  bool single = false;               // a single-branch node: its factor is asked, not tested
+  std::string threshold_text;        // a numeric test's threshold as the translations write it
+  std::optional<Decimal> threshold;  // the same, read once
   std::vector<Branch> branches;
 };
 

@@ -9,7 +9,9 @@ namespace kbread {
 
 void error_stop(console::Console& console, std::string_view message) {
   console.discard_keys();
-  console.write_line("ERROR: " + console::cut(message, kMaxMessageLength));
+  // The message names files, factors and values: their bytes are data.
+  console.write_line("ERROR: " +
+                     console.shown_in_message(console::cut(message, kMaxMessageLength)));
   console.write("press any key...");
   throw ErrorStopped{{99}};
 }

@@ -14,8 +14,8 @@ namespace kbread {
 struct ErrorStopped : console::ProgramExit {};
 
 // Drops waiting key presses, writes "ERROR: " and the message (cut to 200
-// characters) as a line, then "press any key..." without a line end, and
-// unwinds the run with ErrorStopped (exit code 99).
+// characters, its control bytes shown as "\xNN" on a terminal) as a line, then "press any key..."
+// without a line end, and unwinds the run with ErrorStopped (exit code 99).
 [[noreturn]] void error_stop(console::Console& console, std::string_view message);
 
 // Runs `run` and returns what it returns. After an error stop in it, once

@@ -89,7 +89,7 @@ int find_factor(const MasterFile& master, console::Console& console, std::string
   }
   entry_offset = entry.offset;
   if (sought == "MEMO") return entry.factor;
-  console.write_line(std::string(kFactorNotFound) + std::string(sought));
+  console.write_line(std::string(kFactorNotFound) + console.shown_in_message(sought));
   error_stop(console, kFactorSpelling);
 }
 
@@ -104,7 +104,7 @@ int find_value(const MasterFile& master, console::Console& console, int factor,
   }
   entry_offset = value_field(entry, value);
   if (sought == "no_data") return value;
-  console.write_line(std::string(kValueNotFound) + std::string(sought));
+  console.write_line(std::string(kValueNotFound) + console.shown_in_message(sought));
   error_stop(console, kValueSpelling);
 }
 

@@ -17,7 +17,7 @@ void write_banner(console::Console& console, std::string_view title, std::string
 std::string take_kbname(console::Console& console, const std::vector<std::string>& args) {
   if (!args.empty()) return args[0];
   console.write("Enter the file to translate: ");
-  return console::read_answer(console, console::kWholeLine);
+  return console::read_answer(console, console::kMaxTypedPath);
 }
 
 bool take_option(console::Console& console, const std::vector<std::string>& args, std::size_t index,

@@ -25,6 +25,9 @@ class ScriptedConsole : public console::Console {
   bool key_waiting() override { return !waiting_.empty() || pos_ < script_.size(); }
   std::optional<int> read_key() override;
   void discard_keys() override { waiting_.clear(); }
+  // As a file or pipe unless a test makes it a terminal.
+  console::Display display() const override { return display_; }
+  void set_display(console::Display display) { display_ = display; }
 
   const std::string& output() const { return output_; }
   // How many keys the program has read.
@@ -38,6 +41,7 @@ class ScriptedConsole : public console::Console {
   std::deque<char> waiting_;
   std::string output_;
   int keys_read_ = 0;
+  console::Display display_ = console::Display::kBytes;
 };
 
 }  // namespace testkit

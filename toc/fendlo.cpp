@@ -29,8 +29,11 @@ int run_fendlo(const std::vector<std::string>& args, console::Console& console) 
     const auto kb = kbread::open_knowledge_base(console, master_name, rule_name);
     // Only a warning: the file is written as ever.
     if (const auto factor = kbread::factor_named_like(kb.master, kbname, false)) {
-      std::fprintf(stderr, "%s\n",
-                   kbread::name_clash_warning("fendlo", kbname, *factor, "C").c_str());
+      std::fprintf(
+          stderr, "%s\n",
+          console::shown_in_message(kbread::name_clash_warning("fendlo", kbname, *factor, "C"),
+                                    console::display_of(2))
+              .c_str());
     }
     const auto out = kbread::create_output_file(console, output_name, {master_name, rule_name});
 

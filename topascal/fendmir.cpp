@@ -30,7 +30,10 @@ int run_fendmir(const std::vector<std::string>& args, console::Console& console)
     // Only a warning: the file is written as ever.
     if (const auto factor = kbread::factor_named_like(kb.master, kbname, true)) {
       std::fprintf(stderr, "%s\n",
-                   kbread::name_clash_warning("fendmir", kbname, *factor, "Pascal").c_str());
+                   console::shown_in_message(
+                       kbread::name_clash_warning("fendmir", kbname, *factor, "Pascal"),
+                       console::display_of(2))
+                       .c_str());
     }
     const auto out = kbread::create_output_file(console, output_path, {master_path, rule_path});
 

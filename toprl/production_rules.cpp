@@ -105,7 +105,7 @@ void parse_question(Translation& t, int start) {
   const kbread::Question& question = t.reader.question();
   if (question.entry_offset > t.master.names_bound()) {
     t.console.write_line(std::string(kbread::kFactorNotFound) +
-                         std::string(kbread::trim_name(question.name)));
+                         t.console.shown_in_message(kbread::trim_name(question.name)));
     kbread::error_stop(t.console, kbread::kFactorSpelling);
   }
 }
