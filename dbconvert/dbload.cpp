@@ -131,7 +131,12 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
 
   const std::string ascii_name = take_name(console, args, 0, messages::kAsciiPrompt);
   std::unique_ptr<AsciiFile> ascii;
-  if (!ascii_name.empty()) ascii = AsciiFile::open(ascii_name);
+  // An empty name makes a table with no records; a name that was given
+  // but cannot be read is a mistake, refused before any file is made.
+  if (!ascii_name.empty()) {
+    ascii = AsciiFile::open(ascii_name);
+    if (!ascii) report_error(conversion, messages::kCantFindAscii, ascii_name);
+  }
   if (form == InputForm::kCommaDelimited) console.write_line(messages::kCommaDelimited);
   if (form == InputForm::kFixedWidth) console.write_line(messages::kFixedWidth);
 

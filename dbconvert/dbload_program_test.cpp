@@ -121,8 +121,21 @@ TEST_F(DbloadProgram, ADbaseNameWithAFullStopIsKept) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.DAT.DBF"));
 }
 
-TEST_F(DbloadProgram, AMissingAsciiFileGivesAnEmptyDbaseFile) {
-  const testkit::ProgramResult r = dbload({"NONE.TXT", "STOCK_FIELDS.TXT", "OUT", "/c"});
+// A typo in the data file's name leaves the table of the same name as it was.
+TEST_F(DbloadProgram, AMissingAsciiFileLeavesTheTableAsItWas) {
+  ASSERT_EQ(dbload({"STOCK_COMMA.TXT", "STOCK_FIELDS.TXT", "STOCK", "/c"}).exit_code, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"STOCK_COMA.TXT", "STOCK_FIELDS.TXT", "STOCK", "/c"},
+        std::vector<std::string>{"--check", "STOCK_COMA.TXT", "STOCK_FIELDS.TXT", "/c"}}) {
+    const testkit::ProgramResult r = dbload(args);
+    EXPECT_EQ(r.exit_code, 99);
+    EXPECT_EQ(r.out, kBanner + "at record 0: can't find ascii file: STOCK_COMA.TXT\n");
+    expect_golden(file("STOCK.DBF"), "STOCK_COMMA.DBF");
+  }
+}
+
+TEST_F(DbloadProgram, AnEmptyAsciiNameGivesAnEmptyDbaseFile) {
+  const testkit::ProgramResult r = dbload({"", "STOCK_FIELDS.TXT", "OUT", "/c"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, kBanner +
                        "Comma-delimited file.\nThere are 6 fields defined in descriptor file.\n"

@@ -123,15 +123,10 @@ TEST_F(Dbload, TheSwitchIsTheLastArgument) {
   const Result other = run({file("DATA.TXT"), file("FIELDS.TXT"), file("S2"), "/x"});
   EXPECT_EQ(other.out.find("Comma-delimited file."), std::string::npos);
   EXPECT_NE(other.out.find("2 records written"), std::string::npos);
-  // A switch alone is also the ASCII file name; the rest is asked for.
+  // A switch alone is also the ASCII file name, which no file has.
   const Result first = run({"/c"}, file("FIELDS.TXT") + "\n" + file("S3") + "\n");
-  EXPECT_EQ(first.code, 0);
-  EXPECT_EQ(first.out, kBanner +
-                           "Comma-delimited file.\nEnter the descriptor file name: "
-                           "Enter the dBASE file name: "
-                           "There are 3 fields defined in descriptor file.\n"
-                           "0 records written to " +
-                           file("S3.DBF") + "\n");
+  EXPECT_EQ(first.code, 99);
+  EXPECT_EQ(first.out, kBanner + "at record 0: can't find ascii file: /c\n");
 }
 
 TEST_F(Dbload, ASwitchInSecondPlaceIsTheDescriptorName) {
@@ -152,11 +147,9 @@ TEST_F(Dbload, DbaseNamesWithoutAFullStopGetTheExtension) {
   EXPECT_EQ(dbf("sub.d/plain").size(), 170u);
 }
 
-TEST_F(Dbload, AMissingAsciiFileGivesTheHeaderAlone) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{file("NONE.TXT"), file("FIELDS.TXT"), file("E1")},
-        std::vector<std::string>{" ", file("FIELDS.TXT"), file("E1")}}) {
-    const Result r = run(args);
+TEST_F(Dbload, ABlankAsciiNameGivesTheHeaderAlone) {
+  for (const std::string& name : {std::string(" "), std::string()}) {
+    const Result r = run({name, file("FIELDS.TXT"), file("E1")});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, kBanner +
                          "There are 3 fields defined in descriptor file.\n"
@@ -166,10 +159,24 @@ TEST_F(Dbload, AMissingAsciiFileGivesTheHeaderAlone) {
     ASSERT_EQ(out.size(), 129u);
     EXPECT_EQ(out.substr(4, 4), u32(0));
   }
-  // A directory holds no records either.
-  const Result r = run({dir.path().string(), file("FIELDS.TXT"), file("E2"), "/f"});
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(dbf("E2.DBF").size(), 129u);
+}
+
+// A data file named but not there (a typo) or a directory is refused before
+// the dBASE file is made, so a table of that name stays as it was; a check
+// refuses it the same way.
+TEST_F(Dbload, AnAsciiFileThatCannotBeReadIsRefused) {
+  testkit::write_file(file("KEEP.DBF"), "old table");
+  for (const std::string& name : {file("NONE.TXT"), dir.path().string()}) {
+    for (const std::string& last : {std::string("/c"), std::string("/f"), std::string("/x")}) {
+      const Result r = run({name, file("FIELDS.TXT"), file("KEEP"), last});
+      EXPECT_EQ(r.code, 99) << name << " " << last;
+      EXPECT_EQ(r.out, kBanner + "at record 0: can't find ascii file: " + name + "\n");
+      EXPECT_EQ(dbf("KEEP.DBF"), "old table");
+      const Result check = run({name, file("FIELDS.TXT"), last}, "", RunOptions{.check = true});
+      EXPECT_EQ(check.code, 99);
+      EXPECT_EQ(check.out, kBanner + "at record 0: can't find ascii file: " + name + "\n");
+    }
+  }
 }
 
 TEST_F(Dbload, AnEmptyAsciiNameTypedIsNoFile) {
@@ -290,7 +297,7 @@ TEST_F(Dbload, AFullDiskIsADiskError) {
                        "at record 1: disk error writing dbase file: " +
                        file("FULL.DBF") + "\n");
   // Without a conversion the header must still reach the disk.
-  const Result none = run({file("NONE"), file("FIELDS.TXT"), file("FULL.DBF")});
+  const Result none = run({"", file("FIELDS.TXT"), file("FULL.DBF")});
   EXPECT_EQ(none.code, 99);
   EXPECT_EQ(none.out, kBanner +
                           "There are 3 fields defined in descriptor file.\n"

@@ -20,7 +20,7 @@ inline constexpr std::string_view kHelpDescription[] = {
     "defines, one a line: name, type (C, N, D or L), width and, for N, decimals.",
 };
 inline constexpr console::HelpItem kHelpArguments[] = {
-    {"ascii file", "the data, one record a line (a missing file gives no records)"},
+    {"ascii file", "the data, one record a line (an empty name gives no records)"},
     {"descriptor file", "the fields of the dBASE file"},
     {"dBASE file", "the file written; a name without a full stop gets .DBF"},
     {"/c", "as the last argument: the values are comma-delimited"},
@@ -114,6 +114,7 @@ inline constexpr std::string_view kDecimalTooLarge = "decimal value above 255 in
 inline constexpr std::string_view kTooManyFields = "more than 128 fields in descriptor file";
 inline constexpr std::string_view kNoField = "no field defined in descriptor file";
 inline constexpr std::string_view kUnmatchedQuotes = "unmatched quotes in: ";
+inline constexpr std::string_view kCantFindAscii = "can't find ascii file: ";
 inline constexpr std::string_view kCantFindDescriptor = "can't find descriptor file: ";
 inline constexpr std::string_view kCantCreateDbase = "can't create dBASE file: ";
 inline constexpr std::string_view kDiskError = "disk error writing dbase file: ";

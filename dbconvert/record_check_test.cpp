@@ -220,14 +220,18 @@ TEST(Check, AsksForTwoNames) {
   EXPECT_EQ(r.code, 0);
 }
 
-// An ASCII file that cannot be opened converts to no record, and is
-// checked as none.
-TEST(Check, AMissingAsciiFileHasNoRecord) {
+// An empty ASCII file name converts to no record, and is checked as none;
+// a name that cannot be opened is refused as a conversion refuses it.
+TEST(Check, AnEmptyAsciiNameHasNoRecord) {
   testkit::TempDir dir;
   testkit::write_file(dir.file("FIELDS.TXT"), "A C 1\r\n");
-  const Result r = run({dir.file("NONE.TXT"), dir.file("FIELDS.TXT")}, {.check = true});
+  const Result r = run({"", dir.file("FIELDS.TXT")}, {.check = true});
   EXPECT_EQ(r.out, kBanner + "0 records checked, 0 findings\n");
   EXPECT_EQ(r.code, 0);
+  const Result none = run({dir.file("NONE.TXT"), dir.file("FIELDS.TXT")}, {.check = true});
+  EXPECT_EQ(none.out,
+            kBanner + "at record 0: can't find ascii file: " + dir.file("NONE.TXT") + "\n");
+  EXPECT_EQ(none.code, 99);
 }
 
 // A conversion reports a failed read as its write error, naming the dBASE
