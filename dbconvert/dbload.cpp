@@ -115,6 +115,8 @@ bool take_options(std::vector<std::string>& args, RunOptions& options) {
       options.check = true;
     } else if (arg == "--utf8") {
       options.utf8 = true;
+    } else if (arg == "--codepage-mark") {
+      options.codepage_mark = true;
     } else {
       return false;
     }
@@ -161,7 +163,7 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
   const auto dbase =
       DbfWriter::create(dbase_name, console::identities_of({ascii_name, descriptor_name}));
   if (!dbase) report_error(conversion, messages::kCantCreateDbase, dbase_name);
-  dbase->write_header(table);
+  dbase->write_header(table, options.utf8 || options.codepage_mark ? kCodePage437 : kNoCodePage);
 
   conversion.record_number = 0;
   console.write_line(std::string(messages::kThereAre) + std::to_string(table.field_count) +

@@ -2,7 +2,7 @@
 // form, descriptor, dBASE header, the records with a progress line, the end
 // mark, the record count patched into the header, and the summary.
 //
-//   dbload [--utf8] [ascii-file [descriptor-file [dbase-file]]] [/c | /f]
+//   dbload [--utf8] [--codepage-mark] [ascii-file [descriptor-file [dbase-file]]] [/c | /f]
 //   dbload --check [--utf8] [ascii-file [descriptor-file]] [/c | /f]
 #pragma once
 
@@ -27,9 +27,12 @@ struct RunOptions {
   bool check = false;
   // --utf8: the ASCII file is UTF-8 (delimited forms only).
   bool utf8 = false;
+  // --codepage-mark: the header says that the text is code page 437, as it
+  // does after a --utf8 conversion, whose text is code page 437 by making.
+  bool codepage_mark = false;
 };
 
-// Takes the options "--check" and "--utf8" (anywhere, in any order) off
+// Takes the options "--check", "--utf8" and "--codepage-mark" (anywhere, in any order) off
 // `args` into `options`. Returns false when they cannot be used with the
 // switch that the rest gives: --utf8 with the fixed-width form.
 bool take_options(std::vector<std::string>& args, RunOptions& options);

@@ -37,7 +37,10 @@ inline constexpr console::HelpItem kHelpOptions[] = {
      "would cut, drop, shift or store wrongly"},
     {"--utf8",
      "the ascii file is UTF-8: values are stored in code page\n"
-     "437 (not with /f)"},
+     "437 (not with /f), and the header says so"},
+    {"--codepage-mark",
+     "the header says that the values are in code page 437, so\n"
+     "that readers decode them without being told"},
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "the conversion is complete (with --check: nothing found)"},
