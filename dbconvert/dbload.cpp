@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "console/output_file.h"
@@ -106,6 +107,12 @@ void convert_records(Conversion& conversion, RecordReader& reader, Files& files,
 
 }  // namespace
 
+void warn_on_standard_error(std::string_view line) {
+  // Standard error is a text stream everywhere, so "\n" ends the line.
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
 bool take_options(std::vector<std::string>& args, RunOptions& options) {
   // Anywhere among the arguments, as --help: "dbload DATA FIELDS --check"
   // must check, not convert into a file named --check.DBF (a file whose
@@ -151,6 +158,11 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
     read_descriptor(conversion, *descriptor, table);
   }
   // A check asks for no dBASE file name and leaves every file as it is.
+  if (!options.check) {
+    for (const NamesMadeEqual pair : names_made_equal(table)) {
+      options.warn(std::string(messages::kWarning) + describe(table, pair));
+    }
+  }
   if (options.check) {
     return check_records(conversion, ascii.get(), ascii_name, form, table, options.utf8,
                          options.progress == ProgressMode::kThrottled);

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -15,6 +17,9 @@
 #include "dbconvert/progress_line.h"
 
 namespace dbconvert {
+
+// Writes one line (given without its line end) on standard error.
+void warn_on_standard_error(std::string_view line);
 
 struct RunOptions {
   // kThrottled for a person at a terminal, who also sees each finding of a
@@ -30,6 +35,9 @@ struct RunOptions {
   // --codepage-mark: the header says that the text is code page 437, as it
   // does after a --utf8 conversion, whose text is code page 437 by making.
   bool codepage_mark = false;
+  // Where a conversion's warnings go, a line at a time: two fields whose
+  // names the cut makes one.
+  std::function<void(std::string_view)> warn = warn_on_standard_error;
 };
 
 // Takes the options "--check", "--utf8" and "--codepage-mark" (anywhere, in any order) off

@@ -134,6 +134,16 @@ TEST_F(DbloadProgram, AMissingAsciiFileLeavesTheTableAsItWas) {
   }
 }
 
+TEST_F(DbloadProgram, NamesMadeOneByTheCutAreALineOnStandardError) {
+  testkit::write_file(dir.path() / "LONG.FLD", "LONGDESCRIPTION1 C 1\r\nLONGDESCRIPTION2 C 1\r\n");
+  const testkit::ProgramResult r = dbload({"", "LONG.FLD", "LONG"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err,
+            "dbload: warning: LONGDESCRIPTION1 of descriptor line 1 and LONGDESCRIPTION2 of line 2 "
+            "are both stored as LONGDESCRI\n");
+  EXPECT_NE(r.out.find("0 records written to LONG.DBF"), std::string::npos);
+}
+
 TEST_F(DbloadProgram, AnEmptyAsciiNameGivesAnEmptyDbaseFile) {
   const testkit::ProgramResult r = dbload({"", "STOCK_FIELDS.TXT", "OUT", "/c"});
   EXPECT_EQ(r.exit_code, 0);

@@ -179,6 +179,26 @@ TEST_F(Dbload, AnAsciiFileThatCannotBeReadIsRefused) {
   }
 }
 
+// A conversion warns of each pair of names that the cut makes one, and
+// writes the file all the same; a cut alone is no warning.
+TEST_F(Dbload, NamesMadeOneByTheCutAreWarnedOf) {
+  testkit::write_file(file("LONG.FLD"),
+                      "LONGDESCRIPTION1 C 1\r\nLONGNAME_ONE C 1\r\nLONGDESCRIPTION2 C 1\r\n");
+  std::vector<std::string> warnings;
+  RunOptions options;
+  options.warn = [&](std::string_view line) { warnings.emplace_back(line); };
+  const Result r = run({"", file("LONG.FLD"), file("LONG")}, "", options);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"dbload: warning: LONGDESCRIPTION1 of descriptor line 1 and "
+                                     "LONGDESCRIPTION2 of line 3 are both stored as LONGDESCRI"});
+  EXPECT_EQ(dbf("LONG.DBF").size(), 32u * 4 + 1);
+  options.check = true;
+  warnings.clear();
+  run({"", file("LONG.FLD")}, "", options);
+  EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(Dbload, AnEmptyAsciiNameTypedIsNoFile) {
   const Result r = run({}, "\n" + file("FIELDS.TXT") + "\n" + file("E3") + "\n");
   EXPECT_EQ(r.code, 0);

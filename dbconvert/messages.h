@@ -104,6 +104,17 @@ inline constexpr std::string_view kOf = " of ";
 inline constexpr std::string_view kValues = " values";
 inline constexpr std::string_view kFieldBytes = " bytes";
 inline constexpr std::string_view kLineEnd = "line end";
+// Field names: "NAME of descriptor line L is cut to 10 characters", and
+// "NAME1 of descriptor line L1 and NAME2 of line L2 are both stored as CUT"
+// (a check's finding of record 0, and a conversion's warning).
+inline constexpr std::string_view kName = "name";
+inline constexpr std::string_view kOfDescriptorLine = " of descriptor line ";
+inline constexpr std::string_view kIsCutTo = " is cut to ";
+inline constexpr std::string_view kCharacters = " characters";
+inline constexpr std::string_view kAnd = " and ";
+inline constexpr std::string_view kOfLine = " of line ";
+inline constexpr std::string_view kBothStoredAs = " are both stored as ";
+inline constexpr std::string_view kWarning = "dbload: warning: ";
 inline constexpr std::string_view kInsteadOfCrLf = " instead of 0D 0A";
 
 // Error reports: "at record " N ": " and two texts.

@@ -72,6 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "1.5,20240229,t\r\n\"\",\"\",\"\"\r\n\"  \",\" \",?\r\n-.25,20000229,n\r\n"
                   "+3.,\"\",Y\r\n",
                   false, "5 records checked, 0 findings\n", 0},
+        CheckCase{"CutName", "/c", "\r\nLONGDESCRIPTION C 3\r\nDESCRIPTIO C 2\r\n", "abc,de\r\n",
+                  false,
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION of descriptor line 2 is cut to "
+                  "10 characters\n"
+                  "1 records checked, 1 findings\n"},
+        CheckCase{"NamesMadeOneByTheCut", "/c",
+                  "A C 1\r\nLONGDESCRIPTION1 C 1\r\nLONGDESCRI C 1\r\nLONGDESCRIPTION2 C 1\r\n",
+                  "a,b,c,d\r\n", false,
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION1 of descriptor line 2 is cut to "
+                  "10 characters\n"
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION2 of descriptor line 4 is cut to "
+                  "10 characters\n"
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION1 of descriptor line 2 and "
+                  "LONGDESCRI of line 3 are both stored as LONGDESCRI\n"
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION1 of descriptor line 2 and "
+                  "LONGDESCRIPTION2 of line 4 are both stored as LONGDESCRI\n"
+                  "record 0, LONGDESCRI: name: LONGDESCRI of descriptor line 3 and "
+                  "LONGDESCRIPTION2 of line 4 are both stored as LONGDESCRI\n"
+                  "1 records checked, 5 findings\n"},
         CheckCase{"Cut", "/c", kCity, "Boston,MA,1\r\nProvidence,RI,2\r\n", false,
                   "record 2, CITY: cut: 10 characters, width 8\n"
                   "2 records checked, 1 findings\n"},
