@@ -306,6 +306,36 @@ TEST_F(Dbload, UnmatchedQuotesStopTheConversion) {
   EXPECT_EQ(out.substr(149, 20), kRecord2);
 }
 
+// At a terminal the report stands on a line of its own under the progress
+// line; in a log it follows the count, as above.
+TEST_F(Dbload, AtATerminalAReportStartsALineOfItsOwn) {
+  testkit::write_file(file("Q.CSV"), "Apple,1.25,T\r\nPear,0.5,F\r\n\"Plum,1,T\r\n");
+  testkit::write_file(file("CITY.FLD"), "CITY C 6\r\n");
+  testkit::write_file(file("CITIES.TXT"), "Z\xC3\xBCrich\r\nK\xC3\xB6ln\r\nS\xC3\xA3o\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    bool utf8;
+    std::string report;
+  };
+  for (const Case& c : {
+           Case{{file("Q.CSV"), file("FIELDS.TXT"), file("Q1"), "/c"},
+                false,
+                "at record 3: unmatched quotes in: Plum,1,T\n"},
+           Case{{file("CITIES.TXT"), file("CITY.FLD"), file("C1"), "/c"},
+                true,
+                "at record 3: no code page 437 form for U+00E3 in CITY\n"},
+       }) {
+    const Result r = run(c.args, "",
+                         RunOptions{.progress = ProgressMode::kThrottled,
+                                    .clock = [] { return std::int64_t{0}; },
+                                    .utf8 = c.utf8});
+    EXPECT_EQ(r.code, 99);
+    EXPECT_NE(r.out.find("Converting record:0\rConverting record:2\n" + c.report),
+              std::string::npos)
+        << r.out;
+  }
+}
+
 TEST_F(Dbload, AFullDiskIsADiskError) {
   std::filesystem::create_symlink("/dev/full", file("FULL.DBF"));
   const Result r = run({file("DATA.CSV"), file("FIELDS.TXT"), file("FULL.DBF"), "/c"});
