@@ -138,7 +138,8 @@ std::string binary_records(int count) {
   return data;
 }
 
-std::string dbf_header_one_field(char type, int width, std::uint32_t count) {
+// `code_page` is the header's byte 29: 1 (code page 437) after a --utf8 conversion.
+std::string dbf_header_one_field(char type, int width, std::uint32_t count, char code_page = 0) {
   std::string h(32, '\0');
   h[0] = 3;
   h[1] = 80;
@@ -147,6 +148,7 @@ std::string dbf_header_one_field(char type, int width, std::uint32_t count) {
   for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>(count >> (8 * i) & 0xff);
   h[8] = 65;
   h[10] = static_cast<char>(width + 1);
+  h[29] = code_page;
   std::string field(32, '\0');
   field[0] = 'B';
   field[11] = type;
@@ -487,7 +489,7 @@ std::vector<Fault> faults() {
        .files = {{"DATA.CSV", "ok\r\n\xff\xfe\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
        .exit_code = 99,
        .says = {"at record 2: bytes not valid UTF-8: FF in B\n"},
-       .left = {prefix("OUT.DBF", dbf_header_one_field('C', 9, 0) + " ok       ")}},
+       .left = {prefix("OUT.DBF", dbf_header_one_field('C', 9, 0, 1) + " ok       ")}},
       {.name = "Utf8WithTheFixedWidthForm",
        .program = kDbload,
        .args = {"--utf8", "DATA.TXT", "FIELDS.TXT", "OUT", "/f"},

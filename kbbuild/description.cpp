@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "kbbuild/escape.h"
@@ -214,6 +215,9 @@ struct Reading {
   // find_factor() takes it): a large tree asks them tens of thousands of
   // times.
   std::unordered_map<std::string_view, const Factor*> factors_by_name;
+  // The result factor's values once the tree begins: the conclusions a
+  // leaf may give.
+  std::unordered_set<std::string_view> conclusions;
 
   [[noreturn]] void fault(const Line& line, std::size_t index, std::string_view message) const {
     throw DescriptionError(
@@ -229,6 +233,12 @@ struct Reading {
       fault(line, column_of(line, part) + bad, kBadEscape);
     }
     return out;
+  }
+  // A leaf's result must be a value of the result factor (or "-", none).
+  void check_conclusion(const Line& line, std::string_view part, std::string_view result) const {
+    if (options.test_extensions || result == "-" || conclusions.contains(result)) return;
+    fault(line, column_of(line, part),
+          std::string(result) + std::string(kNotAValueOf) + kb.factors.back().name);
   }
   const Factor* find_factor(std::string_view name) const {
     if (!factors_by_name.empty()) {
@@ -261,6 +271,10 @@ void read_values(Reading& r, const Line& line, std::string_view list, Factor& fa
       }
       if (factor.values.size() == kMaxValues) {
         r.fault(line, r.column_of(line, part), kTooManyValues);
+      }
+      if (std::find(factor.values.begin(), factor.values.end(), value) != factor.values.end()) {
+        r.fault(line, r.column_of(line, part),
+                std::string(part) + std::string(kIsAValueOf) + factor.name + std::string(kAlready));
       }
     }
     factor.values.push_back(std::move(value));
@@ -534,6 +548,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     const bool escaped = part.find('\\') != std::string_view::npos;
     if (escaped) r.scratch = r.bytes(line, part);
     const std::string_view result = escaped ? std::string_view(r.scratch) : part;
+    r.check_conclusion(line, part, result);
     if (first) {
       write_head();
       kbread::write_line(r.rules, {result});
@@ -610,12 +625,14 @@ bool read_plain_branch(Reading& r, const TreeItem& item) {
   const std::size_t k = parent.seen++;
   const bool last = parent.seen == parent.expected;
   const auto* labels = parent.labels;
+  r.check_conclusion(item.line, text.substr(0, end), text.substr(0, end));
   write_branch_line(r.rules, parent.prefix, parent.question,
                     labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(), k,
                     last, text.substr(0, end));
   while (end < text.size()) {
     const std::size_t at = end + 3;
     end = word_end(text, at);
+    r.check_conclusion(item.line, text.substr(at, end - at), text.substr(at, end - at));
     write_further_result(r.rules, parent.prefix, last, text.substr(at, end - at));
   }
   return true;
@@ -673,6 +690,7 @@ Description read_description(console::TextFileReader& file, std::string name,
             {},
             {},
             {},
+            {},
             {}};
   // Only a description without a tree needs its last line, which is then
   // among the few before the tree's first question.
@@ -705,6 +723,9 @@ Description read_description(console::TextFileReader& file, std::string name,
     if (!r.result_seen && !options.test_extensions) {
       r.fault(line, 0, kTreeWithoutResult);
     }
+    if (!r.kb.factors.empty()) {
+      for (const auto& value : r.kb.factors.back().values) r.conclusions.insert(value);
+    }
     for (const auto& factor : r.kb.factors) {
       r.factors_by_name.try_emplace(factor.name, &factor);
       auto& labels = r.labels.emplace_back();
@@ -719,6 +740,8 @@ Description read_description(console::TextFileReader& file, std::string name,
     while (lines.next(item)) {
       const std::size_t indent = first_not_blank(item.text);
       if (indent == std::string_view::npos || item.text[indent] == ';') continue;
+      if (item.text[indent] == '\t' && !options.test_extensions)
+        r.fault(item, indent, kTabInIndent);
       const TreeItem tree_item{item, indent};
       if (options.test_extensions) {
         kept.emplace_back().keep(item);

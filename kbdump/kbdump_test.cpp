@@ -124,16 +124,23 @@ std::string random_description(std::mt19937& random) {
     const int count = pick(4) == 0 ? 0 : 1 + pick(4);
     counts.push_back(count);
     d += "factor F" + std::to_string(f);
+    // Each value named once in its factor.
+    std::set<std::string> named;
     for (int v = 0; v < count; ++v) {
-      d += (v == 0 ? " = " : ", ") +
-           (pick(5) == 0 ? odd_bytes[pick(10)] : "v" + std::to_string(v) + std::to_string(f));
+      std::string value = pick(5) == 0 ? odd_bytes[pick(10)] : "";
+      if (value.empty() || !named.insert(value).second) {
+        value = "v" + std::to_string(v) + std::to_string(f);
+      }
+      d += (v == 0 ? " = " : ", ") + value;
     }
     d += "\n";
   }
   const int results = 1 + pick(4);
   d += "result R = ";
+  // The first conclusion is sometimes a chained one.
+  const std::string first_result = pick(3) == 0 ? "#chain" : "r0";
   for (int v = 0; v < results; ++v)
-    d += (v ? ", " : "") + std::string(v == 0 && pick(3) == 0 ? "#chain" : "r" + std::to_string(v));
+    d += (v ? ", " : "") + (v == 0 ? first_result : "r" + std::to_string(v));
   d += "\n";
   for (int t = pick(6); t > 0; --t) {
     const int f = pick(factors);
@@ -169,7 +176,7 @@ std::string random_description(std::mt19937& random) {
         for (int r = 1 + (pick(4) == 0); r > 0; --r) {
           const int which = pick(results + 1);
           leaf += (leaf.empty() ? "" : " & ") + (which == results ? std::string("-")
-                                                 : which == 0     ? std::string("#chain")
+                                                 : which == 0     ? first_result
                                                                   : "r" + std::to_string(which));
         }
         d += pad + "  " + leaf + "\n";
