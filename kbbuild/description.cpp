@@ -7,7 +7,6 @@
 #include <map>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "kbbuild/escape.h"
@@ -192,6 +191,54 @@ class Frames {
   std::size_t size_ = 0;
 };
 
+// The result factor's values, the conclusions a leaf may give. A large
+// tree looks a word up at every leaf: each value is kept as 16 bytes (its
+// bytes, zeros, its length last) in an open-addressed table of a few
+// times as many slots as a factor has values (an empty slot all zeros), so
+// that a lookup is a hash of two words and mostly one comparison.
+class Conclusions {
+ public:
+  void add(std::string_view value) {
+    if (value.empty() || value.size() > kNameLength) return;
+    const Key key = key_of(value);
+    std::size_t at = slot(key);
+    while (!(keys_[at] == Key{}) && !(keys_[at] == key)) at = (at + 1) & (kSlots - 1);
+    keys_[at] = key;
+  }
+  [[gnu::always_inline]] bool contains(std::string_view word) const {
+    if (word.empty() || word.size() > kNameLength) return false;
+    const Key key = key_of(word);
+    for (std::size_t at = slot(key);; at = (at + 1) & (kSlots - 1)) {
+      if (keys_[at] == key) return true;
+      if (keys_[at] == Key{}) return false;  // no key is all zeros: its length is not
+    }
+  }
+
+ private:
+  struct Key {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const Key&) const = default;
+  };
+  static_assert(kNameLength < sizeof(Key));
+  static constexpr std::size_t kSlots = 1024;  // four times the most values a factor has
+  static_assert(kSlots >= 4 * kMaxValues);
+  static Key key_of(std::string_view word) {
+    unsigned char bytes[sizeof(Key)] = {};
+    std::memcpy(bytes, word.data(), word.size());
+    bytes[sizeof(Key) - 1] = static_cast<unsigned char>(word.size());
+    Key key;
+    std::memcpy(&key.low, bytes, 8);
+    std::memcpy(&key.high, bytes + 8, 8);
+    return key;
+  }
+  static std::size_t slot(const Key& key) {
+    const std::uint64_t mixed = (key.low * 0x9E3779B97F4A7C15u) ^ (key.high * 0xC2B2AE3D27D4EB4Fu);
+    return static_cast<std::size_t>(mixed >> 54);  // the top 10 bits: kSlots
+  }
+  std::vector<Key> keys_ = std::vector<Key>(kSlots);
+};
+
 // The state of one reading.
 struct Reading {
   Description kb;
@@ -217,7 +264,7 @@ struct Reading {
   std::unordered_map<std::string_view, const Factor*> factors_by_name;
   // The result factor's values once the tree begins: the conclusions a
   // leaf may give.
-  std::unordered_set<std::string_view> conclusions;
+  Conclusions conclusions;
 
   [[noreturn]] void fault(const Line& line, std::size_t index, std::string_view message) const {
     throw DescriptionError(
@@ -235,8 +282,14 @@ struct Reading {
     return out;
   }
   // A leaf's result must be a value of the result factor (or "-", none).
-  void check_conclusion(const Line& line, std::string_view part, std::string_view result) const {
-    if (options.test_extensions || result == "-" || conclusions.contains(result)) return;
+  [[gnu::always_inline]] void check_conclusion(const Line& line, std::string_view part,
+                                               std::string_view result) const {
+    if (conclusions.contains(result) || options.test_extensions || result == "-") return;
+    not_a_conclusion(line, part, result);
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void not_a_conclusion(const Line& line,
+                                                               std::string_view part,
+                                                               std::string_view result) const {
     fault(line, column_of(line, part),
           std::string(result) + std::string(kNotAValueOf) + kb.factors.back().name);
   }
@@ -724,7 +777,7 @@ Description read_description(console::TextFileReader& file, std::string name,
       r.fault(line, 0, kTreeWithoutResult);
     }
     if (!r.kb.factors.empty()) {
-      for (const auto& value : r.kb.factors.back().values) r.conclusions.insert(value);
+      for (const auto& value : r.kb.factors.back().values) r.conclusions.add(value);
     }
     for (const auto& factor : r.kb.factors) {
       r.factors_by_name.try_emplace(factor.name, &factor);

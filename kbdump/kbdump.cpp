@@ -126,6 +126,13 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
     }
     Dump d{kb, master, errors, rules, out};
     if (format == "kb") dump_description(d);
+    if (format != "kb") {
+      // JSON and the graph walk the whole tree once before their first
+      // byte: what cannot be shown is refused before the document begins,
+      // not in the middle of it.
+      NoVisitor none;
+      walk_tree(kb, master, errors, rules, none);
+    }
     if (format == "json") dump_json(d);
     if (format == "dot") dump_dot(d);
   } catch (const kbread::ErrorStopped& stop) {

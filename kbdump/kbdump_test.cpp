@@ -355,6 +355,39 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
   }
 }
 
+// A question on MEMO when no factor has the name: the lookup answers with
+// the number after the last entry, which the C translator asks as a
+// numeric factor; JSON and the graph show it whole.
+TEST(Kbdump, JsonAndTheGraphShowAQuestionOnNoEntry) {
+  Files memo{example("LOAN.KBM"), example("LOAN.RUL")};
+  memo.rul.replace(memo.rul.find("holiday: employed"), 17, "holiday: MEMO");
+  memo.rul.replace(memo.rul.find(" yes: grant"), 11, " < 5.00: grant");
+  memo.rul.replace(memo.rul.find(" no: refuse\r\n     "), 11, " >= 5.00: refuse");
+  EXPECT_EQ(translations(memo)[0].find("exit"), std::string::npos) << translations(memo)[0];
+  for (const std::string format : {"json", "dot"}) {
+    const Dumped d = dump(memo, "K", format);
+    EXPECT_EQ(d.code, 0) << format << d.errors;
+    EXPECT_NE(d.out.find(format == "json" ? "{\"factor\": \"MEMO\", \"test\": \"threshold\""
+                                          : "[label=\"MEMO\", tooltip=\"MEMO\"]"),
+              std::string::npos)
+        << d.out;
+  }
+}
+
+// What stops JSON or the graph stops it before its first byte: a fault of
+// the rule file far into the tree leaves standard output empty.
+TEST(Kbdump, JsonAndTheGraphRefuseBeforeTheirFirstByte) {
+  Files late{example("LOAN.KBM"), example("LOAN.RUL")};
+  // A numeric question whose branches are labelled as a choice's.
+  late.rul.replace(late.rul.find("holiday: employed"), 17, "holiday: income");
+  for (const std::string format : {"json", "dot"}) {
+    const Dumped d = dump(late, "K", format);
+    EXPECT_EQ(d.code, 99) << format;
+    EXPECT_NE(d.errors.find("can't read a number"), std::string::npos) << d.errors;
+    EXPECT_EQ(d.out, "") << format;
+  }
+}
+
 // Graphviz draws every example and a graph whose labels need escaping; the
 // graph has one leaf per rule that fendwyn writes.
 TEST(KbdumpDot, GraphvizDrawsEveryGraphWithALeafPerRule) {

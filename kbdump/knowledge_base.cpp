@@ -84,14 +84,20 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   }
   // A lookup by name goes on past the result factor up to the names area's
   // end, that included: what the translators accept, json and dot show.
-  for (int i = result + 1; !describing && entry <= master.names_offset + master.names_size; ++i) {
-    Factor f{std::string(kbread::trim_name(master.name_at(entry))), {}, nullptr, nullptr};
+  // A lookup of MEMO that no entry answers gives the number after the last
+  // of them, whose name the translators then show as MEMO.
+  const auto entry_at = [&](long at, int i, std::string name) {
+    Factor f{std::move(name), {}, nullptr, nullptr};
     for (int v = 1; v <= master.value_count(i); ++v)
-      f.values.push_back(
-          {std::string(kbread::trim_name(master.name_at(entry + 12L * v))), nullptr});
+      f.values.push_back({std::string(kbread::trim_name(master.name_at(at + 12L * v))), nullptr});
+    return f;
+  };
+  int i = result + 1;
+  for (; !describing && entry <= master.names_offset + master.names_size; ++i) {
+    kb.beyond.push_back(entry_at(entry, i, std::string(kbread::trim_name(master.name_at(entry)))));
     entry += 12L * (master.value_count(i) + 1);
-    kb.beyond.push_back(std::move(f));
   }
+  if (!describing) kb.beyond.push_back(entry_at(entry, i, "MEMO"));
   // Entries past the factors are only ever compared by a lookup of a name
   // that no factor has; a names area that ends inside them would hide
   // factors from the lookups.
