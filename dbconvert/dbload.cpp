@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/help_version.h"
 #include "console/output_file.h"
 #include "console/text_file.h"
 #include "dbconvert/ascii_file.h"
@@ -114,10 +115,14 @@ void warn_on_standard_error(std::string_view line) {
 }
 
 bool take_options(std::vector<std::string>& args, RunOptions& options) {
-  // Anywhere among the arguments, as --help: "dbload DATA FIELDS --check"
-  // must check, not convert into a file named --check.DBF (a file whose
-  // name begins with -- is named ./--name).
+  // Anywhere among the arguments before a "--", as --help: "dbload DATA
+  // FIELDS --check" must check, not convert into a file named --check.DBF
+  // (a file whose name begins with -- is named ./--name, or after "--").
+  std::size_t options_end = 0;
+  args = console::without_end_of_options(args, &options_end);
+  std::size_t at = 0;
   std::erase_if(args, [&](const std::string& arg) {
+    if (at++ >= options_end) return false;
     if (arg == "--check") {
       options.check = true;
     } else if (arg == "--utf8") {

@@ -58,9 +58,8 @@ inline constexpr console::ProgramHelp kHelp = {
     .options = kHelpOptions,
     .exit_statuses = kHelpExitStatuses,
 };
-// The one line on standard error for --utf8 with /f.
-inline constexpr std::string_view kUtf8NotFixed =
-    "dbload: --utf8 reads the delimited forms only, not /f (usage: dbload --help)";
+// The usage error of --utf8 with /f.
+inline constexpr std::string_view kUtf8NotFixed = "--utf8 reads the delimited forms only, not /f";
 
 inline constexpr std::string_view kAsciiPrompt = "Enter the ascii file name: ";
 inline constexpr std::string_view kDescriptorPrompt = "Enter the descriptor file name: ";

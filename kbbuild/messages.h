@@ -39,10 +39,16 @@ inline constexpr console::ProgramHelp kHelp = {
     .exit_statuses = kHelpExitStatuses,
 };
 
-inline constexpr std::string_view kUsageLine =
-    "usage: kbbuild DESCRIPTION [DIRECTORY] (kbbuild --help tells more)";
-inline constexpr std::string_view kUnknownOption = "unknown option ";
+// Usage errors, each followed by kTryHelp.
+inline constexpr std::string_view kTryHelp = "Try 'kbbuild --help' for more information.";
+inline constexpr std::string_view kUnknownOption = "unknown option '";
+inline constexpr std::string_view kNoDescription = "no description named";
+inline constexpr std::string_view kTooManyArguments = "a description and a directory at most";
 inline constexpr std::string_view kCannotRead = "cannot read ";
+// A description that cannot be read: its name, then one of these.
+inline constexpr std::string_view kFileNotFound = ": file not found";
+inline constexpr std::string_view kIsADirectory = ": is a directory";
+inline constexpr std::string_view kCannotBeRead = ": cannot be read";
 // The description would be replaced by one of the files built from it.
 inline constexpr std::string_view kWouldReplaceDescription =
     ": the description would be replaced by the file built from it";

@@ -500,11 +500,19 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
            {{"--format", "json", "d.x/AGE.RUL"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
            {{"./AGE."}, 0, "; AGE, written by kbdump", ""},
            {{"AGE.X.Y"}, 0, "; AGE, written by kbdump", ""},
-           {{"d.x/NONE.KBM"}, 99, "", "ERROR: d.x/NONE.KBM file not found\n"},
+           {{"d.x/NONE.KBM"}, 99, "", "kbdump: d.x/NONE.KBM file not found\n"},
            {{"--bogus", "AGE"}, 2, "", "kbdump: unknown option '--bogus'\nTry 'kbdump --help'"},
-           {{"--format", "xml", "AGE"}, 2, "", "kbdump: unknown format xml\n"},
-           {{}, 2, "", "usage: kbdump [--format kb|json|dot] kbname"},
-           {{"NONE"}, 99, "", "ERROR: NONE.KBM file not found\n"},
+           {{"--format", "xml", "AGE"},
+            2,
+            "",
+            "kbdump: unknown format 'xml' (kb, json or dot)\nTry 'kbdump --help'"},
+           {{"--format"}, 2, "", "kbdump: option '--format' needs a value\nTry 'kbdump --help'"},
+           {{}, 2, "", "kbdump: no knowledge base named\nTry 'kbdump --help'"},
+           {{"AGE", "AGE"}, 2, "", "kbdump: one knowledge base at a time\nTry 'kbdump --help'"},
+           {{"NONE"}, 99, "", "kbdump: NONE.KBM file not found\n"},
+           // "--" ends the options; -h anywhere is help.
+           {{"--", "AGE"}, 0, "; AGE, written by kbdump", ""},
+           {{"AGE", "-h"}, 0, "Usage: kbdump ", ""},
        }) {
     const auto run = testkit::run_program(
         {testkit::built_program("bin/kbdump"), c.args, std::nullopt, dir.path()});

@@ -7,10 +7,15 @@
 
 namespace kbread {
 
+namespace {
+constexpr std::string_view kErrorLead = "ERROR: ";
+constexpr std::string_view kKeyPrompt = "press any key...";
+}  // namespace
+
 void error_stop(console::Console& console, std::string_view message) {
   console.discard_keys();
-  console.write_line("ERROR: " + console::cut(message, kMaxMessageLength));
-  console.write("press any key...");
+  console.write_line(std::string(kErrorLead) + console::cut(message, kMaxMessageLength));
+  console.write(kKeyPrompt);
   throw ErrorStopped{{99}};
 }
 
@@ -29,6 +34,27 @@ int with_error_stop(console::Console& console, const std::function<int()>& run) 
     console.end_line();
     throw console::ProgramExit{stop.code};
   }
+}
+
+void CompanionConsole::write(std::string_view text) {
+  if (text.starts_with(kErrorLead)) {
+    text.remove_prefix(kErrorLead.size());
+    reports_(program_ + ": " + std::string(text));
+    in_report_ = reported_ = true;
+    return;
+  }
+  if (text == kKeyPrompt) return;
+  inner_.write(text);
+}
+
+void CompanionConsole::end_line() {
+  if (in_report_) {
+    reports_("\n");
+    in_report_ = false;
+    return;
+  }
+  if (reported_) return;  // the one after the wait for a key
+  inner_.end_line();
 }
 
 }  // namespace kbread

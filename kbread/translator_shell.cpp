@@ -1,5 +1,7 @@
 #include "kbread/translator_shell.h"
 
+#include <filesystem>
+
 #include "kbread/error_stop.h"
 #include "kbread/limits.h"
 
@@ -44,7 +46,11 @@ std::string normalise_kbname(std::string_view name) {
 
 std::unique_ptr<console::TextFileReader> open_rule_file(console::Console& console,
                                                         const std::string& path) {
-  auto file = console::TextFileReader::open(path);
+  // A directory cannot be opened as the rule file, as it cannot as the
+  // master file: the same report and exit status.
+  std::error_code ignored;
+  auto file =
+      std::filesystem::is_directory(path, ignored) ? nullptr : console::TextFileReader::open(path);
   if (!file) error_stop(console, path + " file not found");
   return file;
 }

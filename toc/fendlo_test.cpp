@@ -358,11 +358,11 @@ const FailureCase kFailures[] = {
      [](const fs::path& d) {
        test::copy_example("LOAN", d);
        fs::remove(d / "LOAN.RUL");
-       fs::create_directory(d / "LOAN.RUL");
+       fs::create_symlink("/proc/self/mem", d / "LOAN.RUL");  // opens, reading fails
      },
      {"LOAN", "y", "y"},
      nullptr,
-     "fendlo: LOAN.RUL: Is a directory\n"},
+     "fendlo: LOAN.RUL: Input/output error\n"},
     {"ConsoleFull",
      [](const fs::path& d) { test::copy_example("LOAN", d); },
      {},
@@ -380,7 +380,7 @@ class FailureTest : public testing::TestWithParam<FailureCase> {};
 TEST_P(FailureTest, OneLineOnStandardErrorAndExitCode1) {
   const FailureCase& c = GetParam();
   if (testkit::windows_programs() && std::string(c.name) == "RuleFileUnreadable") {
-    GTEST_SKIP() << "Windows opens no directory as a file: the rule file counts as not found";
+    GTEST_SKIP() << "Windows has no /proc/self/mem";
   }
   testkit::TempDir dir;
   c.prepare(dir.path());

@@ -73,14 +73,23 @@ TEST_F(FendmirProgramTest, FullDiskEndsWithCode1AndOneLine) {
 }
 
 TEST_F(FendmirProgramTest, UnreadableRuleFileEndsWithCode1AndOneLine) {
-  if (testkit::windows_programs()) {
-    GTEST_SKIP() << "Windows opens no directory as a file: the rule file counts as not found";
-  }
+  if (testkit::windows_programs()) GTEST_SKIP() << "Windows has no /proc/self/mem";
+  fs::remove(dir_.path() / "GARDEN.RUL");
+  fs::create_symlink("/proc/self/mem", dir_.path() / "GARDEN.RUL");  // opens, reading fails
+  const auto result = fendmir({"GARDEN", "n"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "fendmir: GARDEN.RUL: Input/output error\n");
+}
+
+// A directory as the rule file is not found, as one as the master file is
+// not read: an error stop, exit 99, on every system.
+TEST_F(FendmirProgramTest, ARuleFileThatIsADirectoryIsNotFound) {
   fs::remove(dir_.path() / "GARDEN.RUL");
   fs::create_directory(dir_.path() / "GARDEN.RUL");
   const auto result = fendmir({"GARDEN", "n"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "fendmir: GARDEN.RUL: Is a directory\n");
+  EXPECT_EQ(result.exit_code, 99);
+  EXPECT_NE(result.out.find("ERROR: GARDEN.RUL file not found\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(FendmirProgramTest, EndOfInputAtAPromptEndsWithCode1) {
