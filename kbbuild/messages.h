@@ -28,7 +28,8 @@ inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "both files are written"},
     {"99",
      "a fault in the description, reported as FILE:LINE:COLUMN: message,\n"
-     "the line and a caret; no file is written"},
+     "the line and a caret, or a description that is not there, is a\n"
+     "directory or cannot be opened; no file is written"},
 };
 inline constexpr console::ProgramHelp kHelp = {
     .program = "kbbuild",
