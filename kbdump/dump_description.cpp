@@ -100,8 +100,9 @@ class TreeWriter final : public TreeVisitor {
             at += size;
           }
         }
-        std::memcpy(at, "\r\n", 2);
-        return d_.out.commit(at + 2);
+        const std::string_view end = d_.out.line_end();
+        std::memcpy(at, end.data(), end.size());
+        return d_.out.commit(at + end.size());
       }
     }
     write_results(words);

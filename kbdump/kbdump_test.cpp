@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -90,6 +91,52 @@ testkit::ProgramResult sh(const std::string& command) {
 
 std::string example(const std::string& file) {
   return testkit::read_file(testkit::source_file("examples/kb/" + file));
+}
+
+// Text with each line ended as the platform's programs end it.
+std::string platform_lines(const std::string& text) {
+  if (!testkit::windows_programs()) return text;
+  std::string out;
+  for (const char c : text) c == '\n' ? out += "\r\n" : out += c;
+  return out;
+}
+
+// kbdump's output is a text of the platform's own, its lines ended as the
+// platform ends them, in every format (the description in-process, with
+// CR LF, otherwise the same); the files kbbuild makes from it keep CR LF.
+TEST(KbdumpProgram, WritesLinesAsThePlatformEndsThem) {
+  testkit::TempDir dir;
+  for (const auto& name : kExamples) {
+    testkit::write_file(dir.path() / (name + ".KBM"), example(name + ".KBM"));
+    testkit::write_file(dir.path() / (name + ".RUL"), example(name + ".RUL"));
+    const auto dumped = testkit::run_program(
+        {testkit::built_program("bin/kbdump"), {name}, std::nullopt, dir.path()});
+    ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
+    std::string lf = dump({example(name + ".KBM"), example(name + ".RUL")}, name).out;
+    std::erase(lf, '\r');
+    EXPECT_EQ(dumped.out, platform_lines(lf)) << name;
+    for (const std::string format : {"json", "dot"}) {
+      const auto other = testkit::run_program({testkit::built_program("bin/kbdump"),
+                                               {"--format", format, name},
+                                               std::nullopt,
+                                               dir.path()});
+      ASSERT_EQ(other.exit_code, 0) << other.err;
+      const std::size_t lines =
+          static_cast<std::size_t>(std::count(other.out.begin(), other.out.end(), '\n'));
+      const std::size_t crs =
+          static_cast<std::size_t>(std::count(other.out.begin(), other.out.end(), '\r'));
+      EXPECT_EQ(crs, testkit::windows_programs() ? lines : 0u) << name << " " << format;
+    }
+  }
+  // kbbuild reads either line end.
+  std::string crlf;
+  for (const char c : example("GARDEN.kb")) c == '\n' ? crlf += "\r\n" : crlf += c;
+  testkit::write_file(dir.path() / "G2.kb", crlf);
+  std::filesystem::create_directory(dir.path() / "again");
+  const auto built = testkit::run_program(
+      {testkit::built_program("bin/kbbuild"), {"G2.kb", "again"}, std::nullopt, dir.path()});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_EQ(testkit::read_file(dir.path() / "again" / "G2.KBM"), example("GARDEN.KBM"));
 }
 
 // kbdump then kbbuild, through the real programs, gives each example's own bytes.
@@ -493,11 +540,11 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
     std::string err;
   };
   for (const Case& c : std::vector<Case>{
-           {{"--format", "json", "AGE"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
-           {{"--format=dot", "AGE"}, 0, "digraph \"kb\" {\r\n", ""},
+           {{"--format", "json", "AGE"}, 0, "{\n\"name\": \"AGE\",\n", ""},
+           {{"--format=dot", "AGE"}, 0, "digraph \"kb\" {\n", ""},
            // The name is cut before a full stop, in the file's name only.
-           {{"--format", "json", "AGE.KBM"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
-           {{"--format", "json", "d.x/AGE.RUL"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
+           {{"--format", "json", "AGE.KBM"}, 0, "{\n\"name\": \"AGE\",\n", ""},
+           {{"--format", "json", "d.x/AGE.RUL"}, 0, "{\n\"name\": \"AGE\",\n", ""},
            {{"./AGE."}, 0, "; AGE, written by kbdump", ""},
            {{"AGE.X.Y"}, 0, "; AGE, written by kbdump", ""},
            {{"d.x/NONE.KBM"}, 99, "", "kbdump: d.x/NONE.KBM file not found\n"},
@@ -517,7 +564,7 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
     const auto run = testkit::run_program(
         {testkit::built_program("bin/kbdump"), c.args, std::nullopt, dir.path()});
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-    const std::string out = testkit::console_text(c.out);
+    const std::string out = platform_lines(c.out);
     EXPECT_EQ(run.out.substr(0, out.size()), out);
     EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << run.err;
   }

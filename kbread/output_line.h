@@ -131,14 +131,15 @@ void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pie
 // where the line is written.
 [[gnu::always_inline]] inline void write_line(console::LineWriter& out,
                                               std::initializer_list<Piece> pieces = {}) {
-  char* at = out.room(detail::size_of(pieces) + 2);
+  const std::string_view end = out.line_end();
+  char* at = out.room(detail::size_of(pieces) + end.size());
   if (at == nullptr) {
     detail::write_one_by_one(out, pieces);
     out.end_line();
     return;
   }
   for (const Piece& piece : pieces) detail::put(at, piece);
-  detail::put(at, "\r\n");
+  detail::put(at, end.data(), end.size());
   out.commit(at);
 }
 
