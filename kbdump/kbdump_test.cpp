@@ -93,6 +93,14 @@ std::string example(const std::string& file) {
   return testkit::read_file(testkit::source_file("examples/kb/" + file));
 }
 
+// The example's two files copied into `dir`, and the real kbdump run on them.
+testkit::ProgramResult dump_example(const testkit::TempDir& dir, const std::string& name) {
+  testkit::write_file(dir.path() / (name + ".KBM"), example(name + ".KBM"));
+  testkit::write_file(dir.path() / (name + ".RUL"), example(name + ".RUL"));
+  return testkit::run_program(
+      {testkit::built_program("bin/kbdump"), {name}, std::nullopt, dir.path()});
+}
+
 // Text with each line ended as the platform's programs end it.
 std::string platform_lines(const std::string& text) {
   if (!testkit::windows_programs()) return text;
@@ -107,10 +115,7 @@ std::string platform_lines(const std::string& text) {
 TEST(KbdumpProgram, WritesLinesAsThePlatformEndsThem) {
   testkit::TempDir dir;
   for (const auto& name : kExamples) {
-    testkit::write_file(dir.path() / (name + ".KBM"), example(name + ".KBM"));
-    testkit::write_file(dir.path() / (name + ".RUL"), example(name + ".RUL"));
-    const auto dumped = testkit::run_program(
-        {testkit::built_program("bin/kbdump"), {name}, std::nullopt, dir.path()});
+    const auto dumped = dump_example(dir, name);
     ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
     std::string lf = dump({example(name + ".KBM"), example(name + ".RUL")}, name).out;
     std::erase(lf, '\r');
@@ -144,10 +149,7 @@ TEST(KbdumpRoundTrip, ExamplesThroughThePrograms) {
   testkit::TempDir dir;
   std::filesystem::create_directory(dir.path() / "again");
   for (const auto& name : kExamples) {
-    testkit::write_file(dir.path() / (name + ".KBM"), example(name + ".KBM"));
-    testkit::write_file(dir.path() / (name + ".RUL"), example(name + ".RUL"));
-    const auto dumped = testkit::run_program(
-        {testkit::built_program("bin/kbdump"), {name}, std::nullopt, dir.path()});
+    const auto dumped = dump_example(dir, name);
     ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
     testkit::write_file(dir.path() / (name + ".kb"), dumped.out);
     const auto built = testkit::run_program(
