@@ -48,6 +48,7 @@ foreach(example kb runtime pascal dbload help induce)
   endif()
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+              ${PROJECT_SOURCE_DIR}/docs/kb.schema.json
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The two files that a Debian package keeps in its doc folder: the licence
@@ -55,22 +56,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
 # by one blank, an empty line as " .") and the package's changelog, packed.
 set(KBTOOLS_DEB_RELEASE 1)
 set(KBTOOLS_DEB_VERSION ${PROJECT_VERSION}-${KBTOOLS_DEB_RELEASE})
-# The package's maintainer is whoever makes it: the project has no address
-# of its own. As Debian's tools do, it is taken from DEBFULLNAME and DEBEMAIL
-# unless given; without an address the package names the developers alone
-# (and lintian calls that contact malformed).
-if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
-  if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
-    set(maintainer_default "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
-  else()
-    set(maintainer_default "$ENV{DEBEMAIL}")
-  endif()
-else()
-  set(maintainer_default "The kbtools developers")
+# The package's maintainer (see cmake/debian/maintainer.cmake): empty means
+# DEBFULLNAME and DEBEMAIL as they are when the package is made. A build
+# tree configured by an earlier kbtools may hold the fallback name itself,
+# which nobody gives: it is taken as empty.
+if(KBTOOLS_PACKAGE_MAINTAINER STREQUAL "The kbtools developers")
+  unset(KBTOOLS_PACKAGE_MAINTAINER CACHE)
 endif()
-set(KBTOOLS_PACKAGE_MAINTAINER "${maintainer_default}" CACHE STRING
-    "The Debian package's maintainer, \"Name <address>\" (default: DEBFULLNAME and DEBEMAIL)")
-set(KBTOOLS_DEB_MAINTAINER "${KBTOOLS_PACKAGE_MAINTAINER}")
+set(KBTOOLS_PACKAGE_MAINTAINER "" CACHE STRING
+    "The Debian package's maintainer, \"Name <address>\" (default: DEBFULLNAME and DEBEMAIL when the package is made)")
 set(KBTOOLS_DEB_DATE "Wed, 30 Dec 2026 00:00:00 +0000")
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
 list(FILTER licence_lines INCLUDE REGEX "^Copyright ")
@@ -81,20 +75,24 @@ string(REGEX REPLACE "\n+$" "" licence_text "${licence_text}")
 string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
 string(REPLACE "\n" "\n " licence_text "${licence_text}")
 file(APPEND ${PROJECT_BINARY_DIR}/debian/copyright " ${licence_text}\n")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.Debian.in
-               ${PROJECT_BINARY_DIR}/debian/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
-                   COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/debian/changelog.Debian
-                           > ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
-                   DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian VERBATIM)
-add_custom_target(debian_changelog_packed ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
-install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The changelog names the maintainer, so it is written when it is installed.
+install(CODE "
+  set(KBTOOLS_SOURCE_DIR [[${PROJECT_SOURCE_DIR}]])
+  set(KBTOOLS_BINARY_DIR [[${PROJECT_BINARY_DIR}]])
+  set(KBTOOLS_PACKAGE_MAINTAINER [[${KBTOOLS_PACKAGE_MAINTAINER}]])
+  set(KBTOOLS_DEB_VERSION [[${KBTOOLS_DEB_VERSION}]])
+  set(KBTOOLS_DEB_DATE [[${KBTOOLS_DEB_DATE}]])
+  set(PROJECT_VERSION [[${PROJECT_VERSION}]])
+  set(KBTOOLS_DOC_DIR [[${CMAKE_INSTALL_DOCDIR}]])
+  include([[${PROJECT_SOURCE_DIR}/cmake/debian/install_changelog.cmake]])")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kbtools)
 set(CPACK_PACKAGE_VENDOR "The kbtools developers")
-set(CPACK_PACKAGE_CONTACT "${KBTOOLS_DEB_MAINTAINER}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/cpack_options.cmake.in
+               ${PROJECT_BINARY_DIR}/debian/cpack_options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/debian/cpack_options.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Translators, dBASE converter and help viewer for expert-system knowledge bases")
 # CPack indents each line of the description by one blank itself.

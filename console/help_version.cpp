@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/program_exit.h"
+#include "console/text_file.h"
 #include "kbtools_version.h"
 
 namespace console {
@@ -18,11 +19,13 @@ constexpr std::string_view kIndent = "  ";
 constexpr HelpItem kStandardOptions[] = {
     {"-h, --help", "write this help and exit"},
     {"--version", "write the version and exit"},
+    {"--", "end the options: the arguments after it are names"},
 };
 
 constexpr HelpItem kIoFailureStatus = {
     "1", "an unexpected read or write failure, named in one line on standard error"};
-constexpr HelpItem kUnknownOptionStatus = {"2", "an unknown option"};
+constexpr HelpItem kUnknownOptionStatus = {"2",
+                                           "a usage error: an unknown option, a missing value"};
 
 // Appends the parts and a line end.
 template <typename... Parts>
@@ -67,23 +70,26 @@ std::vector<HelpItem> exit_statuses(std::span<const HelpItem> own) {
   return statuses;
 }
 
+enum class Named { kNo, kYes, kValueFollows };
+
 // Whether `arg` is one of the "--word" spellings in an option's name
-// ("-o, --output=FILE" accepts "--output=x").
-bool names_option(std::string_view option_name, std::string_view arg) {
+// ("-o, --output=FILE" accepts "--output=x"), and whether its value is the
+// next argument ("--answers FILE" given as "--answers").
+Named names_option(std::string_view option_name, std::string_view arg) {
   for (std::size_t at = option_name.find("--"); at != std::string_view::npos;
        at = option_name.find("--", at + 2)) {
     std::string_view word = option_name.substr(at);
     const std::size_t end = word.find_first_of(", [");
     // "--output=FILE" and "--output FILE" both take "--output=x" as well.
-    const bool takes_value = word.substr(0, end).find('=') != std::string_view::npos ||
-                             (end != std::string_view::npos && word[end] == ' ');
+    const bool value_follows = end != std::string_view::npos && word[end] == ' ';
+    const bool takes_value =
+        word.substr(0, end).find('=') != std::string_view::npos || value_follows;
     word = word.substr(0, end);
     word = word.substr(0, word.find('='));
-    if (arg == word || (takes_value && arg.starts_with(word) && arg[word.size()] == '=')) {
-      return true;
-    }
+    if (arg == word) return value_follows ? Named::kValueFollows : Named::kYes;
+    if (takes_value && arg.starts_with(word) && arg[word.size()] == '=') return Named::kYes;
   }
-  return false;
+  return Named::kNo;
 }
 
 void write_stdout(const std::string& text) {
@@ -97,12 +103,10 @@ void write_stdout(const std::string& text) {
 template <typename WriteHelp>
 bool answer(const std::vector<std::string>& args, std::string_view program,
             std::span<const HelpItem> options, WriteHelp write_help) {
-  if (args.size() == 1 && args[0] == "-h") {
-    write_help();
-    return true;
-  }
-  for (const std::string& arg : args) {
-    if (arg == "--help") {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == kEndOfOptions) break;
+    if (arg == "--help" || arg == "-h") {
       write_help();
       return true;
     }
@@ -113,22 +117,54 @@ bool answer(const std::vector<std::string>& args, std::string_view program,
       return true;
     }
     if (!arg.starts_with("--")) continue;
-    if (std::any_of(options.begin(), options.end(),
-                    [&](const HelpItem& option) { return names_option(option.name, arg); })) {
-      continue;
+    Named named = Named::kNo;
+    for (const HelpItem& option : options) {
+      named = names_option(option.name, arg);
+      if (named != Named::kNo) break;
     }
-    // Standard error is a text stream, as for run_main's reports: "\n" is
-    // the line end that the system's own takes the place of.
-    std::fprintf(stderr, "%.*s: unknown option '%s'\nTry '%.*s --help' for more information.\n",
-                 static_cast<int>(program.size()), program.data(), arg.c_str(),
-                 static_cast<int>(program.size()), program.data());
-    std::fflush(stderr);
-    throw ProgramExit{kExitUnknownOption};
+    if (named == Named::kNo) usage_error(program, "unknown option '" + arg + "'");
+    if (named == Named::kValueFollows) {
+      if (i + 1 == args.size()) usage_error(program, "option '" + arg + "' needs a value");
+      ++i;  // the value, whatever it looks like
+    }
   }
   return false;
 }
 
 }  // namespace
+
+void usage_error(std::string_view program, std::string_view message) {
+  // Standard error is a text stream, as for run_main's reports: "\n" is
+  // the line end that the system's own takes the place of.
+  std::fprintf(stderr, "%.*s: %.*s\nTry '%.*s --help' for more information.\n",
+               static_cast<int>(program.size()), program.data(), static_cast<int>(message.size()),
+               message.data(), static_cast<int>(program.size()), program.data());
+  std::fflush(stderr);
+  throw ProgramExit{kExitUnknownOption};
+}
+
+std::vector<std::string> without_end_of_options(const std::vector<std::string>& args,
+                                                std::size_t* options_end) {
+  std::vector<std::string> out = args;
+  const auto end = std::find(out.begin(), out.end(), kEndOfOptions);
+  if (options_end != nullptr) *options_end = static_cast<std::size_t>(end - out.begin());
+  if (end != out.end()) out.erase(end);
+  return out;
+}
+
+std::unique_ptr<TextFileReader> open_text_input(const std::string& name) {
+  if (name != kStandardInput) return TextFileReader::open(name);
+#ifdef _WIN32
+  // Taken whole: the system has no name for standard input to open again.
+  std::string text;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, stdin)) > 0;) text.append(block, n);
+  if (std::ferror(stdin)) throw_io_failure("standard input", errno != 0 ? errno : EIO);
+  return TextFileReader::from_memory(std::move(text), "standard input");
+#else
+  return TextFileReader::open("/dev/stdin");
+#endif
+}
 
 std::string_view tools_version() {
   return kbtools::kVersion;

@@ -75,11 +75,12 @@ TEST(HelpText, LaysOutTheSectionsAndTables) {
                    "  --from FILE        read FILE",
                    "  -h, --help         write this help and exit",
                    "  --version          write the version and exit",
+                   "  --                 end the options: the arguments after it are names",
                    "",
                    "Exit status:",
                    "  0   done",
                    "  1   an unexpected read or write failure, named in one line on standard error",
-                   "  2   an unknown option",
+                   "  2   a usage error: an unknown option, a missing value",
                    "  3   other",
                    "  99  a fault",
                    "",
@@ -97,33 +98,67 @@ TEST(AnswerOptions, TheProgramsOwnOptionsAndNamesAreLeftToIt) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{},
                                                {"--list"},
                                                {"name", "--output=x"},
-                                               {"-h", "x"},
                                                {"./--x"},
                                                {"-x"},
                                                {"--output"},
                                                {"--from", "x"},
-                                               {"--from=x"}}) {
+                                               {"--from=x"},
+                                               // A value is taken whatever it looks like.
+                                               {"--from", "--help"},
+                                               // "--" ends the options.
+                                               {"--", "--help"},
+                                               {"--", "-h"},
+                                               {"x", "--", "--nothing"}}) {
     EXPECT_FALSE(console::answer_help_or_version(args, kHelp)) << testing::PrintToString(args);
   }
 }
 
+// What standard error holds once the arguments are refused as a usage error.
+std::string refusal(const std::vector<std::string>& args) {
+  testing::internal::CaptureStderr();
+  try {
+    console::answer_help_or_version(args, kHelp);
+    ADD_FAILURE() << "accepted " << testing::PrintToString(args);
+  } catch (const console::ProgramExit& stop) {
+    EXPECT_EQ(stop.code, console::kExitUnknownOption);
+  }
+  return testing::internal::GetCapturedStderr();
+}
+
 TEST(AnswerOptions, AnUnknownOptionEndsTheRunWithStatusTwo) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--lists"},
-                                               {"name", "--outputx=1"},
-                                               {"--list=1"},
-                                               {"--fromx"},
-                                               {"--", "--help"}}) {
-    testing::internal::CaptureStderr();
-    try {
-      console::answer_help_or_version(args, kHelp);
-      ADD_FAILURE() << "accepted " << testing::PrintToString(args);
-    } catch (const console::ProgramExit& stop) {
-      EXPECT_EQ(stop.code, console::kExitUnknownOption);
-    }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--lists"}, {"name", "--outputx=1"}, {"--list=1"}, {"--fromx"}}) {
     const std::string option = args[0].starts_with("--") ? args[0] : args[1];
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(refusal(args),
               "tool: unknown option '" + option + "'\nTry 'tool --help' for more information.\n");
   }
+}
+
+TEST(AnswerOptions, AnOptionWithoutItsValueEndsTheRunWithStatusTwo) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--from"}, {"name", "--list", "--from"}}) {
+    EXPECT_EQ(refusal(args),
+              "tool: option '--from' needs a value\nTry 'tool --help' for more information.\n");
+  }
+}
+
+TEST(AnswerOptions, MinusHAnywhereIsHelp) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"-h", "x"}, {"x", "-h"}, {"x", "-h", "--", "y"}}) {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(console::answer_help_or_version(args, kHelp)) << testing::PrintToString(args);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), console::help_text(kHelp));
+  }
+}
+
+TEST(AnswerOptions, TheEndOfOptionsIsTakenOut) {
+  std::size_t end = 0;
+  EXPECT_EQ(console::without_end_of_options({"a", "--", "--b", "--"}, &end),
+            (std::vector<std::string>{"a", "--b", "--"}));
+  EXPECT_EQ(end, 1u);
+  EXPECT_EQ(console::without_end_of_options({"a", "b"}, &end),
+            (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(end, 2u);
 }
 
 TEST(AnswerOptions, AUsageTextOfLinesIsWrittenAsItStands) {
@@ -139,7 +174,7 @@ TEST(AnswerOptions, AUsageTextOfLinesIsWrittenAsItStands) {
   EXPECT_THROW(console::answer_help_or_version({"--name"}, "old", kUsage), console::ProgramExit);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "old: unknown option '--name'\nTry 'old --help' for more information.\n");
-  EXPECT_FALSE(console::answer_help_or_version({"-h", "x"}, "old", kUsage));
+  EXPECT_FALSE(console::answer_help_or_version({"--", "-h"}, "old", kUsage));
 }
 
 struct ProgramCase {
@@ -158,7 +193,8 @@ const ProgramCase kPrograms[] = {
     {"dbload", "bin/dbload", "Ovalith ASCII to dBASE file convertion, version 1.00\n", true},
     // The viewer asks nothing: its missing arguments have defaults.
     {"glimpane", "bin/glimpane", "can't find file ", false},
-    {"kbconsult", "bin/kbconsult", "ERROR: ", true},
+    // A companion reports on standard error: nothing on standard output.
+    {"kbconsult", "bin/kbconsult", "", true},
 };
 
 // Names a case in test listings.
@@ -190,7 +226,8 @@ TEST_P(HelpAndVersion, HelpWritesTheHelpTextAlone) {
   EXPECT_TRUE(result.out.ends_with("\nManual: man " + name + "\n")) << result.out;
   for (const char* part :
        {"\nArguments:\n", "\nOptions:\n", "\n  -h, --help ", "\nExit status:\n  0 ",
-        "\n  2   an unknown option\n", "\n  99  ", "./--name"}) {
+        "\n  2   a usage error: an unknown option, a missing value\n", "\n  99  ", "./--name",
+        "\n  --  "}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(result.out.find("asked for") != std::string::npos, GetParam().asks_for_missing);
@@ -199,9 +236,12 @@ TEST_P(HelpAndVersion, HelpWritesTheHelpTextAlone) {
     EXPECT_LE(line.size(), 80u) << line;
     EXPECT_FALSE(line.ends_with(" ")) << line;
   }
-  // -h alone and --help after other arguments ask for the same.
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-h"}, {"LOAN", "--help"}, {"--help", "--version"}}) {
+  // -h and --help anywhere ask for the same.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-h"},
+                                               {"LOAN", "--help"},
+                                               {"--help", "--version"},
+                                               {"-h", "LOAN"},
+                                               {"LOAN", "-h"}}) {
     const testkit::ProgramResult again = run(args);
     EXPECT_EQ(again.exit_code, 0) << args[0];
     EXPECT_EQ(again.out, result.out) << args[0];
@@ -223,7 +263,7 @@ TEST_P(HelpAndVersion, VersionWritesTheVersionLineAlone) {
 TEST_P(HelpAndVersion, AnUnknownOptionIsRefusedBeforeTheBanner) {
   const std::string name = GetParam().name;
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--x"}, {"LOAN", "--"}, {"--x", "--help"}}) {
+       {std::vector<std::string>{"--x"}, {"LOAN", "--x"}, {"--x", "--help"}}) {
     const testkit::ProgramResult result = run(args);
     const std::string& option = args[0].starts_with("--") ? args[0] : args[1];
     EXPECT_EQ(result.exit_code, 2) << option;
@@ -235,13 +275,13 @@ TEST_P(HelpAndVersion, AnUnknownOptionIsRefusedBeforeTheBanner) {
 }
 
 TEST_P(HelpAndVersion, OtherwiseTheArgumentsAreNames) {
-  // -h with more arguments, and a name that begins with -- written ./--name.
+  // A name that begins with -- written ./--name or after "--".
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-h", "x"}, {"./--help"}, {"-help"}}) {
+       {std::vector<std::string>{"--", "--help"}, {"./--help"}, {"-help"}, {"--", "-h"}}) {
     const testkit::ProgramResult result = run(args);
     EXPECT_NE(result.exit_code, 0) << args[0];
     std::string start = GetParam().named_start;
-    if (start.starts_with("can't find file ")) start += args[0];
+    if (start.starts_with("can't find file ")) start += args.back();
     EXPECT_EQ(result.out.substr(0, start.size()), start) << args[0];
     // Nothing of the program's input was taken for a file of its own.
     EXPECT_TRUE(std::filesystem::is_empty(dir_.path())) << args[0];
@@ -268,6 +308,20 @@ const DashNameCase kDashNames[] = {
     {"dbload", "bin/dbload", {"./--S.TXT", "./--F.TXT", "./--OUT.DBF", "/c"}, "", 0, "--OUT.DBF"},
     // COLOR=GREEN concludes SATIN, the third value of FINISH, at once.
     {"kbconsult", "bin/kbconsult", {"--answer", "COLOR=GREEN"}, "--P\n", 3, nullptr},
+    // After "--" every argument is a name.
+    {"fendloAfterEndOfOptions", "bin/fendlo", {"--", "--P", "n", "n"}, "", 0, "--P.C"},
+    {"dbloadAfterEndOfOptions",
+     "bin/dbload",
+     {"--", "--S.TXT", "--F.TXT", "--OUT", "/c"},
+     "",
+     0,
+     "--OUT.DBF"},
+    {"kbconsultAfterEndOfOptions",
+     "bin/kbconsult",
+     {"--answer", "COLOR=GREEN", "--", "--P"},
+     "",
+     3,
+     nullptr},
 };
 
 void PrintTo(const DashNameCase& c, std::ostream* out) {

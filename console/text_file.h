@@ -112,12 +112,13 @@ template <std::size_t W>
   }
 }
 
-// Writes an output text file line by line, CR LF after every line, through
-// a buffer; every failed write raises IoFailure naming the file. The file
-// is made anew under an exclusive lock (see create_file_anew): when the
-// writer is closed or destroyed (an error stop unwinding) it holds exactly
-// what was written to it, and a run that ends in any other way, however
-// abruptly, leaves a prefix of that text.
+// Writes an output text file line by line, CR LF after every line (or the
+// line end set with set_line_end), through a buffer; every failed write
+// raises IoFailure naming the file. The file is made anew under an
+// exclusive lock (see create_file_anew): when the writer is closed or
+// destroyed (an error stop unwinding) it holds exactly what was written to
+// it, and a run that ends in any other way, however abruptly, leaves a
+// prefix of that text.
 class LineWriter {
  public:
   // Creates the file anew (an existing one is replaced), refusing one of
@@ -177,7 +178,13 @@ class LineWriter {
     return true;
   }
 
-  void end_line() { write("\r\n"); }
+  // What ends a line (end_line, kbread::write_line): CR LF, as every
+  // generated file has it; a text that people read in the system's tools (a
+  // filter's standard output) ends its lines as the platform does,
+  // console::kConsoleLineEnd. `end` must outlive the writer (a literal).
+  void set_line_end(std::string_view end) { line_end_ = end; }
+  std::string_view line_end() const { return line_end_; }
+  void end_line() { write(line_end_); }
   void line(std::string_view text) {
     write(text);
     end_line();
@@ -205,6 +212,7 @@ class LineWriter {
 
   int fd_;  // -1 for an in-memory writer
   std::string path_;
+  std::string_view line_end_ = "\r\n";
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;

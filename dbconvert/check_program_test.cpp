@@ -121,7 +121,8 @@ TEST_F(CheckProgram, Utf8WithTheFixedWidthFormIsAUsageError) {
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "dbload: --utf8 reads the delimited forms only, not /f (usage: dbload --help)\n");
+              "dbload: --utf8 reads the delimited forms only, not /f\n"
+              "Try 'dbload --help' for more information.\n");
     EXPECT_FALSE(fs::exists(dir.path() / "OUT.DBF"));
   }
 }

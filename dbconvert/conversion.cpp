@@ -10,7 +10,7 @@
 namespace dbconvert {
 
 void report_error(Conversion& conversion, std::string_view first, std::string_view second) {
-  if (conversion.progress != nullptr) conversion.progress->flush();
+  if (conversion.progress != nullptr) conversion.progress->flush_before_report();
   if (conversion.pending_lines != nullptr && !conversion.pending_lines->empty()) {
     conversion.console.write(*conversion.pending_lines);
     conversion.pending_lines->clear();

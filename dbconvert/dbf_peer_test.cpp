@@ -116,4 +116,68 @@ TEST_F(DbfPeers, OgrinfoSeesTheFieldsCountAndValues) {
   EXPECT_NE(r.out.find("OGRFeature(STOCK):2"), std::string::npos);
 }
 
+// A --utf8 conversion marks its text as code page 437, and --codepage-mark
+// marks any conversion: the readers then decode the names without being
+// told the encoding.
+class CodePagePeers : public DbfPeers, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    testkit::write_file(dir.path() / "CITY.FLD", "CITY C 6\r\n");
+    testkit::write_file(dir.path() / "CITIES.TXT", "Z\xC3\xBCrich\r\nK\xC3\xB6ln\r\n");
+    testkit::write_file(dir.path() / "CITIES.437", "Z\x81rich\r\nK\x94ln\r\n");
+    testkit::ProgramRun run;
+    run.program = testkit::built_program("bin/dbload");
+    run.args = std::string_view(GetParam()) == "--utf8"
+                   ? std::vector<std::string>{"--utf8", "CITIES.TXT", "CITY.FLD", "CITIES"}
+                   : std::vector<std::string>{GetParam(), "CITIES.437", "CITY.FLD", "CITIES"};
+    run.directory = dir.path();
+    ASSERT_EQ(testkit::run_program(run).exit_code, 0);
+  }
+};
+
+TEST_P(CodePagePeers, DbfreadDecodesTheNamesUntold) {
+  const char* script = R"(
+import dbfread
+for record in dbfread.DBF('CITIES.DBF', char_decode_errors='strict'):
+    print(record['CITY'])
+)";
+  const testkit::ProgramResult r = peer("/usr/bin/python3", {"-c", script});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "Z\xC3\xBCrich\nK\xC3\xB6ln\n");
+}
+
+TEST_P(CodePagePeers, OgrinfoDecodesTheNamesUntold) {
+  const testkit::ProgramResult r = peer("/usr/bin/ogrinfo", {"-ro", "-al", "CITIES.DBF"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("  CITY (String) = Z\xC3\xBCrich\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  CITY (String) = K\xC3\xB6ln\n"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, CodePagePeers, testing::Values("--utf8", "--codepage-mark"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).substr(2) == "utf8" ? "Utf8"
+                                                                              : "CodepageMark";
+                         });
+
+// Without a mark the header names no code page, as a dBASE file of the
+// converter always has: a reader told nothing cannot decode the names.
+TEST_F(DbfPeers, WithoutAMarkDbfreadMustBeToldTheCodePage) {
+  testkit::write_file(dir.path() / "CITY.FLD", "CITY C 6\r\n");
+  testkit::write_file(dir.path() / "CITIES.437", "Z\x81rich\r\n");
+  testkit::ProgramRun run;
+  run.program = testkit::built_program("bin/dbload");
+  run.args = {"CITIES.437", "CITY.FLD", "CITIES"};
+  run.directory = dir.path();
+  ASSERT_EQ(testkit::run_program(run).exit_code, 0);
+  EXPECT_EQ(testkit::read_file(dir.path() / "CITIES.DBF")[29], '\0');
+  const char* script = R"(
+import dbfread
+for record in dbfread.DBF('CITIES.DBF', encoding='cp437', char_decode_errors='strict'):
+    print(record['CITY'])
+)";
+  const testkit::ProgramResult r = peer("/usr/bin/python3", {"-c", script});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "Z\xC3\xBCrich\n");
+}
+
 }  // namespace

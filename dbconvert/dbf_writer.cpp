@@ -20,6 +20,7 @@ constexpr unsigned char kEndMark = 0x1A;
 constexpr std::size_t kRecordCountAt = 4;
 constexpr std::size_t kHeaderLengthAt = 8;
 constexpr std::size_t kRecordLengthAt = 10;
+constexpr std::size_t kCodePageAt = 29;
 constexpr std::size_t kTypeAt = 11;
 constexpr std::size_t kWidthAt = 16;
 constexpr std::size_t kDecimalsAt = 17;
@@ -40,7 +41,8 @@ std::size_t header_length(const FieldTable& table) {
   return kFieldDescriptorSize * (static_cast<std::size_t>(table.field_count) + 1) + 1;
 }
 
-void fill_header_image(HeaderImage& image, const FieldTable& table, std::uint32_t count) {
+void fill_header_image(HeaderImage& image, const FieldTable& table, std::uint32_t count,
+                       std::uint8_t code_page) {
   image.fill(0);
   image[0] = kVersion;
   image[1] = kYear;
@@ -49,6 +51,7 @@ void fill_header_image(HeaderImage& image, const FieldTable& table, std::uint32_
   put_u32(&image[kRecordCountAt], count);
   put_u16(&image[kHeaderLengthAt], static_cast<std::uint32_t>(header_length(table)));
   put_u16(&image[kRecordLengthAt], static_cast<std::uint32_t>(table.record_length));
+  image[kCodePageAt] = code_page;
   for (int i = 0; i < table.field_count; ++i) {
     const FieldDefinition& field = table.fields[static_cast<std::size_t>(i)];
     unsigned char* descriptor = &image[kFileHeaderSize * (static_cast<std::size_t>(i) + 1)];
@@ -98,8 +101,8 @@ void DbfWriter::flush() {
   used_ = 0;
 }
 
-void DbfWriter::write_header(const FieldTable& table) {
-  fill_header_image(header_, table, 0);
+void DbfWriter::write_header(const FieldTable& table, std::uint8_t code_page) {
+  fill_header_image(header_, table, 0, code_page);
   bytes_written_ += write_all(header_.data(), header_length(table));
 }
 

@@ -22,10 +22,17 @@ using HeaderImage = std::array<unsigned char, kHeaderImageSize>;
 // 32 bytes for the file header and for each field, and the terminator.
 std::size_t header_length(const FieldTable& table);
 
+// The code-page byte of the file header: 0 names no code page, so a reader
+// must be told the text's; kCodePage437 tells readers that it is code page 437.
+inline constexpr std::uint8_t kNoCodePage = 0;
+inline constexpr std::uint8_t kCodePage437 = 0x01;
+
 // Lays out the header of a dBASE file of the given fields with `count`
 // records in a zero-filled image: version 3, date 1 January 1980, the
-// header and record lengths, the field descriptors, the terminator.
-void fill_header_image(HeaderImage& image, const FieldTable& table, std::uint32_t count);
+// header and record lengths, the code-page byte, the field descriptors,
+// the terminator.
+void fill_header_image(HeaderImage& image, const FieldTable& table, std::uint32_t count,
+                       std::uint8_t code_page = kNoCodePage);
 
 class DbfWriter {
  public:
@@ -40,7 +47,7 @@ class DbfWriter {
   DbfWriter& operator=(const DbfWriter&) = delete;
 
   // Writes the header with a record count of 0, in one write.
-  void write_header(const FieldTable& table);
+  void write_header(const FieldTable& table, std::uint8_t code_page = kNoCodePage);
   // Appends a record image; records go out in large blocks.
   void write_record(std::string_view record) {
     if (used_ + record.size() > kWriteBlock) flush();

@@ -52,6 +52,17 @@ TEST(DbfHeader, LaysOutTheFileHeaderDescriptorsAndTerminator) {
   for (std::size_t i = 129; i < image.size(); ++i) ASSERT_EQ(image[i], 0) << i;
 }
 
+TEST(DbfHeader, TheCodePageByteIsTheOnlyOneThatTheMarkChanges) {
+  HeaderImage plain;
+  HeaderImage marked;
+  fill_header_image(plain, kThreeFields, 2);
+  fill_header_image(marked, kThreeFields, 2, kCodePage437);
+  EXPECT_EQ(plain[29], 0);
+  EXPECT_EQ(marked[29], 1);
+  marked[29] = 0;
+  EXPECT_EQ(plain, marked);
+}
+
 TEST(DbfHeader, ATenCharacterNameKeepsItsNul) {
   FieldDefinition f = field("ABCDEFGHIJ", 'C', 1);
   f.name[10] = 'X';  // not a valid definition; the header must still end the name

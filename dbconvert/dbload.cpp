@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
+#include "console/help_version.h"
 #include "console/output_file.h"
 #include "console/text_file.h"
 #include "dbconvert/ascii_file.h"
@@ -110,15 +112,27 @@ void convert_records(Conversion& conversion, RecordReader& reader, Files& files,
 
 }  // namespace
 
+void warn_on_standard_error(std::string_view line) {
+  // Standard error is a text stream everywhere, so "\n" ends the line.
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
 bool take_options(std::vector<std::string>& args, RunOptions& options) {
-  // Anywhere among the arguments, as --help: "dbload DATA FIELDS --check"
-  // must check, not convert into a file named --check.DBF (a file whose
-  // name begins with -- is named ./--name).
+  // Anywhere among the arguments before a "--", as --help: "dbload DATA
+  // FIELDS --check" must check, not convert into a file named --check.DBF
+  // (a file whose name begins with -- is named ./--name, or after "--").
+  std::size_t options_end = 0;
+  args = console::without_end_of_options(args, &options_end);
+  std::size_t at = 0;
   std::erase_if(args, [&](const std::string& arg) {
+    if (at++ >= options_end) return false;
     if (arg == "--check") {
       options.check = true;
     } else if (arg == "--utf8") {
       options.utf8 = true;
+    } else if (arg == "--codepage-mark") {
+      options.codepage_mark = true;
     } else {
       return false;
     }
@@ -135,7 +149,12 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
 
   const std::string ascii_name = take_name(console, args, 0, messages::kAsciiPrompt);
   std::unique_ptr<AsciiFile> ascii;
-  if (!ascii_name.empty()) ascii = AsciiFile::open(ascii_name);
+  // An empty name makes a table with no records; a name that was given
+  // but cannot be read is a mistake, refused before any file is made.
+  if (!ascii_name.empty()) {
+    ascii = AsciiFile::open(ascii_name);
+    if (!ascii) report_error(conversion, messages::kCantFindAscii, ascii_name);
+  }
   if (form == InputForm::kCommaDelimited) console.write_line(messages::kCommaDelimited);
   if (form == InputForm::kFixedWidth) console.write_line(messages::kFixedWidth);
 
@@ -148,6 +167,11 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
     read_descriptor(conversion, *descriptor, table);
   }
   // A check asks for no dBASE file name and leaves every file as it is.
+  if (!options.check) {
+    for (const NamesMadeEqual pair : names_made_equal(table)) {
+      options.warn(std::string(messages::kWarning) + describe(table, pair));
+    }
+  }
   if (options.check) {
     return check_records(conversion, ascii.get(), ascii_name, form, table, options.utf8,
                          options.progress == ProgressMode::kThrottled);
@@ -160,7 +184,7 @@ int run_dbload(console::Console& console, const std::vector<std::string>& args,
   const auto dbase = DbfWriter::create(
       dbase_name, console::identities_refused_as_output({ascii_name, descriptor_name}));
   if (!dbase) report_error(conversion, messages::kCantCreateDbase, dbase_name);
-  dbase->write_header(table);
+  dbase->write_header(table, options.utf8 || options.codepage_mark ? kCodePage437 : kNoCodePage);
 
   conversion.record_number = 0;
   console.write_line(std::string(messages::kThereAre) + std::to_string(table.field_count) +

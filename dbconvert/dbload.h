@@ -2,12 +2,14 @@
 // form, descriptor, dBASE header, the records with a progress line, the end
 // mark, the record count patched into the header, and the summary.
 //
-//   dbload [--utf8] [ascii-file [descriptor-file [dbase-file]]] [/c | /f]
+//   dbload [--utf8] [--codepage-mark] [ascii-file [descriptor-file [dbase-file]]] [/c | /f]
 //   dbload --check [--utf8] [ascii-file [descriptor-file]] [/c | /f]
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -15,6 +17,9 @@
 #include "dbconvert/progress_line.h"
 
 namespace dbconvert {
+
+// Writes one line (given without its line end) on standard error.
+void warn_on_standard_error(std::string_view line);
 
 struct RunOptions {
   // kThrottled for a person at a terminal, who also sees each finding of a
@@ -27,9 +32,15 @@ struct RunOptions {
   bool check = false;
   // --utf8: the ASCII file is UTF-8 (delimited forms only).
   bool utf8 = false;
+  // --codepage-mark: the header says that the text is code page 437, as it
+  // does after a --utf8 conversion, whose text is code page 437 by making.
+  bool codepage_mark = false;
+  // Where a conversion's warnings go, a line at a time: two fields whose
+  // names the cut makes one.
+  std::function<void(std::string_view)> warn = warn_on_standard_error;
 };
 
-// Takes the options "--check" and "--utf8" (anywhere, in any order) off
+// Takes the options "--check", "--utf8" and "--codepage-mark" (anywhere, in any order) off
 // `args` into `options`. Returns false when they cannot be used with the
 // switch that the rest gives: --utf8 with the fixed-width form.
 bool take_options(std::vector<std::string>& args, RunOptions& options);

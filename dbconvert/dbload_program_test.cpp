@@ -52,6 +52,29 @@ TEST_P(DbloadProgramRun, TheBuiltProgram) {
 INSTANTIATE_TEST_SUITE_P(Runs, DbloadProgramRun, testing::ValuesIn(dbconvert::test::dbload_runs()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A typo in the data file's name leaves the table of the same name as it was.
+TEST_F(DbloadProgram, AMissingAsciiFileLeavesTheTableAsItWas) {
+  ASSERT_EQ(dbload({"STOCK_COMMA.TXT", "STOCK_FIELDS.TXT", "STOCK", "/c"}).exit_code, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"STOCK_COMA.TXT", "STOCK_FIELDS.TXT", "STOCK", "/c"},
+        std::vector<std::string>{"--check", "STOCK_COMA.TXT", "STOCK_FIELDS.TXT", "/c"}}) {
+    const testkit::ProgramResult r = dbload(args);
+    EXPECT_EQ(r.exit_code, 99);
+    EXPECT_EQ(r.out, kBanner + "at record 0: can't find ascii file: STOCK_COMA.TXT\n");
+    dbconvert::test::expect_golden(file("STOCK.DBF"), "STOCK_COMMA.DBF");
+  }
+}
+
+TEST_F(DbloadProgram, NamesMadeOneByTheCutAreALineOnStandardError) {
+  testkit::write_file(dir.path() / "LONG.FLD", "LONGDESCRIPTION1 C 1\r\nLONGDESCRIPTION2 C 1\r\n");
+  const testkit::ProgramResult r = dbload({"", "LONG.FLD", "LONG"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err,
+            "dbload: warning: LONGDESCRIPTION1 of descriptor line 1 and LONGDESCRIPTION2 of line 2 "
+            "are both stored as LONGDESCRI\n");
+  EXPECT_NE(r.out.find("0 records written to LONG.DBF"), std::string::npos);
+}
+
 TEST_F(DbloadProgram, ADiskThatFillsUpDuringTheConversion) {
   if (testkit::windows_programs()) {
     GTEST_SKIP() << "the shell's file size limit does not stop Wine's writes where it stops a "

@@ -24,20 +24,6 @@ std::string u32(std::uint32_t v) {
           static_cast<char>(v >> 16 & 0xff), static_cast<char>(v >> 24)};
 }
 
-// Compares a written dBASE file with its golden file byte for byte; on a
-// difference the actual file is kept in the build tree for a look.
-void expect_golden(const std::string& actual, const std::string& golden_name) {
-  const std::string golden = testkit::read_file(example(golden_name));
-  ASSERT_FALSE(golden.empty()) << golden_name;
-  if (actual == golden) return;
-  std::size_t at = 0;
-  while (at < actual.size() && at < golden.size() && actual[at] == golden[at]) ++at;
-  const fs::path kept = fs::path(KBTOOLS_BINARY_DIR) / "dbconvert" / ("actual-" + golden_name);
-  testkit::write_file(kept, actual);
-  ADD_FAILURE() << golden_name << ": first difference at byte " << at << " (sizes " << actual.size()
-                << " and " << golden.size() << "); actual output kept in " << kept.string();
-}
-
 // The three fields of widths 10, 8 and 1.
 constexpr std::string_view kFields = "NAME C 10\r\nPRICE N 8 2\r\nOK L 1\r\n";
 const std::string kRecord1 = " Apple     1.25    T";
@@ -157,8 +143,15 @@ std::vector<DbloadRun> make_runs() {
        .dbf = "OUT.DAT",
        .not_made = "OUT.DAT.DBF",
        .golden = "STOCK_COMMA.DBF"},
-      {.name = "AMissingAsciiFileGivesTheHeaderAlone",
+      // A data file named but not there is refused before the dBASE file
+      // is made; an empty name makes the table with no records.
+      {.name = "AMissingAsciiFileIsRefused",
        .args = {"NONE.TXT", "STOCK_FIELDS.TXT", "OUT", "/c"},
+       .exit_code = 99,
+       .shown = "at record 0: can't find ascii file: NONE.TXT\n",
+       .not_made = "OUT.DBF"},
+      {.name = "AnEmptyAsciiNameGivesTheHeaderAlone",
+       .args = {"", "STOCK_FIELDS.TXT", "OUT", "/c"},
        .exit_code = 0,
        .shown = kComma + kSix + "0 records written to OUT.DBF\n",
        .dbf = "OUT.DBF",
@@ -231,13 +224,25 @@ std::vector<DbloadRun> make_runs() {
                 "Converting record:0at record 1: disk error writing dbase file: FULL.DBF\n"},
       // Without a conversion the header must still reach the disk.
       {.name = "AFullDiskWithoutRecords",
-       .args = {"NONE", "FIELDS.TXT", "FULL.DBF"},
+       .args = {"", "FIELDS.TXT", "FULL.DBF"},
        .exit_code = 99,
        .shown = kThree + "at record 0: disk error writing dbase file: FULL.DBF\n"},
   };
 }
 
 }  // namespace
+
+void expect_golden(const std::string& actual, const std::string& golden_name) {
+  const std::string golden = testkit::read_file(example(golden_name));
+  ASSERT_FALSE(golden.empty()) << golden_name;
+  if (actual == golden) return;
+  std::size_t at = 0;
+  while (at < actual.size() && at < golden.size() && actual[at] == golden[at]) ++at;
+  const fs::path kept = fs::path(KBTOOLS_BINARY_DIR) / "dbconvert" / ("actual-" + golden_name);
+  testkit::write_file(kept, actual);
+  ADD_FAILURE() << golden_name << ": first difference at byte " << at << " (sizes " << actual.size()
+                << " and " << golden.size() << "); actual output kept in " << kept.string();
+}
 
 void prepare_runs(const fs::path& directory) {
   for (const char* name :

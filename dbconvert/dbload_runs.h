@@ -45,6 +45,11 @@ const std::vector<DbloadRun>& dbload_runs();
 // The console of a conversion of records 0 to `last`.
 std::string progress(int last);
 
+// Compares a written dBASE file with its golden file in examples/dbload
+// byte for byte; on a difference the actual file is kept in the build tree
+// for a look.
+void expect_golden(const std::string& actual, const std::string& golden_name);
+
 // Checks what a run left: its exit code, the console (without the banner,
 // which `out` starts with) and its dBASE file in `directory`.
 void expect_run(const DbloadRun& run, const std::filesystem::path& directory, int exit_code,

@@ -88,15 +88,10 @@ TEST_F(Dbload, TheSwitchIsTheLastArgument) {
   const Result other = run({file("DATA.TXT"), file("FIELDS.TXT"), file("S2"), "/x"});
   EXPECT_EQ(other.out.find("Comma-delimited file."), std::string::npos);
   EXPECT_NE(other.out.find("2 records written"), std::string::npos);
-  // A switch alone is also the ASCII file name; the rest is asked for.
+  // A switch alone is also the ASCII file name, which no file has.
   const Result first = run({"/c"}, file("FIELDS.TXT") + "\n" + file("S3") + "\n");
-  EXPECT_EQ(first.code, 0);
-  EXPECT_EQ(first.out, kBanner +
-                           "Comma-delimited file.\nEnter the descriptor file name: "
-                           "Enter the dBASE file name: "
-                           "There are 3 fields defined in descriptor file.\n"
-                           "0 records written to " +
-                           file("S3.DBF") + "\n");
+  EXPECT_EQ(first.code, 99);
+  EXPECT_EQ(first.out, kBanner + "at record 0: can't find ascii file: /c\n");
 }
 
 TEST_F(Dbload, DbaseNamesWithoutAFullStopGetTheExtension) {
@@ -110,10 +105,56 @@ TEST_F(Dbload, DbaseNamesWithoutAFullStopGetTheExtension) {
   EXPECT_EQ(dbf("sub.d/plain").size(), 170u);
 }
 
-TEST_F(Dbload, ADirectoryHoldsNoRecords) {
-  const Result r = run({dir.path().string(), file("FIELDS.TXT"), file("E2"), "/f"});
+TEST_F(Dbload, ABlankAsciiNameGivesTheHeaderAlone) {
+  for (const std::string& name : {std::string(" "), std::string()}) {
+    const Result r = run({name, file("FIELDS.TXT"), file("E1")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, kBanner +
+                         "There are 3 fields defined in descriptor file.\n"
+                         "0 records written to " +
+                         file("E1.DBF") + "\n");
+    const std::string out = dbf("E1.DBF");
+    ASSERT_EQ(out.size(), 129u);
+    EXPECT_EQ(out.substr(4, 4), u32(0));
+  }
+}
+
+// A data file named but not there (a typo) or a directory is refused before
+// the dBASE file is made, so a table of that name stays as it was; a check
+// refuses it the same way.
+TEST_F(Dbload, AnAsciiFileThatCannotBeReadIsRefused) {
+  testkit::write_file(file("KEEP.DBF"), "old table");
+  for (const std::string& name : {file("NONE.TXT"), dir.path().string()}) {
+    for (const std::string& last : {std::string("/c"), std::string("/f"), std::string("/x")}) {
+      const Result r = run({name, file("FIELDS.TXT"), file("KEEP"), last});
+      EXPECT_EQ(r.code, 99) << name << " " << last;
+      EXPECT_EQ(r.out, kBanner + "at record 0: can't find ascii file: " + name + "\n");
+      EXPECT_EQ(dbf("KEEP.DBF"), "old table");
+      const Result check = run({name, file("FIELDS.TXT"), last}, "", RunOptions{.check = true});
+      EXPECT_EQ(check.code, 99);
+      EXPECT_EQ(check.out, kBanner + "at record 0: can't find ascii file: " + name + "\n");
+    }
+  }
+}
+
+// A conversion warns of each pair of names that the cut makes one, and
+// writes the file all the same; a cut alone is no warning.
+TEST_F(Dbload, NamesMadeOneByTheCutAreWarnedOf) {
+  testkit::write_file(file("LONG.FLD"),
+                      "LONGDESCRIPTION1 C 1\r\nLONGNAME_ONE C 1\r\nLONGDESCRIPTION2 C 1\r\n");
+  std::vector<std::string> warnings;
+  RunOptions options;
+  options.warn = [&](std::string_view line) { warnings.emplace_back(line); };
+  const Result r = run({"", file("LONG.FLD"), file("LONG")}, "", options);
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(dbf("E2.DBF").size(), 129u);
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"dbload: warning: LONGDESCRIPTION1 of descriptor line 1 and "
+                                     "LONGDESCRIPTION2 of line 3 are both stored as LONGDESCRI"});
+  EXPECT_EQ(dbf("LONG.DBF").size(), 32u * 4 + 1);
+  options.check = true;
+  warnings.clear();
+  run({"", file("LONG.FLD")}, "", options);
+  EXPECT_TRUE(warnings.empty());
 }
 TEST_F(Dbload, AnEmptyAsciiNameTypedIsNoFile) {
   const Result r = run({}, "\n" + file("FIELDS.TXT") + "\n" + file("E3") + "\n");
@@ -163,6 +204,36 @@ TEST_F(Dbload, LongNamesAreUsedWhole) {
   const Result typed = run({}, data + "\n" + fields + "\n" + out + "\n");
   EXPECT_EQ(typed.code, 0) << typed.out;
   EXPECT_NE(typed.out.find("2 records written to " + out + "\n"), std::string::npos) << typed.out;
+}
+
+// At a terminal the report stands on a line of its own under the progress
+// line; in a log it follows the count, as above.
+TEST_F(Dbload, AtATerminalAReportStartsALineOfItsOwn) {
+  testkit::write_file(file("Q.CSV"), "Apple,1.25,T\r\nPear,0.5,F\r\n\"Plum,1,T\r\n");
+  testkit::write_file(file("CITY.FLD"), "CITY C 6\r\n");
+  testkit::write_file(file("CITIES.TXT"), "Z\xC3\xBCrich\r\nK\xC3\xB6ln\r\nS\xC3\xA3o\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    bool utf8;
+    std::string report;
+  };
+  for (const Case& c : {
+           Case{{file("Q.CSV"), file("FIELDS.TXT"), file("Q1"), "/c"},
+                false,
+                "at record 3: unmatched quotes in: Plum,1,T\n"},
+           Case{{file("CITIES.TXT"), file("CITY.FLD"), file("C1"), "/c"},
+                true,
+                "at record 3: no code page 437 form for U+00E3 in CITY\n"},
+       }) {
+    const Result r = run(c.args, "",
+                         RunOptions{.progress = ProgressMode::kThrottled,
+                                    .clock = [] { return std::int64_t{0}; },
+                                    .utf8 = c.utf8});
+    EXPECT_EQ(r.code, 99);
+    EXPECT_NE(r.out.find("Converting record:0\rConverting record:2\n" + c.report),
+              std::string::npos)
+        << r.out;
+  }
 }
 
 TEST_F(Dbload, AFailedReadIsReportedAsTheDiskError) {

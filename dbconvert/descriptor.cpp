@@ -51,9 +51,44 @@ std::string next_token(std::string& text) {
   return token;
 }
 
+std::vector<NamesMadeEqual> names_made_equal(const FieldTable& table) {
+  std::vector<NamesMadeEqual> pairs;
+  if (table.origins.size() < static_cast<std::size_t>(table.field_count)) return pairs;
+  for (int second = 0; second < table.field_count; ++second) {
+    const auto at = static_cast<std::size_t>(second);
+    for (int first = 0; first < second; ++first) {
+      // Names that differ as given and are one as stored: the cut did it.
+      if (table.fields[static_cast<std::size_t>(first)].name_text() ==
+              table.fields[at].name_text() &&
+          table.origins[static_cast<std::size_t>(first)].name != table.origins[at].name) {
+        pairs.push_back({first, second});
+      }
+    }
+  }
+  return pairs;
+}
+
+std::string describe(const FieldTable& table, NamesMadeEqual pair) {
+  const FieldOrigin& first = table.origins[static_cast<std::size_t>(pair.first)];
+  const FieldOrigin& second = table.origins[static_cast<std::size_t>(pair.second)];
+  std::string text = first.name;
+  text += messages::kOfDescriptorLine;
+  text += std::to_string(first.line);
+  text += messages::kAnd;
+  text += second.name;
+  text += messages::kOfLine;
+  text += std::to_string(second.line);
+  text += messages::kBothStoredAs;
+  text += table.fields[static_cast<std::size_t>(pair.first)].name_text();
+  return text;
+}
+
 void read_descriptor(Conversion& conversion, console::TextFileReader& file, FieldTable& table) {
   table.field_count = 0;
+  table.origins.clear();
+  std::uint64_t line_number = 0;
   do {
+    ++line_number;
     std::string line = trim_blanks(file.read_line(kMaxLineLength));
     const std::string name = next_token(line);
     if (line.empty()) continue;  // no field on this line
@@ -85,6 +120,7 @@ void read_descriptor(Conversion& conversion, console::TextFileReader& file, Fiel
       field.decimals = static_cast<std::uint8_t>(*decimals);
     }
     table.fields[static_cast<std::size_t>(table.field_count++)] = field;
+    table.origins.push_back({name, line_number});
   } while (!file.at_end());
 
   if (table.field_count == 0) report_error(conversion, "", messages::kNoField);

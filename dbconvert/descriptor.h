@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/text_file.h"
 #include "dbconvert/conversion.h"
@@ -26,11 +27,31 @@ struct FieldDefinition {
   std::string_view name_text() const { return {name.data(), std::string_view(name.data()).size()}; }
 };
 
+// Where a field's definition came from: its name as the descriptor line
+// gives it (upper-cased, before it is cut to kMaxNameLength) and the
+// line's number, counted from 1.
+struct FieldOrigin {
+  std::string name;
+  std::uint64_t line = 0;
+};
+
 struct FieldTable {
   std::array<FieldDefinition, kMaxFields> fields{};  // fields[0] is field number 1
   int field_count = 0;
-  int record_length = 1;  // the deletion flag and every field's width
+  int record_length = 1;             // the deletion flag and every field's width
+  std::vector<FieldOrigin> origins;  // one a field, when read from a descriptor
 };
+
+// Two fields (indexes into FieldTable::fields) whose different names the
+// cut to kMaxNameLength makes one: a reader of the dBASE file cannot tell
+// them apart.
+struct NamesMadeEqual {
+  int first;
+  int second;
+};
+std::vector<NamesMadeEqual> names_made_equal(const FieldTable& table);
+// "NAME1 of descriptor line L1 and NAME2 of line L2 are both stored as CUT".
+std::string describe(const FieldTable& table, NamesMadeEqual pair);
 
 // Removes one leading blank, if there is one, and all trailing blanks.
 std::string trim_blanks(std::string_view text);

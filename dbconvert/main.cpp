@@ -16,10 +16,7 @@ int main(int argc, char** argv) {
     dbconvert::RunOptions options;
     auto names = args;
     if (!dbconvert::take_options(names, options)) {
-      // Standard error is a text stream everywhere, so "\n" ends the line.
-      std::fprintf(stderr, "%.*s\n", static_cast<int>(dbconvert::messages::kUtf8NotFixed.size()),
-                   dbconvert::messages::kUtf8NotFixed.data());
-      return 2;
+      console::usage_error("dbload", dbconvert::messages::kUtf8NotFixed);
     }
     auto console = console::make_std_console();
     // A person watching a terminal needs no more than a few counts a second.

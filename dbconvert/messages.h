@@ -20,7 +20,7 @@ inline constexpr std::string_view kHelpDescription[] = {
     "defines, one a line: name, type (C, N, D or L), width and, for N, decimals.",
 };
 inline constexpr console::HelpItem kHelpArguments[] = {
-    {"ascii file", "the data, one record a line (a missing file gives no records)"},
+    {"ascii file", "the data, one record a line (an empty name gives no records)"},
     {"descriptor file", "the fields of the dBASE file"},
     {"dBASE file", "the file written; a name without a full stop gets .DBF"},
     {"/c", "as the last argument: the values are comma-delimited"},
@@ -37,7 +37,10 @@ inline constexpr console::HelpItem kHelpOptions[] = {
      "would cut, drop, shift or store wrongly"},
     {"--utf8",
      "the ascii file is UTF-8: values are stored in code page\n"
-     "437 (not with /f)"},
+     "437 (not with /f), and the header says so"},
+    {"--codepage-mark",
+     "the header says that the values are in code page 437, so\n"
+     "that readers decode them without being told"},
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "the conversion is complete (with --check: nothing found)"},
@@ -55,9 +58,8 @@ inline constexpr console::ProgramHelp kHelp = {
     .options = kHelpOptions,
     .exit_statuses = kHelpExitStatuses,
 };
-// The one line on standard error for --utf8 with /f.
-inline constexpr std::string_view kUtf8NotFixed =
-    "dbload: --utf8 reads the delimited forms only, not /f (usage: dbload --help)";
+// The usage error of --utf8 with /f.
+inline constexpr std::string_view kUtf8NotFixed = "--utf8 reads the delimited forms only, not /f";
 
 inline constexpr std::string_view kAsciiPrompt = "Enter the ascii file name: ";
 inline constexpr std::string_view kDescriptorPrompt = "Enter the descriptor file name: ";
@@ -101,6 +103,17 @@ inline constexpr std::string_view kOf = " of ";
 inline constexpr std::string_view kValues = " values";
 inline constexpr std::string_view kFieldBytes = " bytes";
 inline constexpr std::string_view kLineEnd = "line end";
+// Field names: "NAME of descriptor line L is cut to 10 characters", and
+// "NAME1 of descriptor line L1 and NAME2 of line L2 are both stored as CUT"
+// (a check's finding of record 0, and a conversion's warning).
+inline constexpr std::string_view kName = "name";
+inline constexpr std::string_view kOfDescriptorLine = " of descriptor line ";
+inline constexpr std::string_view kIsCutTo = " is cut to ";
+inline constexpr std::string_view kCharacters = " characters";
+inline constexpr std::string_view kAnd = " and ";
+inline constexpr std::string_view kOfLine = " of line ";
+inline constexpr std::string_view kBothStoredAs = " are both stored as ";
+inline constexpr std::string_view kWarning = "dbload: warning: ";
 inline constexpr std::string_view kInsteadOfCrLf = " instead of 0D 0A";
 
 // Error reports: "at record " N ": " and two texts.
@@ -114,6 +127,7 @@ inline constexpr std::string_view kDecimalTooLarge = "decimal value above 255 in
 inline constexpr std::string_view kTooManyFields = "more than 128 fields in descriptor file";
 inline constexpr std::string_view kNoField = "no field defined in descriptor file";
 inline constexpr std::string_view kUnmatchedQuotes = "unmatched quotes in: ";
+inline constexpr std::string_view kCantFindAscii = "can't find ascii file: ";
 inline constexpr std::string_view kCantFindDescriptor = "can't find descriptor file: ";
 inline constexpr std::string_view kCantCreateDbase = "can't create dBASE file: ";
 inline constexpr std::string_view kDiskError = "disk error writing dbase file: ";

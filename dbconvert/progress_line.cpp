@@ -88,6 +88,11 @@ void ProgressLine::flush() {
   write_pending();
 }
 
+void ProgressLine::flush_before_report() {
+  flush();
+  if (started_ && mode_ == ProgressMode::kThrottled) console_.end_line();
+}
+
 void ProgressLine::finish(std::uint64_t count) {
   latest_ = count;
   if (!started_ || drawn_ != count) draw(count);

@@ -29,9 +29,12 @@ class ProgressLine {
 
   // The number of records written so far; the first call starts the line.
   void show(std::uint64_t count);
-  // Puts on the console all that is due, the latest count included (before
-  // an error report, which follows on the same line).
+  // Puts on the console all that is due, the latest count included.
   void flush();
+  // flush(), before an error report: for a person at a terminal the line
+  // then ends, so that the report stands on a line of its own; in a log it
+  // follows on the same line, the bytes a log of the converter always had.
+  void flush_before_report();
   // Makes sure that `count` is the count on the line, then ends the line.
   void finish(std::uint64_t count);
 

@@ -71,6 +71,22 @@ TEST(ProgressLine, ThrottledModeShowsTheLatestCountBeforeAReport) {
   EXPECT_EQ(console.output(), "Converting record:0\rConverting record:2");
 }
 
+TEST(ProgressLine, BeforeAReportOnlyAPersonsLineEnds) {
+  for (const ProgressMode mode : {ProgressMode::kEveryRecord, ProgressMode::kThrottled}) {
+    testkit::ScriptedConsole console;
+    FakeClock time;
+    ProgressLine line(console, mode, time.clock());
+    line.flush_before_report();
+    EXPECT_EQ(console.output(), "");  // no line was started
+    line.show(0);
+    line.show(1);
+    line.flush_before_report();
+    EXPECT_EQ(console.output(), mode == ProgressMode::kThrottled
+                                    ? "Converting record:0\rConverting record:1\n"
+                                    : "Converting record:0\rConverting record:1");
+  }
+}
+
 TEST(ProgressLine, AnEmptyConversionShowsZero) {
   for (const ProgressMode mode : {ProgressMode::kEveryRecord, ProgressMode::kThrottled}) {
     testkit::ScriptedConsole console;

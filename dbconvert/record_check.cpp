@@ -67,6 +67,23 @@ struct Check {
     if (at_once || pending.size() >= kPendingLimit) write_pending();
   }
 
+  // Record 0: each name that the cut to its stored length changes, and each
+  // pair of names that it makes one.
+  void check_names() {
+    for (std::size_t i = 0; i < table.origins.size(); ++i) {
+      const FieldOrigin& origin = table.origins[i];
+      if (origin.name.size() <= kMaxNameLength) continue;
+      add(&table.fields[i], messages::kName,
+          origin.name + std::string(messages::kOfDescriptorLine) + std::to_string(origin.line) +
+              std::string(messages::kIsCutTo) + std::to_string(kMaxNameLength) +
+              std::string(messages::kCharacters));
+    }
+    for (const NamesMadeEqual pair : names_made_equal(table)) {
+      add(&table.fields[static_cast<std::size_t>(pair.second)], messages::kName,
+          describe(table, pair));
+    }
+  }
+
   // A value as the detail shows it: in quotes, in UTF-8 when the file is,
   // and with control bytes (of the fixed-width form) as \xNN.
   std::string shown(std::string_view text) const {
@@ -251,6 +268,7 @@ int check_records(Conversion& conversion, AsciiFile* ascii, const std::string& a
   Check check{conversion, table, utf8, at_once, {}, 0};
   conversion.pending_lines = &check.pending;
   conversion.record_number = 0;
+  check.check_names();
   if (ascii != nullptr) {
     RecordReader reader(conversion, *ascii, form, table, kReadBlock,
                         ValueReading{.utf8 = utf8, .note_facts = true});

@@ -72,6 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "1.5,20240229,t\r\n\"\",\"\",\"\"\r\n\"  \",\" \",?\r\n-.25,20000229,n\r\n"
                   "+3.,\"\",Y\r\n",
                   false, "5 records checked, 0 findings\n", 0},
+        CheckCase{"CutName", "/c", "\r\nLONGDESCRIPTION C 3\r\nDESCRIPTIO C 2\r\n", "abc,de\r\n",
+                  false,
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION of descriptor line 2 is cut to "
+                  "10 characters\n"
+                  "1 records checked, 1 findings\n"},
+        CheckCase{"NamesMadeOneByTheCut", "/c",
+                  "A C 1\r\nLONGDESCRIPTION1 C 1\r\nLONGDESCRI C 1\r\nLONGDESCRIPTION2 C 1\r\n",
+                  "a,b,c,d\r\n", false,
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION1 of descriptor line 2 is cut to "
+                  "10 characters\n"
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION2 of descriptor line 4 is cut to "
+                  "10 characters\n"
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION1 of descriptor line 2 and "
+                  "LONGDESCRI of line 3 are both stored as LONGDESCRI\n"
+                  "record 0, LONGDESCRI: name: LONGDESCRIPTION1 of descriptor line 2 and "
+                  "LONGDESCRIPTION2 of line 4 are both stored as LONGDESCRI\n"
+                  "record 0, LONGDESCRI: name: LONGDESCRI of descriptor line 3 and "
+                  "LONGDESCRIPTION2 of line 4 are both stored as LONGDESCRI\n"
+                  "1 records checked, 5 findings\n"},
         CheckCase{"Cut", "/c", kCity, "Boston,MA,1\r\nProvidence,RI,2\r\n", false,
                   "record 2, CITY: cut: 10 characters, width 8\n"
                   "2 records checked, 1 findings\n"},
@@ -220,14 +239,18 @@ TEST(Check, AsksForTwoNames) {
   EXPECT_EQ(r.code, 0);
 }
 
-// An ASCII file that cannot be opened converts to no record, and is
-// checked as none.
-TEST(Check, AMissingAsciiFileHasNoRecord) {
+// An empty ASCII file name converts to no record, and is checked as none;
+// a name that cannot be opened is refused as a conversion refuses it.
+TEST(Check, AnEmptyAsciiNameHasNoRecord) {
   testkit::TempDir dir;
   testkit::write_file(dir.file("FIELDS.TXT"), "A C 1\r\n");
-  const Result r = run({dir.file("NONE.TXT"), dir.file("FIELDS.TXT")}, {.check = true});
+  const Result r = run({"", dir.file("FIELDS.TXT")}, {.check = true});
   EXPECT_EQ(r.out, kBanner + "0 records checked, 0 findings\n");
   EXPECT_EQ(r.code, 0);
+  const Result none = run({dir.file("NONE.TXT"), dir.file("FIELDS.TXT")}, {.check = true});
+  EXPECT_EQ(none.out,
+            kBanner + "at record 0: can't find ascii file: " + dir.file("NONE.TXT") + "\n");
+  EXPECT_EQ(none.code, 99);
 }
 
 // A conversion reports a failed read as its write error, naming the dBASE

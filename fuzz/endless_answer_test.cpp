@@ -43,7 +43,8 @@ const Prompt kPrompts[] = {
     // The endless line is no answer; the end of the input ends the
     // consultation.
     {"KbconsultQuestion", "bin/kbconsult", {"AGE"}, "", 0},
-    {"DbloadAsciiFile", "bin/dbload", {}, "", 1},
+    // The name kept of the endless line names no file: refused at once.
+    {"DbloadAsciiFile", "bin/dbload", {}, "", 99},
     {"DbloadDescriptorFile", "bin/dbload", {}, "DATA.TXT\n", 99},
     {"DbloadDbaseFile", "bin/dbload", {}, "DATA.TXT\nFIELDS.TXT\n", 99},
 };

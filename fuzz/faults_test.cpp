@@ -79,6 +79,9 @@ const std::string kDbload = "bin/dbload";
 const std::string kGlimpane = "bin/glimpane";
 const std::string kKbconsult = "bin/kbconsult";
 const std::string kKbdump = "bin/kbdump";
+// A companion's report of the error stop, on standard error.
+const std::string kKbconsultFactorSpelling =
+    "kbconsult: Check .KBM and .RUL files for factor spelling.\n";
 const std::string kKbbuild = "bin/kbbuild";
 const std::string kKbinduce = "bin/kbinduce";
 
@@ -145,7 +148,8 @@ std::string binary_records(int count) {
   return data;
 }
 
-std::string dbf_header_one_field(char type, int width, std::uint32_t count) {
+// `code_page` is the header's byte 29: 1 (code page 437) after a --utf8 conversion.
+std::string dbf_header_one_field(char type, int width, std::uint32_t count, char code_page = 0) {
   std::string h(32, '\0');
   h[0] = 3;
   h[1] = 80;
@@ -154,6 +158,7 @@ std::string dbf_header_one_field(char type, int width, std::uint32_t count) {
   for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>(count >> (8 * i) & 0xff);
   h[8] = 65;
   h[10] = static_cast<char>(width + 1);
+  h[29] = code_page;
   std::string field(32, '\0');
   field[0] = 'B';
   field[11] = type;
@@ -498,13 +503,14 @@ std::vector<Fault> faults() {
        .files = {{"DATA.CSV", "ok\r\n\xff\xfe\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
        .exit_code = 99,
        .says = {"at record 2: bytes not valid UTF-8: FF in B\n"},
-       .left = {prefix("OUT.DBF", dbf_header_one_field('C', 9, 0) + " ok       ")}},
+       .left = {prefix("OUT.DBF", dbf_header_one_field('C', 9, 0, 1) + " ok       ")}},
       {.name = "Utf8WithTheFixedWidthForm",
        .program = kDbload,
        .args = {"--utf8", "DATA.TXT", "FIELDS.TXT", "OUT", "/f"},
        .files = {{"DATA.TXT", "a\r\n"}, {"FIELDS.TXT", "B C 9\r\n"}},
        .exit_code = 2,
        .error = "dbload: --utf8 reads the delimited forms only, not /f",
+       .error_lines = 2,
        .left = {absent("OUT.DBF")}},
       {.name = "CheckClosedInputAtThePrompt",
        .program = kDbload,
@@ -577,7 +583,8 @@ std::vector<Fault> faults() {
        .args = {"AGE"},
        .files = {{"AGE.KBM", ""}, {"AGE.RUL", age_rul()}},
        .exit_code = 99,
-       .says = {"error processing factor AGE\n" + kFactorSpelling}},
+       .says = {"error processing factor AGE\n"},
+       .error = kKbconsultFactorSpelling},
       {.name = "NamesAreaOf65535BytesInKbconsult",
        .program = kKbconsult,
        .args = {"AGE"},
@@ -591,19 +598,21 @@ std::vector<Fault> faults() {
        .args = {"AGE"},
        .files = {{"AGE.KBM", all_counts_255(age_kbm())}, {"AGE.RUL", age_rul()}},
        .exit_code = 99,
-       .says = {"error processing value "}},
+       .says = {"error processing value "},
+       .error = "kbconsult: Check .KBM and .RUL files for value spelling.\n"},
       {.name = "BinaryRuleFileInKbconsult",
        .program = kKbconsult,
        .args = {"AGE"},
        .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", binary_line(5000)}},
        .exit_code = 99,
-       .says = {"error processing factor \n" + kFactorSpelling}},
+       .says = {"error processing factor \n"},
+       .error = kKbconsultFactorSpelling},
       {.name = "RulesNested5000DeepInKbconsult",
        .program = kKbconsult,
        .args = {"AGE"},
        .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", nested_rules(5000)}},
        .exit_code = 99,
-       .says = {"ERROR: rule tree nested too deeply\npress any key..."}},
+       .error = "kbconsult: rule tree nested too deeply\n"},
       {.name = "AnswersFileNamingNoFactor",
        .program = kKbconsult,
        .args = {"--answers", "ANSWERS", "AGE"},
@@ -611,13 +620,13 @@ std::vector<Fault> faults() {
                  {"AGE.RUL", age_rul()},
                  {"ANSWERS", "# x\r\nAGE=old\r\nSIZE=1\r\n"}},
        .exit_code = 99,
-       .says = {"ERROR: ANSWERS line 3: no factor SIZE in the knowledge base\npress any key..."}},
+       .error = "kbconsult: ANSWERS line 3: no factor SIZE in the knowledge base\n"},
       {.name = "AnswersFileOfBinaryBytes",
        .program = kKbconsult,
        .args = {"--answers", "ANSWERS", "AGE"},
        .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}, {"ANSWERS", binary_line(3000)}},
        .exit_code = 99,
-       .says = {"ERROR: ANSWERS line 1: "}},
+       .error = "kbconsult: ANSWERS line 1: "},
       {.name = "KbconsultEndOfInputAtAQuestion",
        .program = kKbconsult,
        .args = {"AGE"},
@@ -644,20 +653,20 @@ std::vector<Fault> faults() {
        .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", "h\r\n\r\nh\r\nQUESTION: AGX ??\r\n"}},
        .exit_code = 99,
        .error =
-           "error processing factor AGX\nERROR: Check .KBM and .RUL files for factor spelling.\n",
+           "error processing factor AGX\nkbdump: Check .KBM and .RUL files for factor spelling.\n",
        .error_lines = 2},
       {.name = "KbdumpMasterFileMissing",
        .program = kKbdump,
        .args = {"AGE"},
        .files = {{"AGE.RUL", age_rul()}},
        .exit_code = 99,
-       .error = "ERROR: AGE.KBM file not found\n"},
+       .error = "kbdump: AGE.KBM file not found\n"},
       {.name = "KbdumpMasterFileOfThreeBytes",
        .program = kKbdump,
        .args = {"--format", "json", "AGE"},
        .files = {{"AGE.KBM", "abc"}, {"AGE.RUL", age_rul()}},
        .exit_code = 99,
-       .error = "ERROR: Check .KBM and .RUL files for factor spelling.\n",
+       .error = "kbdump: Check .KBM and .RUL files for factor spelling.\n",
        .error_lines = 2},
       {.name = "KbdumpNamesAreaBeyondTheImage",
        .program = kKbdump,
@@ -666,7 +675,7 @@ std::vector<Fault> faults() {
                  {"AGE.RUL", age_rul()}},
        .exit_code = 99,
        .error =
-           "error processing factor AGE\nERROR: Check .KBM and .RUL files for factor spelling.\n",
+           "error processing factor AGE\nkbdump: Check .KBM and .RUL files for factor spelling.\n",
        .error_lines = 2},
       {.name = "KbdumpNamesAreaShorterThanItsFactors",
        .program = kKbdump,
@@ -682,7 +691,7 @@ std::vector<Fault> faults() {
        .files = {{"GARDEN.KBM", example("kb/GARDEN.KBM")},
                  {"GARDEN.RUL", "h\r\n\r\nh\r\nQUESTION: rain ??\r\n  < x: a\r\n"}},
        .exit_code = 99,
-       .error = "ERROR: error in files - can't read a number\n"},
+       .error = "kbdump: error in files - can't read a number\n"},
       {.name = "KbdumpOutputOnAFullDisk",
        .program = kKbdump,
        .args = {"AGE"},

@@ -60,6 +60,8 @@ struct Attack {
 
 const std::string kShownTitle = "\\x1B]0;pwned\\x07";
 const std::string kSpelling = "ERROR: Check .KBM and .RUL files for factor spelling.";
+// The companions report on standard error in the form of today's tools.
+const std::string kSpellingReported = "Check .KBM and .RUL files for factor spelling.";
 
 const Attack kAttacks[] = {
     {"KbconsultQuestionsAndConclusions",
@@ -92,7 +94,7 @@ const Attack kAttacks[] = {
      kUnknownFactor,
      "\"$BIN/kbconsult\" K </dev/null",
      "",
-     {"error processing factor " + kShownTitle, kSpelling},
+     {"error processing factor " + kShownTitle, "kbconsult: " + kSpellingReported},
      99},
     {"KbconsultAnswerThatIsNoValue",
      kConsulted,
@@ -104,7 +106,7 @@ const Attack kAttacks[] = {
      kUnknownFactor,
      "\"$BIN/kbdump\" K",
      "",
-     {"error processing factor " + kShownTitle, kSpelling},
+     {"error processing factor " + kShownTitle, "kbdump: " + kSpellingReported},
      99},
 };
 

@@ -529,6 +529,23 @@ TEST_F(GlimpaneInTmux, AHelpTextOnStandardInputAndKeysFromTheTerminal) {
   expect_cooked_mode(run.mode_after());
 }
 
+// "-" names standard input, and the label and the window follow it.
+TEST_F(GlimpaneInTmux, ADashNamesStandardInputBeforeALabel) {
+  if (testkit::windows_programs()) {
+    GTEST_SKIP() << "Wine takes its console's keys from its own standard input: with a pipe "
+                    "there, no key typed in the terminal reaches the program";
+  }
+  TmuxRun run(dir_, "cat HELP.HLP | " + glimpane() + " - twelve 8 18 72 24 keys");
+  expect_picture(run.wait_for_text(default_window(1, 5, true)), default_window(1, 5, true), true,
+                 "the labelled paragraph's first page");
+  run.keys("NPage");
+  expect_picture(run.wait_for_text(default_window(6, 10, true)), default_window(6, 10, true), true,
+                 "its second page");
+  run.keys(end_key());
+  EXPECT_EQ(run.exit_code(), 0);
+  expect_cooked_mode(run.mode_after());
+}
+
 // The default window with `lines` in its text area, colours not set.
 Picture window_with(const std::vector<std::string>& lines) {
   Picture p;

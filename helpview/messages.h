@@ -46,7 +46,7 @@ inline constexpr std::string_view kHelpDescription[] = {
     "window on the terminal, pages through it and prints it.",
 };
 inline constexpr console::HelpItem kHelpArguments[] = {
-    {"help file", "the text file of labelled paragraphs"},
+    {"help file", "the text file of labelled paragraphs; -: the standard input"},
     {"label",
      "the paragraph after the line #label (letter case does not count);\n"
      "0 or none: the whole file"},

@@ -1,6 +1,7 @@
 // The viewer on the real terminal, its printer and its files.
 #include <unistd.h>
 
+#include "console/help_version.h"
 #include "console/program_exit.h"
 #include "console/screen_console.h"
 #include "console/std_console.h"
@@ -10,7 +11,9 @@
 namespace helpview {
 
 int run_on_terminal(const std::vector<std::string>& args) {
-  const bool piped_text = args.empty() && isatty(STDIN_FILENO) != 1;
+  // No help file, or "-", names standard input when it is no terminal.
+  const bool names_input = args.empty() || args[0] == console::kStandardInput;
+  const bool piped_text = names_input && isatty(STDIN_FILENO) != 1;
   std::unique_ptr<console::Console> keys;
   if (piped_text) keys = console::make_tty_console();
   // Without a terminal, a help text on standard input leaves no keys there.
@@ -26,7 +29,9 @@ int run_on_terminal(const std::vector<std::string>& args) {
               screen,
               *printer,
               [&](const std::string& name) {
-                if (piped_text && name.empty()) return piped_help(STDIN_FILENO, "standard input");
+                if (piped_text && (name.empty() || name == console::kStandardInput)) {
+                  return piped_help(STDIN_FILENO, "standard input");
+                }
                 return open_help_file(name);
               },
               [&] { terminal.show(screen); },

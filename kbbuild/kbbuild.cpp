@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/file_pair.h"
+#include "console/help_version.h"
 #include "console/program_exit.h"
 #include "console/text_file.h"
 #include "kbbuild/messages.h"
@@ -47,18 +48,20 @@ bool same_file(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-int run_kbbuild(const std::vector<std::string>& args) {
-  for (const auto& arg : args) {
-    if (arg.starts_with("--")) {
-      report("kbbuild: " + std::string(kUnknownOption) + arg + "\n" + std::string(kUsageLine) +
-             "\n");
-      return 2;
+int run_kbbuild(const std::vector<std::string>& given) {
+  std::size_t options_end = 0;
+  const std::vector<std::string> args = console::without_end_of_options(given, &options_end);
+  const auto usage_error = [](const std::string& message) {
+    report("kbbuild: " + message + "\n" + std::string(kTryHelp) + "\n");
+    return 2;
+  };
+  for (std::size_t i = 0; i < options_end; ++i) {
+    if (args[i].starts_with("--")) {
+      return usage_error(std::string(kUnknownOption) + args[i] + "'");
     }
   }
-  if (args.empty() || args.size() > 2) {
-    report(std::string(kUsageLine) + "\n");
-    return 2;
-  }
+  if (args.empty()) return usage_error(std::string(kNoDescription));
+  if (args.size() > 2) return usage_error(std::string(kTooManyArguments));
   const fs::path description_path(args[0]);
   const fs::path directory(args.size() > 1 ? args[1] : ".");
   const std::string name = description_path.stem().string();
@@ -68,8 +71,19 @@ int run_kbbuild(const std::vector<std::string>& args) {
   }
   const fs::path kbm = in_directory(directory, name + ".KBM");
   const fs::path rul = in_directory(directory, name + ".RUL");
-  const auto description = console::TextFileReader::open(args[0]);
-  if (!description) console::throw_io_failure(args[0], errno);
+  // A description that cannot be read is a fault that kbbuild reports, as
+  // the other programs report a knowledge base's missing file.
+  std::error_code ignored;
+  if (fs::is_directory(args[0], ignored)) {
+    report("kbbuild: " + args[0] + std::string(kIsADirectory) + "\n");
+    return 99;
+  }
+  const auto description = console::open_text_input(args[0]);
+  if (!description) {
+    report("kbbuild: " + args[0] + std::string(errno == ENOENT ? kFileNotFound : kCannotBeRead) +
+           "\n");
+    return 99;
+  }
   for (const auto& target : {kbm, rul}) {
     if (same_file(description_path, target)) {
       report("kbbuild: " + target.string() + std::string(kWouldReplaceDescription) + "\n");

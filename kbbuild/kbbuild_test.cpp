@@ -92,10 +92,14 @@ TEST(KbbuildProgram, CommandLine) {
     std::string err;
   };
   for (const Case& c : std::vector<Case>{
-           {{"--bogus"}, 2, "kbbuild: unknown option '--bogus'\n"},
-           {{}, 2, "usage: kbbuild DESCRIPTION [DIRECTORY]"},
-           {{"K.kb", ".", "more"}, 2, "usage: kbbuild"},
-           {{"missing.kb"}, 1, "kbbuild: missing.kb: No such file or directory"},
+           {{"--bogus"},
+            2,
+            "kbbuild: unknown option '--bogus'\nTry 'kbbuild --help' for more information.\n"},
+           {{}, 2, "kbbuild: no description named\nTry 'kbbuild --help'"},
+           {{"K.kb", ".", "more"}, 2, "kbbuild: a description and a directory at most\nTry"},
+           // Faults that every program reports alike, exit 99.
+           {{"missing.kb"}, 99, "kbbuild: missing.kb: file not found\n"},
+           {{"."}, 99, "kbbuild: .: is a directory\n"},
            {{"K.kb", "no/such/dir"}, 1, "kbbuild: no/such/dir/K.RUL"},
        }) {
     const auto run = kbbuild(dir, c.args);

@@ -28,7 +28,8 @@ inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "both files are written"},
     {"99",
      "a fault in the description, reported as FILE:LINE:COLUMN: message,\n"
-     "the line and a caret; no file is written"},
+     "the line and a caret, or a description that is not there, is a\n"
+     "directory or cannot be opened; no file is written"},
 };
 inline constexpr console::ProgramHelp kHelp = {
     .program = "kbbuild",
@@ -39,13 +40,19 @@ inline constexpr console::ProgramHelp kHelp = {
     .exit_statuses = kHelpExitStatuses,
 };
 
-inline constexpr std::string_view kUsageLine =
-    "usage: kbbuild DESCRIPTION [DIRECTORY] (kbbuild --help tells more)";
-inline constexpr std::string_view kUnknownOption = "unknown option ";
+// Usage errors, each followed by kTryHelp.
+inline constexpr std::string_view kTryHelp = "Try 'kbbuild --help' for more information.";
+inline constexpr std::string_view kUnknownOption = "unknown option '";
+inline constexpr std::string_view kNoDescription = "no description named";
+inline constexpr std::string_view kTooManyArguments = "a description and a directory at most";
 inline constexpr std::string_view kCannotRead = "cannot read ";
 // "P\x0DQ.kb" + ...: the knowledge base would be named with a control byte.
 inline constexpr std::string_view kNameHoldsControlByte =
     ": a knowledge base's name cannot hold a control byte";
+// A description that cannot be read: its name, then one of these.
+inline constexpr std::string_view kFileNotFound = ": file not found";
+inline constexpr std::string_view kIsADirectory = ": is a directory";
+inline constexpr std::string_view kCannotBeRead = ": cannot be read";
 // The description would be replaced by one of the files built from it.
 inline constexpr std::string_view kWouldReplaceDescription =
     ": the description would be replaced by the file built from it";

@@ -1,5 +1,6 @@
 #include "kbconsult/kbconsult.h"
 
+#include "console/help_version.h"
 #include "console/text_file.h"
 #include "kbconsult/answers.h"
 #include "kbconsult/consultation.h"
@@ -66,7 +67,7 @@ void take_answers(const kbread::MasterFile& master, console::Console& console,
     }
   }
   for (const std::string& name : options.answer_files) {
-    const auto file = console::TextFileReader::open(name);
+    const auto file = console::open_text_input(name);
     if (!file) kbread::error_stop(console, name + std::string(kAnswersFileNotFound));
     for (int number = 1; !file->at_end(); ++number) {
       const std::string line = file->read_line(kbread::kMaxLineLength);
@@ -96,8 +97,17 @@ void show_conclusions(const kbread::MasterFile& master, console::Console& consol
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
   Options options;
+  bool taking_options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (!taking_options || arg == console::kEndOfOptions) {
+      if (taking_options) {
+        taking_options = false;
+      } else if (!options.kbname) {
+        options.kbname = arg;
+      }
+      continue;
+    }
     const auto value = [&](std::string_view option, std::vector<std::string>& into) {
       if (arg.rfind(std::string(option) + "=", 0) == 0) {
         into.push_back(arg.substr(option.size() + 1));
@@ -105,7 +115,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       }
       if (arg != option) return false;
       if (i + 1 == args.size()) {
-        error = std::string(kMissingArgument) + arg;
+        error = std::string(kMissingArgument) + arg + std::string(kNeedsAValue);
         return true;
       }
       into.push_back(args[++i]);
@@ -118,7 +128,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     if (arg == "--vectors") {
       options.vectors = true;
     } else if (arg.rfind("--", 0) == 0) {
-      error = std::string(kUnknownOption) + arg;
+      error = std::string(kUnknownOption) + arg + "'";
       return std::nullopt;
     } else if (!options.kbname) {
       options.kbname = arg;

@@ -389,12 +389,17 @@ TEST(Options, CommandLine) {
   EXPECT_EQ(options->kbname, "KB");
   EXPECT_FALSE(options->vectors);
   EXPECT_TRUE(parse_options({"--vectors"}, error)->vectors);
+  // "--" ends the options: a knowledge base may be named like one.
+  options = parse_options({"--vectors", "--", "--answer", "x"}, error);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->kbname, "--answer");
+  EXPECT_TRUE(options->answers.empty());
+  EXPECT_EQ(parse_options({"KB", "--"}, error)->kbname, "KB");
 
   for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"--bogus", "KB"}, "unknown option --bogus"},
-           {{"KB", "--"}, "unknown option --"},
-           {{"KB", "--answer"}, "missing argument to --answer"},
-           {{"--answers"}, "missing argument to --answers"},
+           {{"--bogus", "KB"}, "unknown option '--bogus'"},
+           {{"KB", "--answer"}, "option '--answer' needs a value"},
+           {{"--answers"}, "option '--answers' needs a value"},
        }) {
     error.clear();
     EXPECT_FALSE(parse_options(args, error));

@@ -5,6 +5,7 @@
 #include "console/std_console.h"
 #include "kbconsult/kbconsult.h"
 #include "kbconsult/messages.h"
+#include "kbread/error_stop.h"
 
 int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
@@ -12,12 +13,13 @@ int main(int argc, char** argv) {
     if (console::answer_help_or_version(args, kbconsult::kHelp)) return 0;
     std::string error;
     const auto options = kbconsult::parse_options(args, error);
-    if (!options) {
-      std::fprintf(stderr, "%s: %s\n%s\n", kbconsult::kProgram, error.c_str(),
-                   kbconsult::kTryHelp.data());
-      return 2;
-    }
-    const auto console = console::make_std_console();
-    return kbconsult::run_kbconsult(*options, *console);
+    if (!options) console::usage_error(kbconsult::kProgram, error);
+    const auto std_console = console::make_std_console();
+    // Faults are reported on standard error, a text stream: "\n" ends a line.
+    kbread::CompanionConsole console(kbconsult::kProgram, *std_console, [](std::string_view text) {
+      std::fwrite(text.data(), 1, text.size(), stderr);
+      std::fflush(stderr);
+    });
+    return kbconsult::run_kbconsult(*options, console);
   });
 }

@@ -59,8 +59,9 @@ inline constexpr std::string_view kAnswerLine = " line ";  // file + this + numb
 inline constexpr std::string_view kAnswerArgument = "--answer ";
 
 // Command line faults, on standard error (exit status 2).
-inline constexpr std::string_view kUnknownOption = "unknown option ";
-inline constexpr std::string_view kMissingArgument = "missing argument to ";
+inline constexpr std::string_view kUnknownOption = "unknown option '";
+inline constexpr std::string_view kMissingArgument = "option '";
+inline constexpr std::string_view kNeedsAValue = "' needs a value";
 inline constexpr std::string_view kTryHelp = "Try 'kbconsult --help' for more information.";
 
 inline constexpr std::string_view kVectorsHeading[] = {

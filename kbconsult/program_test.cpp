@@ -90,17 +90,28 @@ TEST_F(KbconsultProgram, CommandLineFaults) {
   const auto no_value = run("kbconsult", {"LOAN", "--answer"});
   EXPECT_EQ(no_value.exit_code, 2);
   EXPECT_EQ(no_value.err,
-            "kbconsult: missing argument to --answer\n"
+            "kbconsult: option '--answer' needs a value\n"
             "Try 'kbconsult --help' for more information.\n");
 
+  // Faults on standard error, as today's tools report them, with no wait.
   const auto missing = run("kbconsult", {"NONE"});
   EXPECT_EQ(missing.exit_code, 99);
-  EXPECT_EQ(missing.out, "ERROR: NONE.KBM file not found\npress any key...\n");
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "kbconsult: NONE.KBM file not found\n");
+  const auto dash = run("kbconsult", {"-h", "rain"});
+  EXPECT_EQ(dash.exit_code, 0);
+  EXPECT_EQ(dash.out.rfind("Usage: kbconsult ", 0), 0u);
 
   testkit::write_file(dir.path() / "answers", "# ok\npurpose=car\nincome=much\n");
+  // Answers from standard input.
+  const auto piped = run("kbconsult", {"--answers", "-", "LOAN"}, "purpose=car\nincome=1\n");
+  EXPECT_NE(piped.out.find("history?"), std::string::npos) << piped.out;
+  EXPECT_EQ(piped.out.find("purpose?"), std::string::npos) << piped.out;
+  EXPECT_EQ(piped.out.find("income?"), std::string::npos) << piped.out;
   const auto bad = run("kbconsult", {"--answers=answers", "LOAN"}, "1\n1\n1\n");
   EXPECT_EQ(bad.exit_code, 99);
-  EXPECT_EQ(bad.out, "ERROR: answers line 3: much is not a number\npress any key...\n");
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "kbconsult: answers line 3: much is not a number\n");
 }
 
 TEST_F(KbconsultProgram, HelpAndVersion) {

@@ -213,6 +213,54 @@ class Frames {
   std::size_t size_ = 0;
 };
 
+// The result factor's values, the conclusions a leaf may give. A large
+// tree looks a word up at every leaf: each value is kept as 16 bytes (its
+// bytes, zeros, its length last) in an open-addressed table of a few
+// times as many slots as a factor has values (an empty slot all zeros), so
+// that a lookup is a hash of two words and mostly one comparison.
+class Conclusions {
+ public:
+  void add(std::string_view value) {
+    if (value.empty() || value.size() > kNameLength) return;
+    const Key key = key_of(value);
+    std::size_t at = slot(key);
+    while (!(keys_[at] == Key{}) && !(keys_[at] == key)) at = (at + 1) & (kSlots - 1);
+    keys_[at] = key;
+  }
+  [[gnu::always_inline]] bool contains(std::string_view word) const {
+    if (word.empty() || word.size() > kNameLength) return false;
+    const Key key = key_of(word);
+    for (std::size_t at = slot(key);; at = (at + 1) & (kSlots - 1)) {
+      if (keys_[at] == key) return true;
+      if (keys_[at] == Key{}) return false;  // no key is all zeros: its length is not
+    }
+  }
+
+ private:
+  struct Key {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const Key&) const = default;
+  };
+  static_assert(kNameLength < sizeof(Key));
+  static constexpr std::size_t kSlots = 1024;  // four times the most values a factor has
+  static_assert(kSlots >= 4 * kMaxValues);
+  static Key key_of(std::string_view word) {
+    unsigned char bytes[sizeof(Key)] = {};
+    std::memcpy(bytes, word.data(), word.size());
+    bytes[sizeof(Key) - 1] = static_cast<unsigned char>(word.size());
+    Key key;
+    std::memcpy(&key.low, bytes, 8);
+    std::memcpy(&key.high, bytes + 8, 8);
+    return key;
+  }
+  static std::size_t slot(const Key& key) {
+    const std::uint64_t mixed = (key.low * 0x9E3779B97F4A7C15u) ^ (key.high * 0xC2B2AE3D27D4EB4Fu);
+    return static_cast<std::size_t>(mixed >> 54);  // the top 10 bits: kSlots
+  }
+  std::vector<Key> keys_ = std::vector<Key>(kSlots);
+};
+
 // The state of one reading.
 struct Reading {
   Description kb;
@@ -236,6 +284,9 @@ struct Reading {
   // find_factor() takes it): a large tree asks them tens of thousands of
   // times.
   std::unordered_map<std::string_view, const Factor*> factors_by_name;
+  // The result factor's values once the tree begins: the conclusions a
+  // leaf may give.
+  Conclusions conclusions;
 
   [[noreturn]] void fault(const Line& line, std::size_t index, std::string_view message) const {
     throw DescriptionError(
@@ -251,6 +302,18 @@ struct Reading {
       fault(line, column_of(line, part) + bad, kBadEscape);
     }
     return out;
+  }
+  // A leaf's result must be a value of the result factor (or "-", none).
+  [[gnu::always_inline]] void check_conclusion(const Line& line, std::string_view part,
+                                               std::string_view result) const {
+    if (conclusions.contains(result) || options.test_extensions || result == "-") return;
+    not_a_conclusion(line, part, result);
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void not_a_conclusion(const Line& line,
+                                                               std::string_view part,
+                                                               std::string_view result) const {
+    fault(line, column_of(line, part),
+          std::string(result) + std::string(kNotAValueOf) + kb.factors.back().name);
   }
   const Factor* find_factor(std::string_view name) const {
     if (!factors_by_name.empty()) {
@@ -283,6 +346,10 @@ void read_values(Reading& r, const Line& line, std::string_view list, Factor& fa
       }
       if (factor.values.size() == kMaxValues) {
         r.fault(line, r.column_of(line, part), kTooManyValues);
+      }
+      if (std::find(factor.values.begin(), factor.values.end(), value) != factor.values.end()) {
+        r.fault(line, r.column_of(line, part),
+                std::string(part) + std::string(kIsAValueOf) + factor.name + std::string(kAlready));
       }
     }
     factor.values.push_back(std::move(value));
@@ -556,6 +623,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     const bool escaped = part.find('\\') != std::string_view::npos;
     if (escaped) r.scratch = r.bytes(line, part);
     const std::string_view result = escaped ? std::string_view(r.scratch) : part;
+    r.check_conclusion(line, part, result);
     if (first) {
       write_head();
       kbread::write_line(r.rules, {result});
@@ -618,12 +686,14 @@ bool read_plain_branch(Reading& r, const TreeItem& item) {
   const std::size_t k = parent.seen++;
   const bool last = parent.seen == parent.expected;
   const auto* labels = parent.labels;
+  r.check_conclusion(item.line, text.substr(0, end), text.substr(0, end));
   write_branch_line(r.rules, parent.prefix, parent.question,
                     labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(), k,
                     last, text.substr(0, end));
   while (end < text.size()) {
     const std::size_t at = end + 3;
     end = word_end(text, at);
+    r.check_conclusion(item.line, text.substr(at, end - at), text.substr(at, end - at));
     write_further_result(r.rules, parent.prefix, last, text.substr(at, end - at));
   }
   return true;
@@ -681,6 +751,7 @@ Description read_description(console::TextFileReader& file, std::string name,
             {},
             {},
             {},
+            {},
             {}};
   // Only a description without a tree needs its last line, which is then
   // among the few before the tree's first question.
@@ -713,6 +784,9 @@ Description read_description(console::TextFileReader& file, std::string name,
     if (!r.result_seen && !options.test_extensions) {
       r.fault(line, 0, kTreeWithoutResult);
     }
+    if (!r.kb.factors.empty()) {
+      for (const auto& value : r.kb.factors.back().values) r.conclusions.add(value);
+    }
     for (const auto& factor : r.kb.factors) {
       r.factors_by_name.try_emplace(factor.name, &factor);
       auto& labels = r.labels.emplace_back();
@@ -727,6 +801,8 @@ Description read_description(console::TextFileReader& file, std::string name,
     while (lines.next(item)) {
       const std::size_t indent = first_not_blank(item.text);
       if (indent == std::string_view::npos || item.text[indent] == ';') continue;
+      if (item.text[indent] == '\t' && !options.test_extensions)
+        r.fault(item, indent, kTabInIndent);
       const TreeItem tree_item{item, indent};
       if (options.test_extensions) {
         kept.emplace_back().keep(item);

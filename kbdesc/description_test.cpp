@@ -132,12 +132,14 @@ TEST(Description, ResultsReadInShortAsInFull) {
 TEST(Description, ResultWordsAtEveryDepthAndLength) {
   const std::string word_bytes = "Az09_#Zam";
   for (std::size_t depth = 1; depth <= 18; ++depth) {
-    std::string tree = "factor A = x\nresult R = p\ntree\n";
-    for (std::size_t d = 0; d < depth; ++d) tree += std::string(2 * d, ' ') + "? A\n";
+    std::string questions;
+    for (std::size_t d = 0; d < depth; ++d) questions += std::string(2 * d, ' ') + "? A\n";
     const std::string indent(2 * depth, ' ');
     for (std::size_t size = 1; size <= 13; ++size) {
       std::string word;
       for (std::size_t i = 0; i < size; ++i) word += word_bytes[(i + depth) % word_bytes.size()];
+      // The word is a conclusion of the knowledge base.
+      const std::string tree = "factor A = x\nresult R = p, " + word + "\ntree\n" + questions;
       const std::string text =
           tree + std::string(size + depth, ' ') + "\n" + indent + "; c\n" + indent + word + "\n";
       if (size <= 12) {
@@ -195,6 +197,19 @@ TEST(Description, FaultsArePlaced) {
       {kHead + "tree\n? N < 5.0.0\n", 5, 7, "a threshold is a number"},
       {kHead + "tree\n? A\n  p\n    p\n", 7, 5, "two blanks deeper"},
       {kHead + "tree\n? A\n  p\n  bad word\n", 7, 3, "a result is a word"},
+      // Conclusions are values of the result factor, in short and in full.
+      {kHead + "tree\n? A\n  p\n  brolly\n", 7, 3, "brolly is not a value of the result factor R"},
+      {kHead + "tree\n? A\n  p & brolly\n  p\n", 6, 7,
+       "brolly is not a value of the result factor R"},
+      {kHead + "tree\n? A\n  p  &  q \n  p\n", 6, 9, "q is not a value of the result factor R"},
+      {kHead + "tree\n? A\n  p\n  #p\n", 7, 3, "#p is not a value of the result factor R"},
+      // A value named twice in one factor.
+      {"factor W = clear, rain, clear\n", 1, 25, "clear is a value of W already"},
+      {"factor W = clear,\n  clear\n", 2, 3, "clear is a value of W already"},
+      {"factor A = x\nresult R = p, #q, #q\n", 2, 19, "#q is a value of R already"},
+      // A tab in the tree's indentation, where it stands.
+      {kHead + "tree\n? A\n\tp\n  p\n", 6, 1, "indented by blanks: this is a tab"},
+      {kHead + "tree\n? A\n  ? N < 1\n  \tp\n", 7, 3, "indented by blanks: this is a tab"},
       {kHead + "tree\n? A single\n  p\n? A single\n", 7, 1, "one root"},
       {kHead + "tree\n  p\n", 5, 3, "begins with a question"},
       {kHead, 3, 17, "ends without a tree"},

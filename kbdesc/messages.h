@@ -72,6 +72,12 @@ inline constexpr std::string_view kBut = ", but ";
 inline constexpr std::string_view kFollowIt = " follow it";
 inline constexpr std::string_view kFollowsIt = " follows it";
 inline constexpr std::string_view kOneMore = ": this is one more";
+// result + " is not a value of the result factor " + factor
+inline constexpr std::string_view kNotAValueOf = " is not a value of the result factor ";
+// value + " is a value of " + factor + " already"
+inline constexpr std::string_view kIsAValueOf = " is a value of ";
+inline constexpr std::string_view kAlready = " already";
+inline constexpr std::string_view kTabInIndent = "the tree is indented by blanks: this is a tab";
 inline constexpr std::string_view kResultNotAWord =
     "a result is a word of at most 12 letters, digits, \"_\" and \"#\", or \"-\" for none";
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/help_version.h"
 #include "console/program_exit.h"
 #include "kbdump/formats.h"
 #include "kbdump/messages.h"
@@ -22,6 +23,11 @@ class ErrorConsole final : public console::Console {
   void write(std::string_view text) override {
     // The error stop's prompt for a key: kbdump waits for none.
     if (text == "press any key...") return;
+    // The error stop's report, in the form of today's tools.
+    if (text.starts_with("ERROR: ")) {
+      send("kbdump: ");
+      text.remove_prefix(7);
+    }
     send(shown_in_message(text));
   }
   void end_line() override { send("\n"); }
@@ -48,28 +54,47 @@ std::unique_ptr<console::Console> make_error_console() {
 
 namespace {
 
-// What the command line asks for; `unknown_option` is the first argument
-// that looks like an option and is not one.
+// What the command line asks for; `mistake` is the first usage error.
 struct Request {
   std::string format = "kb";
   std::vector<std::string> names;
-  std::string unknown_option;
+  std::string mistake;
 };
 
 Request read_request(const std::vector<std::string>& args) {
   Request request;
+  const auto mistake = [&](std::string text) {
+    if (request.mistake.empty()) request.mistake = std::move(text);
+  };
+  bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--format" && i + 1 < args.size()) {
-      request.format = args[++i];
-    } else if (args[i].starts_with("--format=")) {
-      request.format = args[i].substr(9);
-    } else if (args[i].starts_with("--")) {
-      if (request.unknown_option.empty()) request.unknown_option = args[i];
+    const std::string& arg = args[i];
+    if (!options) {
+      request.names.push_back(arg);
+    } else if (arg == console::kEndOfOptions) {
+      options = false;
+    } else if (arg == "--format") {
+      if (i + 1 == args.size()) {
+        mistake(std::string(kOption) + arg + std::string(kNeedsAValue));
+      } else {
+        request.format = args[++i];
+      }
+    } else if (arg.starts_with("--format=")) {
+      request.format = arg.substr(9);
+    } else if (arg.starts_with("--")) {
+      mistake(std::string(kUnknownOption) + arg + "'");
     } else {
-      request.names.push_back(args[i]);
+      request.names.push_back(arg);
     }
   }
   return request;
+}
+
+// A usage error on `errors`, in the form every program gives it.
+int usage_error(console::Console& errors, std::string_view message) {
+  errors.write_line("kbdump: " + std::string(message));
+  errors.write_line(kTryHelp);
+  return 2;
 }
 
 // The knowledge base's name, as the translators take it: cut before a full
@@ -93,20 +118,13 @@ int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
                console::Console& errors) {
   const Request request = read_request(args);
   const std::string& format = request.format;
-  if (!request.unknown_option.empty()) {
-    errors.write_line("kbdump: " + std::string(kUnknownOption) + request.unknown_option);
-    errors.write_line(kUsageLine);
-    return 2;
-  }
+  if (!request.mistake.empty()) return usage_error(errors, request.mistake);
   if (format != "kb" && format != "json" && format != "dot") {
-    errors.write_line("kbdump: " + std::string(kUnknownFormat) + format);
-    errors.write_line(kUsageLine);
-    return 2;
+    return usage_error(errors, std::string(kUnknownFormat) + format + std::string(kFormats));
   }
   const std::vector<std::string>& names = request.names;
   if (names.size() != 1) {
-    errors.write_line(kUsageLine);
-    return 2;
+    return usage_error(errors, names.empty() ? kNoName : kOneName);
   }
   const std::string kbname = base_name(names[0]);
   try {
@@ -135,6 +153,13 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
     }
     Dump d{kb, master, errors, rules, out};
     if (format == "kb") dump_description(d);
+    if (format != "kb") {
+      // JSON and the graph walk the whole tree once before their first
+      // byte: what cannot be shown is refused before the document begins,
+      // not in the middle of it.
+      NoVisitor none;
+      walk_tree(kb, master, errors, rules, none);
+    }
     if (format == "json") dump_json(d);
     if (format == "dot") dump_dot(d);
   } catch (const kbread::ErrorStopped& stop) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -92,15 +93,63 @@ std::string example(const std::string& file) {
   return testkit::read_file(testkit::source_file("examples/kb/" + file));
 }
 
+// The example's two files copied into `dir`, and the real kbdump run on them.
+testkit::ProgramResult dump_example(const testkit::TempDir& dir, const std::string& name) {
+  testkit::write_file(dir.path() / (name + ".KBM"), example(name + ".KBM"));
+  testkit::write_file(dir.path() / (name + ".RUL"), example(name + ".RUL"));
+  return testkit::run_program(
+      {testkit::built_program("bin/kbdump"), {name}, std::nullopt, dir.path()});
+}
+
+// Text with each line ended as the platform's programs end it.
+std::string platform_lines(const std::string& text) {
+  if (!testkit::windows_programs()) return text;
+  std::string out;
+  for (const char c : text) c == '\n' ? out += "\r\n" : out += c;
+  return out;
+}
+
+// kbdump's output is a text of the platform's own, its lines ended as the
+// platform ends them, in every format (the description in-process, with
+// CR LF, otherwise the same); the files kbbuild makes from it keep CR LF.
+TEST(KbdumpProgram, WritesLinesAsThePlatformEndsThem) {
+  testkit::TempDir dir;
+  for (const auto& name : kExamples) {
+    const auto dumped = dump_example(dir, name);
+    ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
+    std::string lf = dump({example(name + ".KBM"), example(name + ".RUL")}, name).out;
+    std::erase(lf, '\r');
+    EXPECT_EQ(dumped.out, platform_lines(lf)) << name;
+    for (const std::string format : {"json", "dot"}) {
+      const auto other = testkit::run_program({testkit::built_program("bin/kbdump"),
+                                               {"--format", format, name},
+                                               std::nullopt,
+                                               dir.path()});
+      ASSERT_EQ(other.exit_code, 0) << other.err;
+      const std::size_t lines =
+          static_cast<std::size_t>(std::count(other.out.begin(), other.out.end(), '\n'));
+      const std::size_t crs =
+          static_cast<std::size_t>(std::count(other.out.begin(), other.out.end(), '\r'));
+      EXPECT_EQ(crs, testkit::windows_programs() ? lines : 0u) << name << " " << format;
+    }
+  }
+  // kbbuild reads either line end.
+  std::string crlf;
+  for (const char c : example("GARDEN.kb")) c == '\n' ? crlf += "\r\n" : crlf += c;
+  testkit::write_file(dir.path() / "G2.kb", crlf);
+  std::filesystem::create_directory(dir.path() / "again");
+  const auto built = testkit::run_program(
+      {testkit::built_program("bin/kbbuild"), {"G2.kb", "again"}, std::nullopt, dir.path()});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_EQ(testkit::read_file(dir.path() / "again" / "G2.KBM"), example("GARDEN.KBM"));
+}
+
 // kbdump then kbbuild, through the real programs, gives each example's own bytes.
 TEST(KbdumpRoundTrip, ExamplesThroughThePrograms) {
   testkit::TempDir dir;
   std::filesystem::create_directory(dir.path() / "again");
   for (const auto& name : kExamples) {
-    testkit::write_file(dir.path() / (name + ".KBM"), example(name + ".KBM"));
-    testkit::write_file(dir.path() / (name + ".RUL"), example(name + ".RUL"));
-    const auto dumped = testkit::run_program(
-        {testkit::built_program("bin/kbdump"), {name}, std::nullopt, dir.path()});
+    const auto dumped = dump_example(dir, name);
     ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
     testkit::write_file(dir.path() / (name + ".kb"), dumped.out);
     const auto built = testkit::run_program(
@@ -124,16 +173,23 @@ std::string random_description(std::mt19937& random) {
     const int count = pick(4) == 0 ? 0 : 1 + pick(4);
     counts.push_back(count);
     d += "factor F" + std::to_string(f);
+    // Each value named once in its factor.
+    std::set<std::string> named;
     for (int v = 0; v < count; ++v) {
-      d += (v == 0 ? " = " : ", ") +
-           (pick(5) == 0 ? odd_bytes[pick(10)] : "v" + std::to_string(v) + std::to_string(f));
+      std::string value = pick(5) == 0 ? odd_bytes[pick(10)] : "";
+      if (value.empty() || !named.insert(value).second) {
+        value = "v" + std::to_string(v) + std::to_string(f);
+      }
+      d += (v == 0 ? " = " : ", ") + value;
     }
     d += "\n";
   }
   const int results = 1 + pick(4);
   d += "result R = ";
+  // The first conclusion is sometimes a chained one.
+  const std::string first_result = pick(3) == 0 ? "#chain" : "r0";
   for (int v = 0; v < results; ++v)
-    d += (v ? ", " : "") + std::string(v == 0 && pick(3) == 0 ? "#chain" : "r" + std::to_string(v));
+    d += (v ? ", " : "") + (v == 0 ? first_result : "r" + std::to_string(v));
   d += "\n";
   for (int t = pick(6); t > 0; --t) {
     const int f = pick(factors);
@@ -169,7 +225,7 @@ std::string random_description(std::mt19937& random) {
         for (int r = 1 + (pick(4) == 0); r > 0; --r) {
           const int which = pick(results + 1);
           leaf += (leaf.empty() ? "" : " & ") + (which == results ? std::string("-")
-                                                 : which == 0     ? std::string("#chain")
+                                                 : which == 0     ? first_result
                                                                   : "r" + std::to_string(which));
         }
         d += pad + "  " + leaf + "\n";
@@ -348,6 +404,39 @@ TEST(Kbdump, WhatADescriptionCannotSay) {
   }
 }
 
+// A question on MEMO when no factor has the name: the lookup answers with
+// the number after the last entry, which the C translator asks as a
+// numeric factor; JSON and the graph show it whole.
+TEST(Kbdump, JsonAndTheGraphShowAQuestionOnNoEntry) {
+  Files memo{example("LOAN.KBM"), example("LOAN.RUL")};
+  memo.rul.replace(memo.rul.find("holiday: employed"), 17, "holiday: MEMO");
+  memo.rul.replace(memo.rul.find(" yes: grant"), 11, " < 5.00: grant");
+  memo.rul.replace(memo.rul.find(" no: refuse\r\n     "), 11, " >= 5.00: refuse");
+  EXPECT_EQ(translations(memo)[0].find("exit"), std::string::npos) << translations(memo)[0];
+  for (const std::string format : {"json", "dot"}) {
+    const Dumped d = dump(memo, "K", format);
+    EXPECT_EQ(d.code, 0) << format << d.errors;
+    EXPECT_NE(d.out.find(format == "json" ? "{\"factor\": \"MEMO\", \"test\": \"threshold\""
+                                          : "[label=\"MEMO\", tooltip=\"MEMO\"]"),
+              std::string::npos)
+        << d.out;
+  }
+}
+
+// What stops JSON or the graph stops it before its first byte: a fault of
+// the rule file far into the tree leaves standard output empty.
+TEST(Kbdump, JsonAndTheGraphRefuseBeforeTheirFirstByte) {
+  Files late{example("LOAN.KBM"), example("LOAN.RUL")};
+  // A numeric question whose branches are labelled as a choice's.
+  late.rul.replace(late.rul.find("holiday: employed"), 17, "holiday: income");
+  for (const std::string format : {"json", "dot"}) {
+    const Dumped d = dump(late, "K", format);
+    EXPECT_EQ(d.code, 99) << format;
+    EXPECT_NE(d.errors.find("can't read a number"), std::string::npos) << d.errors;
+    EXPECT_EQ(d.out, "") << format;
+  }
+}
+
 // Graphviz draws every example and a graph whose labels need escaping; the
 // graph has one leaf per rule that fendwyn writes.
 TEST(KbdumpDot, GraphvizDrawsEveryGraphWithALeafPerRule) {
@@ -453,23 +542,31 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
     std::string err;
   };
   for (const Case& c : std::vector<Case>{
-           {{"--format", "json", "AGE"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
-           {{"--format=dot", "AGE"}, 0, "digraph \"kb\" {\r\n", ""},
+           {{"--format", "json", "AGE"}, 0, "{\n\"name\": \"AGE\",\n", ""},
+           {{"--format=dot", "AGE"}, 0, "digraph \"kb\" {\n", ""},
            // The name is cut before a full stop, in the file's name only.
-           {{"--format", "json", "AGE.KBM"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
-           {{"--format", "json", "d.x/AGE.RUL"}, 0, "{\r\n\"name\": \"AGE\",\r\n", ""},
+           {{"--format", "json", "AGE.KBM"}, 0, "{\n\"name\": \"AGE\",\n", ""},
+           {{"--format", "json", "d.x/AGE.RUL"}, 0, "{\n\"name\": \"AGE\",\n", ""},
            {{"./AGE."}, 0, "; AGE, written by kbdump", ""},
            {{"AGE.X.Y"}, 0, "; AGE, written by kbdump", ""},
-           {{"d.x/NONE.KBM"}, 99, "", "ERROR: d.x/NONE.KBM file not found\n"},
+           {{"d.x/NONE.KBM"}, 99, "", "kbdump: d.x/NONE.KBM file not found\n"},
            {{"--bogus", "AGE"}, 2, "", "kbdump: unknown option '--bogus'\nTry 'kbdump --help'"},
-           {{"--format", "xml", "AGE"}, 2, "", "kbdump: unknown format xml\n"},
-           {{}, 2, "", "usage: kbdump [--format kb|json|dot] kbname"},
-           {{"NONE"}, 99, "", "ERROR: NONE.KBM file not found\n"},
+           {{"--format", "xml", "AGE"},
+            2,
+            "",
+            "kbdump: unknown format 'xml' (kb, json or dot)\nTry 'kbdump --help'"},
+           {{"--format"}, 2, "", "kbdump: option '--format' needs a value\nTry 'kbdump --help'"},
+           {{}, 2, "", "kbdump: no knowledge base named\nTry 'kbdump --help'"},
+           {{"AGE", "AGE"}, 2, "", "kbdump: one knowledge base at a time\nTry 'kbdump --help'"},
+           {{"NONE"}, 99, "", "kbdump: NONE.KBM file not found\n"},
+           // "--" ends the options; -h anywhere is help.
+           {{"--", "AGE"}, 0, "; AGE, written by kbdump", ""},
+           {{"AGE", "-h"}, 0, "Usage: kbdump ", ""},
        }) {
     const auto run = testkit::run_program(
         {testkit::built_program("bin/kbdump"), c.args, std::nullopt, dir.path()});
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-    const std::string out = testkit::console_text(c.out);
+    const std::string out = platform_lines(c.out);
     EXPECT_EQ(run.out.substr(0, out.size()), out);
     EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << run.err;
   }

@@ -91,6 +91,13 @@ KnowledgeBase read_knowledge_base(const kbread::MasterFile& master, console::Con
   for (; !describing && entry.offset <= master.names_bound(); entry = master.next_entry(entry)) {
     kb.beyond.push_back(factor_at(entry));
   }
+  // A lookup of MEMO that no entry answers gives the number after the last
+  // of them, whose name the translators then show as MEMO.
+  if (!describing) {
+    Factor memo = factor_at(entry);
+    memo.name = "MEMO";
+    kb.beyond.push_back(std::move(memo));
+  }
   // Entries past the factors are only ever compared by a lookup of a name
   // that no factor has; a names area that ends inside them would hide
   // factors from the lookups.

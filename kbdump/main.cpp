@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/console.h"
 #include "console/help_version.h"
 #include "console/output_file.h"
 #include "console/program_exit.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     }
     if (standard_output_goes_on()) {
       const auto out = console::LineWriter::in_memory();
+      out->set_line_end(console::kConsoleLineEnd);
       const int code = kbdump::run_kbdump(args, *out, *errors);
       const std::string_view text = out->contents();
       errno = 0;
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
     }
     auto out = standard_output();
     if (!out) console::throw_io_failure("standard output", errno);
+    // A filter's text: lines end as the platform's tools expect.
+    out->set_line_end(console::kConsoleLineEnd);
     const int code = kbdump::run_kbdump(args, *out, *errors);
     out->close();
     return code;

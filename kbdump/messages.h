@@ -44,10 +44,15 @@ inline constexpr console::ProgramHelp kHelp = {
     .exit_statuses = kHelpExitStatuses,
 };
 
-inline constexpr std::string_view kUsageLine =
-    "usage: kbdump [--format kb|json|dot] kbname (kbdump --help tells more)";
-inline constexpr std::string_view kUnknownOption = "unknown option ";
-inline constexpr std::string_view kUnknownFormat = "unknown format ";
+// Usage errors, each followed by kTryHelp.
+inline constexpr std::string_view kTryHelp = "Try 'kbdump --help' for more information.";
+inline constexpr std::string_view kUnknownOption = "unknown option '";
+inline constexpr std::string_view kOption = "option '";
+inline constexpr std::string_view kNeedsAValue = "' needs a value";
+inline constexpr std::string_view kFormats = "' (kb, json or dot)";
+inline constexpr std::string_view kNoName = "no knowledge base named";
+inline constexpr std::string_view kOneName = "one knowledge base at a time";
+inline constexpr std::string_view kUnknownFormat = "unknown format '";
 // After "kbdump: standard output is " and the name of an input file.
 inline constexpr std::string_view kOutputIsInput = ", which it reads: nothing is written";
 // Before the reason a knowledge base cannot be described.

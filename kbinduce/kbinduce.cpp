@@ -10,6 +10,7 @@
 #include <numeric>
 #include <optional>
 
+#include "console/help_version.h"
 #include "console/program_exit.h"
 #include "kbinduce/examples.h"
 #include "kbinduce/knowledge_base.h"
@@ -40,10 +41,8 @@ void report_line(const std::string& text) {
   report(std::string(kProgram) + ": " + text + "\n");
 }
 
-int usage_fault(const std::string& text) {
-  report_line(text);
-  report(std::string(kUsageLine) + "\n");
-  return 2;
+[[noreturn]] int usage_fault(const std::string& text) {
+  console::usage_error(kProgram, text);
 }
 
 bool whole_number(const std::string& text, std::size_t& value) {
@@ -81,9 +80,10 @@ std::optional<int> parse(const std::vector<std::string>& args, Options& options)
     static const char* const kTaking[] = {"--ignore",       "--values", "--numeric",
                                           "--min-examples", "--prune",  "--folds"};
     if (std::find(std::begin(kTaking), std::end(kTaking), name) == std::end(kTaking))
-      return usage_fault(std::string(kUnknownOption) + arg);
+      return usage_fault(std::string(kUnknownOption) + arg + "'");
     if (!value) {
-      if (i + 1 == args.size()) return usage_fault(std::string(kMissingArgument) + name);
+      if (i + 1 == args.size())
+        return usage_fault(std::string(kMissingArgument) + name + std::string(kNeedsAValue));
       value = args[++i];
     }
     if (name == "--ignore") {
@@ -109,10 +109,8 @@ std::optional<int> parse(const std::vector<std::string>& args, Options& options)
       return usage_fault(std::string(kBadFolds));
     }
   }
-  if (positional.size() < 2 || positional.size() > (options.check ? 2u : 3u)) {
-    report(std::string(kUsageLine) + "\n");
-    return 2;
-  }
+  if (positional.size() < 2 || positional.size() > (options.check ? 2u : 3u))
+    return usage_fault(std::string(kArguments));
   options.examples = positional[0];
   options.table.result = positional[1];
   if (positional.size() == 3) {

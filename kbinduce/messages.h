@@ -61,10 +61,12 @@ inline constexpr console::ProgramHelp kHelp = {
 };
 
 // The command line (exit status 2).
-inline constexpr std::string_view kUsageLine =
-    "usage: kbinduce [options] EXAMPLES RESULT [kbname] (kbinduce --help tells more)";
-inline constexpr std::string_view kUnknownOption = "unknown option ";
-inline constexpr std::string_view kMissingArgument = "missing argument to ";
+// The usage errors, each followed by "Try 'kbinduce --help' ...".
+inline constexpr std::string_view kArguments =
+    "expected EXAMPLES RESULT [kbname] (with --check, EXAMPLES RESULT)";
+inline constexpr std::string_view kUnknownOption = "unknown option '";
+inline constexpr std::string_view kMissingArgument = "option '";
+inline constexpr std::string_view kNeedsAValue = "' needs a value";
 inline constexpr std::string_view kBadMinExamples = "--min-examples takes a whole number from 1";
 inline constexpr std::string_view kBadPrune =
     "--prune takes a number above 0 and at most 1, or none";

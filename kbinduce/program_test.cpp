@@ -188,10 +188,10 @@ struct UsageCase {
 };
 
 const UsageCase kUsages[] = {
-    {"NoArguments", {}, ""},
-    {"OneArgument", {"t.csv"}, ""},
-    {"TooMany", {"t.csv", "r", "kb", "more"}, ""},
-    {"MissingValue", {"t.csv", "r", "--folds"}, "kbinduce: missing argument to --folds\n"},
+    {"NoArguments", {}, "kbinduce: expected EXAMPLES RESULT [kbname]"},
+    {"OneArgument", {"t.csv"}, "kbinduce: expected EXAMPLES RESULT [kbname]"},
+    {"TooMany", {"t.csv", "r", "kb", "more"}, "kbinduce: expected EXAMPLES RESULT [kbname]"},
+    {"MissingValue", {"t.csv", "r", "--folds"}, "kbinduce: option '--folds' needs a value\n"},
     {"BadFolds", {"--folds=1", "t.csv", "r"}, "kbinduce: --folds takes a whole number from 2\n"},
     {"BadPrune",
      {"--prune", "2", "t.csv", "r"},
@@ -214,7 +214,7 @@ TEST_P(Usage, IsRefusedWithStatus2) {
   const auto result = run("kbinduce", GetParam().args, dir.path());
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_TRUE(result.err.starts_with(GetParam().error)) << result.err;
-  EXPECT_NE(result.err.find("usage: kbinduce"), std::string::npos);
+  EXPECT_NE(result.err.find("\nTry 'kbinduce --help' for more information.\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Usage, testing::ValuesIn(kUsages),
@@ -226,7 +226,7 @@ TEST(Output, OfOneResultValueIsALeafBelowASingleBranchQuestion) {
   const auto result = run("kbinduce", {"one.csv", "r"}, dir.path());
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const auto dumped = run("kbdump", {"one"}, dir.path());
-  EXPECT_NE(dumped.out.find("tree\r\n? size single\r\n  a\r\n"), std::string::npos) << dumped.out;
+  EXPECT_NE(dumped.out.find("tree\n? size single\n  a\n"), std::string::npos) << dumped.out;
   EXPECT_EQ(conclusion(dir.path(), "one", {"size=7"}), "a");
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -25,5 +26,39 @@ struct ErrorStopped : console::ProgramExit {};
 // (ProgramExit). At the end of input the wait ends at once; the rest is the
 // same.
 int with_error_stop(console::Console& console, const std::function<int()>& run);
+
+// The console of a companion program (kbconsult): everything goes to
+// `inner` except an error stop's report, which becomes the line
+// "<program>: <message>" on `reports` (standard error), and its prompt for
+// a key, which is dropped, as are the wait for the key and the line end
+// after it (with_error_stop's): a companion reports as today's tools do and
+// waits for no key.
+class CompanionConsole final : public console::Console {
+ public:
+  // `reports` writes text as it stands (a line end is "\n").
+  using Reports = std::function<void(std::string_view)>;
+  CompanionConsole(std::string program, console::Console& inner, Reports reports)
+      : program_(std::move(program)), inner_(inner), reports_(std::move(reports)) {}
+  void write(std::string_view text) override;
+  void end_line() override;
+  std::optional<std::string> read_line(std::size_t max_length) override {
+    return inner_.read_line(max_length);
+  }
+  bool key_waiting() override { return inner_.key_waiting(); }
+  std::optional<int> read_key() override {
+    if (reported_) return std::nullopt;
+    return inner_.read_key();
+  }
+  void discard_keys() override { inner_.discard_keys(); }
+  void set_redraw(Redraw redraw) override { inner_.set_redraw(std::move(redraw)); }
+  console::Display display() const override { return inner_.display(); }
+
+ private:
+  std::string program_;
+  console::Console& inner_;
+  Reports reports_;
+  bool in_report_ = false;  // the report's line end is still to come
+  bool reported_ = false;   // an error stop has been reported
+};
 
 }  // namespace kbread

@@ -94,10 +94,11 @@ void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pie
 // where the line is written.
 [[gnu::always_inline]] inline void write_line(console::LineWriter& out,
                                               std::initializer_list<Piece> pieces = {}) {
+  const std::string_view end = out.line_end();
   const bool written =
-      out.fill_reserved(detail::size_of(pieces) + 2, [&](console::LineWriter::Filler& to) {
+      out.fill_reserved(detail::size_of(pieces) + end.size(), [&](console::LineWriter::Filler& to) {
         for (const Piece& piece : pieces) detail::put(to, piece);
-        to.put("\r\n", 2);
+        to.put(end);
       });
   if (!written) {
     detail::write_one_by_one(out, pieces);

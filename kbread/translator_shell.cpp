@@ -1,5 +1,7 @@
 #include "kbread/translator_shell.h"
 
+#include <filesystem>
+
 #include "kbread/error_stop.h"
 #include "kbread/limits.h"
 
@@ -48,11 +50,20 @@ namespace {
   error_stop(console, path + " file not found");
 }
 
+// The rule file, or nothing when it cannot be opened. A directory cannot be
+// opened as the rule file, as it cannot as the master file: the same report
+// and exit status on every system.
+std::unique_ptr<console::TextFileReader> open_rules(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return nullptr;
+  return console::TextFileReader::open(path);
+}
+
 }  // namespace
 
 std::unique_ptr<console::TextFileReader> open_rule_file(console::Console& console,
                                                         const std::string& path) {
-  auto file = console::TextFileReader::open(path);
+  auto file = open_rules(path);
   if (!file) stop_rule_file_not_found(console, path);
   return file;
 }
@@ -67,7 +78,7 @@ KnowledgeBaseFiles open_knowledge_base(console::Console& console, const std::str
   if (!pair) error_stop(console, master_path + std::string(not_found_suffix));
   KnowledgeBaseFiles kb;
   const bool read_whole = MasterFile::read(*pair, kb.master);
-  if (read_whole) kb.rules = console::TextFileReader::open(rule_path);
+  if (read_whole) kb.rules = open_rules(rule_path);
   pair.reset();
   if (!read_whole) error_stop(console, std::string(kReading) + master_path);
   if (!kb.rules) stop_rule_file_not_found(console, rule_path);

@@ -23,7 +23,9 @@ for path in ./usr/bin/fendlo ./usr/bin/fendmir ./usr/bin/fendwyn ./usr/bin/dbloa
             ./usr/share/kbtools/examples/kb/LOAN.KBM ./usr/share/kbtools/examples/kb/LOAN.RUL \
             ./usr/share/kbtools/examples/runtime/ ./usr/share/kbtools/examples/pascal/ \
             ./usr/share/doc/kbtools/README.md ./usr/share/doc/kbtools/LICENSE \
-            ./usr/share/doc/kbtools/copyright ./usr/share/doc/kbtools/changelog.Debian.gz; do
+            ./usr/share/doc/kbtools/copyright ./usr/share/doc/kbtools/changelog.Debian.gz \
+            ./usr/share/doc/kbtools/kb.schema.json ./usr/share/kbtools/examples/pascal/README.md \
+            ./usr/share/kbtools/examples/pascal/kbanswer.pas; do
   if ! grep -qxF "$path" <<<"$contents"; then
     echo "missing from the package: $path"
     status=1
@@ -68,6 +70,34 @@ lintian --tag-display-limit 0 "${suppress[@]}" "$deb" >"$work/lintian.log" 2>&1 
 grep -v 'running with root privileges' "$work/lintian.log" || true
 if grep -q '^E: ' "$work/lintian.log"; then
   echo "lintian finds errors in the package"
+  status=1
+fi
+# The changelog names every program the package holds.
+changelog=$(gzip -dc "$work/unpacked/usr/share/doc/kbtools/changelog.Debian.gz" | tr -s ' \n' ' ')
+for path in "$work"/unpacked/usr/bin/*; do
+  program=$(basename "$path")
+  if ! grep -qE "(^| )$program[,. ]" <<<"$changelog"; then
+    echo "the changelog does not name $program: $changelog"
+    status=1
+  fi
+done
+# The maintainer is read when the package is made, whatever the build tree
+# was configured with: a packager who sets DEBEMAIL after a first build gets
+# that address in the control file and in the changelog.
+DEBFULLNAME="Pat Packager" DEBEMAIL=pat@example.org \
+  cpack --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log"; exit 1; }
+again=$(ls "$work"/again/*.deb)
+if [ "$(dpkg-deb -f "$again" Maintainer)" != "Pat Packager <pat@example.org>" ]; then
+  echo "with DEBEMAIL set when the package is made, its Maintainer is" \
+    "\"$(dpkg-deb -f "$again" Maintainer)\""
+  status=1
+fi
+dpkg-deb -x "$again" "$work/again/unpacked"
+if ! gzip -dc "$work/again/unpacked/usr/share/doc/kbtools/changelog.Debian.gz" |
+  grep -q '^ -- Pat Packager <pat@example.org>  '; then
+  echo "with DEBEMAIL set when the package is made, the changelog's signature is" \
+    "$(gzip -dc "$work/again/unpacked/usr/share/doc/kbtools/changelog.Debian.gz" | grep '^ -- ')"
   status=1
 fi
 dpkg-deb -f "$deb" Package Version Maintainer Depends

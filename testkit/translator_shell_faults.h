@@ -74,6 +74,14 @@ inline const ShellFault kShellFaults[] = {
        std::filesystem::remove(d / "K.RUL");
      },
      [](const Translator&) { return std::string("ERROR: K.RUL file not found\n"); }},
+    // A directory as the rule file is not found, as one as the master file
+    // is not read: an error stop, on every system.
+    {"RuleFileThatIsADirectory",
+     [](const std::filesystem::path& d, const Translator&) {
+       std::filesystem::remove(d / "K.RUL");
+       std::filesystem::create_directory(d / "K.RUL");
+     },
+     [](const Translator&) { return std::string("ERROR: K.RUL file not found\n"); }},
     {"OutputCannotBeMade",
      [](const std::filesystem::path& d, const Translator& t) {
        std::filesystem::create_directory(d / t.output);
@@ -113,9 +121,9 @@ inline const IoFailure kIoFailures[] = {
     {"UnreadableRuleFile",
      [](const std::filesystem::path& d, const Translator&) {
        std::filesystem::remove(d / "K.RUL");
-       std::filesystem::create_directory(d / "K.RUL");  // opens, but reading fails
+       std::filesystem::create_symlink("/proc/self/mem", d / "K.RUL");  // opens, reading fails
      },
-     false, false, [](const Translator&) { return std::string("K.RUL: Is a directory"); },
+     false, false, [](const Translator&) { return std::string("K.RUL: Input/output error"); },
      [](const Translator& t) { return t.banner; }},
     {"EndOfInputAtAQuestion", [](const std::filesystem::path&, const Translator&) {}, true, false,
      [](const Translator&) {
@@ -185,7 +193,7 @@ class TranslatorIoFailure : public testing::TestWithParam<testkit::IoFailureCase
 TEST_P(TranslatorIoFailure, EndsWithCode1AndOneLine) {
   const auto& [translator, failure] = GetParam();
   if (testkit::windows_programs() && std::string(failure.name) == "UnreadableRuleFile") {
-    GTEST_SKIP() << "Windows opens no directory as a file: the rule file counts as not found";
+    GTEST_SKIP() << "Windows has no /proc/self/mem";
   }
   testkit::TempDir dir;
   testkit::write_kb(dir.path(), testkit::kShellKb, "K");

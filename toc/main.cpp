@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
   return console::run_main("fendlo", [&] {
     if (console::answer_help_or_version(args, toc::kHelp)) return 0;
     const auto console = console::make_std_console();
-    return toc::run_fendlo(args, *console);
+    return toc::run_fendlo(console::without_end_of_options(args), *console);
   });
 }

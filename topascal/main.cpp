@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
   return console::run_main(topascal::kProgram, [&] {
     if (console::answer_help_or_version(args, topascal::kHelp)) return 0;
     const auto console = console::make_std_console();
-    return topascal::run_fendmir(args, *console);
+    return topascal::run_fendmir(console::without_end_of_options(args), *console);
   });
 }

@@ -177,5 +177,40 @@ TEST(PascalPeer, ExampleHostProgramConsultsGarden) {
   }
 }
 
+// A host of another knowledge base, outside examples/pascal: Free Pascal
+// finds the kbanswer unit only where -Fu points it, built with the command
+// that the README gives for the source tree.
+TEST(PascalPeer, AnotherHostFindsKbanswerThroughFu) {
+  const std::string fpc = testkit::find_on_path("fpc");
+  ASSERT_FALSE(fpc.empty()) << "Free Pascal (fpc) is not installed";
+  testkit::TempDir dir;
+  for (const char* extension : {".KBM", ".RUL"}) {
+    fs::copy_file(testkit::source_file(std::string("examples/kb/GARDEN") + extension),
+                  dir.path() / (std::string("GARDEN") + extension));
+  }
+  fs::copy_file(testkit::source_file("examples/pascal/consult.pas"), dir.path() / "myhost.pas");
+  ASSERT_EQ(
+      testkit::run_program({testkit::built_program("bin/fendmir"), {"GARDEN", "n"}, {}, dir.path()})
+          .exit_code,
+      0);
+  const auto alone = testkit::run_program({fpc, {"-FE.", "myhost.pas"}, {}, dir.path(), 120});
+  EXPECT_NE(alone.exit_code, 0);
+  EXPECT_NE((alone.out + alone.err).find("Can't find unit kbanswer"), std::string::npos)
+      << alone.out << alone.err;
+  const std::string readme = testkit::read_file(testkit::source_file("examples/pascal/README.md"));
+  const std::string command = "fpc -FE. -Fu../examples/pascal myhost.pas";
+  ASSERT_NE(readme.find("\n" + command + " "), std::string::npos) << command;
+  const auto pointed = testkit::run_program(
+      {fpc,
+       {"-v0", "-FE.", "-Fu" + testkit::source_file("examples/pascal"), "myhost.pas"},
+       {},
+       dir.path(),
+       120});
+  ASSERT_EQ(pointed.exit_code, 0) << pointed.out << pointed.err;
+  const auto consulted =
+      testkit::run_program({(dir.path() / "myhost").string(), {}, "1\n30\n", dir.path()});
+  EXPECT_EQ(consulted.exit_code, 2);
+}
+
 }  // namespace
 }  // namespace topascal

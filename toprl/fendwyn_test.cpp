@@ -217,12 +217,21 @@ TEST_F(FendwynTest, FullDiskIsAWriteFailure) {
 TEST_F(FendwynTest, UnreadableRuleFileIsAReadFailure) {
   copy_paint();
   fs::remove(dir_.path() / "PAINT.RUL");
-  fs::create_directory(dir_.path() / "PAINT.RUL");  // opens, but reading fails
+  fs::create_symlink("/proc/self/mem", dir_.path() / "PAINT.RUL");  // opens, reading fails
   const RunResult run = run_in(dir_.path(), {"PAINT"});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.screen, kBanner);
-  EXPECT_EQ(run.failure, "PAINT.RUL: Is a directory");
+  EXPECT_EQ(run.failure, "PAINT.RUL: Input/output error");
   EXPECT_EQ(file("PAINT.PRL"), kHeading);
+}
+
+TEST_F(FendwynTest, ARuleFileThatIsADirectoryIsNotFound) {
+  copy_paint();
+  fs::remove(dir_.path() / "PAINT.RUL");
+  fs::create_directory(dir_.path() / "PAINT.RUL");
+  const RunResult run = run_in(dir_.path(), {"PAINT"});
+  EXPECT_EQ(run.code, 99);
+  EXPECT_NE(run.screen.find("ERROR: PAINT.RUL file not found\n"), std::string::npos) << run.screen;
 }
 
 // The real program, with its standard input and output.

@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
   return console::run_main("fendwyn", [&] {
     if (console::answer_help_or_version(args, toprl::kHelp)) return 0;
     const auto console = console::make_std_console();
-    return toprl::run_fendwyn(args, *console);
+    return toprl::run_fendwyn(console::without_end_of_options(args), *console);
   });
 }

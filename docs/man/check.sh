@@ -30,6 +30,17 @@ fail() {
   status=1
 }
 
+# Every program's page holds the same table of faults and exit statuses.
+faults() { sed -n '/^\.SH FAULTS$/,/^\.SH /p' "$here/$1" | sed '$d'; }
+for name in "${pages[@]}"; do
+  case "$name" in *.1) ;; *) continue ;; esac
+  if [ -z "$(faults "$name")" ]; then
+    fail "$name" "has no FAULTS section"
+  elif [ "$(faults "$name")" != "$(faults fendlo.1)" ]; then
+    fail "$name" "has a FAULTS section other than fendlo.1's"
+  fi
+done
+
 for name in "${pages[@]}"; do
   page="$here/$name"
   if [ ! -f "$page" ]; then
