@@ -863,11 +863,14 @@ TEST_P(Faults, ReportedAsDocumented) {
     EXPECT_NE(found, std::string::npos) << "missing \"" << text << "\" in:\n" << out.substr(at);
     if (found != std::string::npos) at = found + text.size();
   }
-  // The translators' warning of a base named like one of its factors (AGE
-  // has the factor AGE) is no fault.
-  std::string err = r.err;
-  if (err.find(": warning: the knowledge base ") != std::string::npos) {
-    err.erase(0, err.find('\n') + 1);
+  // The translators' warnings of names that do not compile (AGE has the
+  // factor AGE; names read beyond the file) are no fault.
+  std::string err;
+  for (std::size_t line = 0; line < r.err.size();) {
+    const std::size_t end = std::min(r.err.find('\n', line), r.err.size() - 1) + 1;
+    const std::string text = r.err.substr(line, end - line);
+    if (text.find(": warning: ") == std::string::npos) err += text;
+    line = end;
   }
   if (f.error.empty()) {
     EXPECT_EQ(err, "");

@@ -20,6 +20,7 @@ int read_node(TreeReading& r, int depth);
 // branch-line = question-line node | result-line { continuation-line }
 Branch read_branch(TreeReading& r, int depth) {
   Branch branch;
+  branch.line = r.reader.line_number();
   if (r.reader.is_question_line()) {
     r.reader.parse_question(kbread::kQuestionStart);
     r.reader.open_node();
@@ -48,6 +49,7 @@ int read_node(TreeReading& r, int depth) {
   node.entry_offset = question.entry_offset;
   node.name = std::string(console::trim_trailing_blanks(question.name));
   node.is_choice = r.reader.node(record).is_choice;
+  node.line = r.reader.line_number();
   const int branch_count = r.reader.node(record).branch_count;
   const int index = static_cast<int>(r.tree.nodes.size());
   r.tree.nodes.push_back(std::move(node));

@@ -16,6 +16,7 @@ struct Branch {
   int child = -1;                    // the node of a question line, or -1
   std::vector<std::string> results;  // a result line's values ("#" kept)
   std::vector<int> result_numbers;   // their value numbers in the result factor
+  long line = 0;                     // of the question line or the first result line
 };
 
 struct Node {
@@ -26,6 +27,7 @@ struct Node {
   bool single = false;         // a single-branch node: its factor is asked, not tested
   std::string threshold_text;  // a numeric test's threshold as the translations write it
   std::vector<Branch> branches;
+  long line = 0;  // of the question line in the rule file
 };
 
 struct RuleTree {

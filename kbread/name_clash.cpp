@@ -563,10 +563,26 @@ std::vector<std::string> pascal_name_clashes(const KbNames& kb) {
   return pascal_clashes(kb);
 }
 
+std::string printable(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      shown += c;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    }
+  }
+  return shown;
+}
+
 std::string compile_clash_warning(std::string_view program, std::string_view language,
                                   std::string_view clash) {
   return std::string(program) + ": warning: the " + std::string(language) +
-         " will not compile: " + std::string(clash);
+         " will not compile: " + printable(clash);
 }
 
 }  // namespace kbread

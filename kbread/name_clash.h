@@ -55,7 +55,12 @@ std::vector<std::string> c_name_clashes(const KbNames& kb, bool include_calls);
 // result, asking through the unit kbanswer).
 std::vector<std::string> pascal_name_clashes(const KbNames& kb);
 
-// The warning line for one clash, without a line end.
+// The text with every byte outside printable ASCII written as \xNN, so
+// that names from a file never reach a terminal raw.
+std::string printable(std::string_view text);
+
+// The warning line for one clash, without a line end (its bytes as
+// printable writes them).
 std::string compile_clash_warning(std::string_view program, std::string_view language,
                                   std::string_view clash);
 

@@ -43,6 +43,7 @@ std::string up_to_blank(std::string_view text) {
 void RuleReader::restart() {
   file_.rewind();
   lines_.count = next_ = 0;
+  line_number_ = 0;
   nodes_.clear();
   line_ = {};
 }

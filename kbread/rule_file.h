@@ -90,8 +90,11 @@ class RuleReader {
     line_ = lines_.lines[next_];
     marked_ = (lines_.marked >> next_ & 1) != 0;
     ++next_;
+    ++line_number_;
   }
   std::string_view line() const { return line_; }
+  // The rule line's number in the file, from 1 (0 before the first read).
+  long line_number() const { return line_number_; }
   // Replaces the rule line (for tests).
   void set_line(std::string line) {
     own_line_ = std::move(line);
@@ -151,6 +154,7 @@ class RuleReader {
   // The rule file's lines are read some at a time: these, and the next.
   console::LineBatch lines_;
   std::size_t next_ = 0;
+  long line_number_ = 0;
   std::string own_line_;  // set_line's line
   Question question_;
   std::vector<NodeRecord> nodes_;
