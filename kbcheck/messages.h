@@ -31,7 +31,7 @@ inline constexpr console::HelpItem kHelpOptions[] = {
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "no finding"},
-    {"1", "findings (or an unexpected read or write failure)"},
+    {"1", "findings"},
     {"99", "the files cannot be read as a knowledge base (the reason on standard\nerror)"},
 };
 inline constexpr console::ProgramHelp kHelp = {
