@@ -1,0 +1,237 @@
+// kbcheck's unreachable branches and kbdiff's regions held against brute
+// force: small generated knowledge bases (up to five factors, numeric ones
+// among them, factors asked again below themselves), every combination of
+// answers on a grid that holds each threshold, 0.01 either side of it and
+// every value of every choice factor. A region between thresholds always
+// holds a point of that grid, so the grid reaches every branch that some
+// answer reaches.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+#include "console/silent_console.h"
+#include "kbcheck/checks.h"
+#include "kbconsult/consultation.h"
+#include "kbdiff/diff.h"
+#include "testkit/kb_builder.h"
+#include "testkit/temp_dir.h"
+
+namespace kbdiff {
+namespace {
+
+using Answers = std::map<std::string, std::string>;  // factor name: value or number
+
+struct Generated {
+  std::vector<testkit::KbFactor> factors;  // the last one is the result factor
+  std::vector<std::string> thresholds;     // those the trees may use
+};
+
+Generated generate_factors(std::mt19937& random) {
+  Generated g;
+  const int count = 1 + static_cast<int>(random() % 4);
+  for (int i = 0; i < count; ++i) {
+    testkit::KbFactor f{"f" + std::to_string(i), {}};
+    if (random() % 2 == 0) {
+      const int values = 2 + static_cast<int>(random() % 2);
+      for (int v = 0; v < values; ++v) f.values.push_back("v" + std::to_string(v));
+    }
+    g.factors.push_back(f);
+  }
+  g.factors.push_back({"r", {"a", "b", "c"}});
+  g.thresholds = {"1", "2", "2.5", "2.50", "-1.25"};
+  return g;
+}
+
+void write_tree(std::mt19937& random, const Generated& g, int depth, const std::string& indent,
+                std::string& out) {
+  const std::size_t n = g.factors.size() - 1;
+  if (depth == 0 || (!indent.empty() && random() % 4 == 0)) {
+    const auto& results = g.factors.back().values;
+    out += indent + results[random() % results.size()];
+    if (random() % 5 == 0) out += " & " + results[random() % results.size()];
+    out += "\n";
+    return;
+  }
+  const testkit::KbFactor& f = g.factors[random() % n];
+  std::size_t branches = f.values.size();
+  if (f.values.empty()) {
+    out += indent + "? " + f.name + " < " + g.thresholds[random() % g.thresholds.size()] + "\n";
+    branches = 2;
+  } else {
+    out += indent + "? " + f.name + "\n";
+  }
+  for (std::size_t k = 0; k < branches; ++k) write_tree(random, g, depth - 1, indent + "  ", out);
+}
+
+std::string description(const Generated& g, const std::string& tree) {
+  std::string text;
+  for (std::size_t i = 0; i < g.factors.size(); ++i) {
+    const auto& f = g.factors[i];
+    text += (i + 1 == g.factors.size() ? "result " : "factor ") + f.name;
+    for (std::size_t v = 0; v < f.values.size(); ++v) text += (v == 0 ? " = " : ", ") + f.values[v];
+    text += "\n";
+  }
+  return text + "tree\n" + tree;
+}
+
+// Every answer set of the grid.
+std::vector<Answers> grid(const Generated& g) {
+  std::vector<Answers> points{{}};
+  for (std::size_t i = 0; i + 1 < g.factors.size(); ++i) {
+    const auto& f = g.factors[i];
+    std::vector<std::string> choices = f.values;
+    if (choices.empty()) {
+      for (const char* t : {"-1.26", "-1.25", "-1.24", "0.99", "1", "1.01", "1.99", "2", "2.01",
+                            "2.49", "2.5", "2.51"}) {
+        choices.emplace_back(t);
+      }
+    }
+    std::vector<Answers> next;
+    for (const Answers& p : points) {
+      for (const std::string& c : choices) {
+        Answers q = p;
+        q[f.name] = c;
+        next.push_back(q);
+      }
+    }
+    points = std::move(next);
+  }
+  return points;
+}
+
+// The leaf the tree reaches for the answers, and every branch passed.
+const kbconsult::Branch* consult(const kbcheck::LoadedKb& kb, const Answers& answers,
+                                 std::set<const kbconsult::Branch*>* passed) {
+  const auto path = kbconsult::follow_path(
+      kb.master, kb.tree, [&](const kbconsult::Factor& f) -> std::optional<kbconsult::Answer> {
+        std::string reason;
+        return kbconsult::read_answer(kb.master, f, answers.at(f.name), reason);
+      });
+  if (!path || passed == nullptr) return path ? path->leaf : nullptr;
+  // Follow again, marking the branches.
+  std::map<int, kbconsult::Answer> given;
+  for (const auto& [factor, answer] : path->asked) given[factor.number] = answer;
+  const kbconsult::Node* node = &kb.tree.nodes.front();
+  for (;;) {
+    const kbconsult::Branch& b =
+        node->single ? node->branches.front()
+                     : node->branches[kbconsult::branch_for(*node, given.at(node->factor))];
+    passed->insert(&b);
+    if (b.child < 0) return &b;
+    node = &kb.tree.nodes[static_cast<std::size_t>(b.child)];
+  }
+}
+
+kbcheck::LoadedKb load(const testkit::TempDir& dir, const std::string& text,
+                       const std::string& name) {
+  testkit::write_kb(dir.path(), text, name);
+  console::SilentConsole silent;
+  return kbcheck::load_kb(silent, (dir.path() / name).string());
+}
+
+bool inside(const Region& region, const Answers& answers) {
+  for (const std::string& c : region.conditions) {
+    const std::size_t is = c.find(" IS ");
+    if (is != std::string::npos) {
+      if (answers.at(c.substr(0, is)) != c.substr(is + 4)) return false;
+      continue;
+    }
+    const bool below = c.find(" < ") != std::string::npos;
+    const std::size_t op = c.find(below ? " < " : " >= ");
+    const double answer = std::stod(answers.at(c.substr(0, op)));
+    const double bound = std::stod(c.substr(op + (below ? 3 : 4)));
+    if (below ? !(answer < bound - 1e-9) : !(answer >= bound - 1e-9)) return false;
+  }
+  return true;
+}
+
+TEST(Proof, UnreachableBranchesAreExactlyThoseReported) {
+  std::mt19937 random(26);
+  for (int round = 0; round < 300; ++round) {
+    const Generated g = generate_factors(random);
+    std::string tree;
+    write_tree(random, g, 4, "", tree);
+    const std::string text = description(g, tree);
+    SCOPED_TRACE(text);
+    testkit::TempDir dir;
+    const kbcheck::LoadedKb kb = load(dir, text, "K");
+    std::set<const kbconsult::Branch*> passed;
+    for (const Answers& a : grid(g)) consult(kb, a, &passed);
+    // The first branch of each part that no answer reaches.
+    std::set<long> expected;
+    for (const kbconsult::Node& node : kb.tree.nodes) {
+      const bool node_reached =
+          &node == &kb.tree.nodes.front() ||
+          std::any_of(passed.begin(), passed.end(), [&](const kbconsult::Branch* b) {
+            return b->child >= 0 && &kb.tree.nodes[static_cast<std::size_t>(b->child)] == &node;
+          });
+      if (!node_reached) continue;
+      for (const kbconsult::Branch& b : node.branches) {
+        if (!passed.contains(&b)) expected.insert(b.line);
+      }
+    }
+    std::set<long> reported;
+    for (const kbcheck::Finding& f : kbcheck::check_kb(kb)) {
+      if (f.kind == "unreachable branch") reported.insert(f.line);
+    }
+    EXPECT_EQ(reported, expected);
+  }
+}
+
+TEST(Proof, RegionsHoldEveryDifferenceAndNoOther) {
+  std::mt19937 random(25);
+  for (int round = 0; round < 200; ++round) {
+    const Generated g = generate_factors(random);
+    std::string old_tree;
+    std::string new_tree;
+    write_tree(random, g, 3, "", old_tree);
+    if (random() % 2 == 0) {
+      write_tree(random, g, 3, "", new_tree);
+    } else {
+      // One leaf or one threshold changed.
+      new_tree = old_tree;
+      const std::size_t at = new_tree.find(random() % 2 == 0 ? " < 2\n" : "\n    a\n");
+      if (at != std::string::npos) {
+        new_tree.replace(at, new_tree.find('\n', at + 1) - at,
+                         new_tree[at + 1] == '<' ? " < 1" : "\n    b");
+      }
+    }
+    const std::string old_text = description(g, old_tree);
+    const std::string new_text = description(g, new_tree);
+    SCOPED_TRACE(old_text + "--- new:\n" + new_text);
+    testkit::TempDir dir;
+    const kbcheck::LoadedKb old_kb = load(dir, old_text, "OLD");
+    const kbcheck::LoadedKb new_kb = load(dir, new_text, "NEW");
+    const Difference d = diff_kbs(old_kb, new_kb);
+    if (old_text == new_text) {
+      EXPECT_TRUE(d.regions.empty());
+    }
+    for (const Region& r : d.regions) {
+      Answers example;
+      for (std::size_t i = 0; i + 1 < g.factors.size(); ++i) {
+        example[g.factors[i].name] = g.factors[i].values.empty() ? "0" : g.factors[i].values[0];
+      }
+      for (const std::string& e : r.example) {
+        example[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
+      }
+      EXPECT_TRUE(inside(r, example));
+      EXPECT_EQ(consult(old_kb, example, nullptr)->results, r.old_results);
+      EXPECT_EQ(consult(new_kb, example, nullptr)->results, r.new_results);
+      EXPECT_NE(r.old_results, r.new_results);
+    }
+    for (const Answers& a : grid(g)) {
+      const auto& old_results = consult(old_kb, a, nullptr)->results;
+      const auto& new_results = consult(new_kb, a, nullptr)->results;
+      if (old_results == new_results) continue;
+      const bool found = std::any_of(d.regions.begin(), d.regions.end(),
+                                     [&](const Region& r) { return inside(r, a); });
+      EXPECT_TRUE(found);
+      if (!found) break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kbdiff
