@@ -32,6 +32,13 @@ inline constexpr console::HelpItem kHelpOptions[] = {
      "any case) or number, or a number; may be repeated"},
     {"--answers FILE", "answers from FILE, one FACTOR=VALUE a line (# comments)"},
     {"--vectors", "writes the test vectors instead of consulting"},
+    {"--explain",
+     "writes after the conclusions the path that led there\n"
+     "(without a terminal: the row of the consultation with\n"
+     "the path as tab-separated fields)"},
+    {"--why-not VALUE",
+     "writes after the conclusions the fewest answers that\n"
+     "would have to change for VALUE to be concluded"},
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "the input ended before a conclusion"},
@@ -57,6 +64,7 @@ inline constexpr std::string_view kInputEnded = "consultation ended: no more ans
 inline constexpr std::string_view kAnswersFileNotFound = " file not found";
 inline constexpr std::string_view kAnswerLine = " line ";  // file + this + number + ": " + reason
 inline constexpr std::string_view kAnswerArgument = "--answer ";
+inline constexpr std::string_view kNotAResult = " is not a value of ";  // + the result factor
 
 // Command line faults, on standard error (exit status 2).
 inline constexpr std::string_view kUnknownOption = "unknown option ";

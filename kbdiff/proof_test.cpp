@@ -14,6 +14,8 @@
 #include "console/silent_console.h"
 #include "kbcheck/checks.h"
 #include "kbconsult/consultation.h"
+#include "kbconsult/explanation.h"
+#include "kbconsult/vectors.h"
 #include "kbdiff/diff.h"
 #include "testkit/kb_builder.h"
 #include "testkit/temp_dir.h"
@@ -229,6 +231,71 @@ TEST(Proof, RegionsHoldEveryDifferenceAndNoOther) {
                                      [&](const Region& r) { return inside(r, a); });
       EXPECT_TRUE(found);
       if (!found) break;
+    }
+  }
+}
+
+bool concludes(const kbconsult::Branch& leaf, const std::string& value) {
+  return std::find(leaf.results.begin(), leaf.results.end(), value) != leaf.results.end();
+}
+
+TEST(Proof, WhyNotIsMinimalAndConcludesTheValue) {
+  std::mt19937 random(2026);
+  for (int round = 0; round < 80; ++round) {
+    const Generated g = generate_factors(random);
+    std::string tree;
+    write_tree(random, g, 4, "", tree);
+    const std::string text = description(g, tree);
+    SCOPED_TRACE(text);
+    testkit::TempDir dir;
+    const kbcheck::LoadedKb kb = load(dir, text, "K");
+    const std::vector<Answers> points = grid(g);
+    // The factors each grid point's consultation asks.
+    std::vector<std::set<std::string>> asked(points.size());
+    std::vector<const kbconsult::Branch*> leaves(points.size());
+    for (std::size_t p = 0; p < points.size(); ++p) {
+      const auto path = kbconsult::follow_explained(
+          kb.master, kb.tree,
+          [&](const kbconsult::Factor& f, const kbconsult::Node&,
+              const std::vector<kbconsult::Step>&, bool&) -> std::optional<kbconsult::Answer> {
+            std::string reason;
+            return kbconsult::read_answer(kb.master, f, points[p].at(f.name), reason);
+          });
+      for (const auto& step : path->steps) asked[p].insert(step.factor.name);
+      leaves[p] = path->leaf;
+    }
+    for (std::size_t a = 0; a < points.size(); a += 1 + random() % 7) {
+      const auto path = kbconsult::follow_explained(
+          kb.master, kb.tree,
+          [&](const kbconsult::Factor& f, const kbconsult::Node&,
+              const std::vector<kbconsult::Step>&, bool&) -> std::optional<kbconsult::Answer> {
+            std::string reason;
+            return kbconsult::read_answer(kb.master, f, points[a].at(f.name), reason);
+          });
+      for (const std::string& value : g.factors.back().values) {
+        SCOPED_TRACE("answers " + std::to_string(a) + ", why not " + value);
+        std::optional<std::size_t> fewest;
+        for (std::size_t b = 0; b < points.size(); ++b) {
+          if (!concludes(*leaves[b], value)) continue;
+          std::size_t cost = 0;
+          for (const std::string& f : asked[b]) {
+            if (!asked[a].contains(f) || points[a].at(f) != points[b].at(f)) ++cost;
+          }
+          fewest = std::min(fewest.value_or(cost), cost);
+        }
+        const auto found = kbconsult::why_not(kb.master, kb.tree, *path, value);
+        ASSERT_EQ(found.has_value(), fewest.has_value());
+        if (!found) continue;
+        for (const kbconsult::WhyNot& w : *found) {
+          EXPECT_EQ(w.changes.size(), *fewest);
+          Answers changed = points[a];
+          for (const std::string& c : w.changes) {
+            const std::string answer = c.substr(c.find('=') + 1, c.find(" (") - c.find('=') - 1);
+            if (!answer.starts_with("any ")) changed[c.substr(0, c.find('='))] = answer;
+          }
+          EXPECT_TRUE(concludes(*consult(kb, changed, nullptr), value)) << w.changes.front();
+        }
+      }
     }
   }
 }
