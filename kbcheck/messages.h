@@ -28,6 +28,7 @@ inline constexpr console::HelpItem kHelpOptions[] = {
     {"--format text|json",
      "text: one line a finding (the default); json: an array of\n"
      "objects with the fields file, line, kind and message"},
+    {"--", "ends the options"},
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "no finding"},

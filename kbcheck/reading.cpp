@@ -58,9 +58,15 @@ std::unique_ptr<console::Console> make_error_console(std::string program) {
 }
 
 LoadedKb load_kb(console::Console& errors, const std::string& kbname) {
-  LoadedKb kb{kbname, kbread::MasterFile::load(errors, kbname + ".KBM"), {}, {}};
+  kbread::MasterFile master = kbread::MasterFile::load(errors, kbname + ".KBM");
   const auto rules = kbread::open_rule_file(errors, kbname + ".RUL");
-  kb.tree = kbconsult::read_rule_tree(kb.master, errors, *rules);
+  return read_kb(errors, kbname, std::move(master), *rules);
+}
+
+LoadedKb read_kb(console::Console& errors, const std::string& kbname, kbread::MasterFile master,
+                 console::TextFileReader& rules) {
+  LoadedKb kb{kbname, std::move(master), {}, {}};
+  kb.tree = kbconsult::read_rule_tree(kb.master, errors, rules);
   for (const kbconsult::Node& node : kb.tree.nodes) {
     kb.thresholds.push_back(node.is_choice || node.single
                                 ? std::nullopt

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/text_file.h"
 #include "kbconsult/decimal.h"
 #include "kbconsult/rule_tree.h"
 #include "kbread/master_file.h"
@@ -30,6 +31,9 @@ struct LoadedKb {
 // Reads kbname.KBM and kbname.RUL; a fault of the files stops the run
 // through the reader's error stop (kbread::ErrorStopped, exit code 99).
 LoadedKb load_kb(console::Console& errors, const std::string& kbname);
+// The same from a master file in memory and a rule file at its first line.
+LoadedKb read_kb(console::Console& errors, const std::string& kbname, kbread::MasterFile master,
+                 console::TextFileReader& rules);
 
 // The knowledge base's name, cut before a full stop in the file's name
 // only ("../kbs/LOAN.KBM" names ../kbs/LOAN).

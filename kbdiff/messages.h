@@ -25,6 +25,7 @@ inline constexpr console::HelpItem kHelpOptions[] = {
     {"--format text|json",
      "text: one line a change or region (the default); json: one\n"
      "object with the arrays changes and regions"},
+    {"--", "ends the options"},
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "every answer gets the same conclusions"},
