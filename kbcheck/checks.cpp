@@ -27,17 +27,21 @@ struct Walk {
   std::vector<Known> known;  // by factor number
   std::vector<Finding> findings;
   std::string rul;
+  std::vector<std::vector<std::string>> values;  // by factor number, as met
 };
 
 void add(Walk& w, long line, const char* kind, std::string message) {
   w.findings.push_back({w.rul, line, kind, std::move(message)});
 }
 
-std::string branch_name(const LoadedKb& kb, const kbconsult::Node& node, std::size_t k) {
+std::string branch_name(Walk& w, const kbconsult::Node& node, std::size_t k) {
   if (!node.is_choice) {
     return node.name + (k == 0 ? " < " : " >= ") + node.threshold_text;
   }
-  const auto values = value_names(kb.master, node.factor);
+  const std::size_t f = static_cast<std::size_t>(node.factor);
+  if (f >= w.values.size()) w.values.resize(f + 1);
+  if (w.values[f].empty()) w.values[f] = value_names(w.kb.master, node.factor);
+  const auto& values = w.values[f];
   return node.name + " IS " + (k < values.size() ? values[k] : "value " + std::to_string(k + 1));
 }
 
@@ -82,7 +86,7 @@ const std::vector<std::string>* walk_node(Walk& w, int index) {
           ++reached;
         } else {
           add(w, node.branches[k].line, "unreachable branch",
-              branch_name(w.kb, node, k) + ": " + node.name + " is asked again on this path, " +
+              branch_name(w, node, k) + ": " + node.name + " is asked again on this path, " +
                   "and its first answer took another branch");
         }
       }
@@ -121,7 +125,7 @@ const std::vector<std::string>* walk_node(Walk& w, int index) {
       }
       if (next.low != nullptr && next.high != nullptr && compare(*next.low, *next.high) >= 0) {
         add(w, node.branches[k].line, "unreachable branch",
-            branch_name(w.kb, node, k) + ": no answer reaches it below " + node.name +
+            branch_name(w, node, k) + ": no answer reaches it below " + node.name +
                 " >= " + *next.low_text + " and " + node.name + " < " + *next.high_text);
         continue;
       }
@@ -207,7 +211,7 @@ void check_master(const LoadedKb& kb, std::vector<Finding>& out) {
 }  // namespace
 
 std::vector<Finding> check_kb(const LoadedKb& kb) {
-  Walk w{kb, {}, {}, kb.kbname + ".RUL"};
+  Walk w{kb, {}, {}, kb.kbname + ".RUL", {}};
   if (!kb.tree.nodes.empty()) walk_node(w, 0);
   std::stable_sort(w.findings.begin(), w.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
