@@ -13,12 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
   const bool json = (input.byte() & 1) != 0;
-  kbread::MasterFile master = kbread::MasterFile::from_bytes(input.counted());
+  const kbread::MasterFile master = kbread::MasterFile::from_bytes(input.counted());
   const auto rules = console::TextFileReader::from_memory(input.rest(), "FUZZ.RUL");
   testkit::ScriptedConsole console;
   try {
-    const auto kb = kbcheck::read_kb(console, "FUZZ", std::move(master), *rules);
-    kbcheck::report_lines(kbcheck::check_kb(kb), json);
+    kbcheck::report_lines(kbcheck::check_rules(console, "FUZZ", master, *rules), json);
   } catch (const console::ProgramExit&) {
   } catch (const console::IoFailure&) {
   }

@@ -1,9 +1,16 @@
 #include "kbcheck/checks.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
+#include <unordered_map>
 
+#include "kbconsult/decimal.h"
+#include "kbread/limits.h"
 #include "kbread/name_clash.h"
+#include "kbread/name_map.h"
+#include "kbread/rule_file.h"
+#include "kbread/threshold.h"
+#include "kbread/translator_shell.h"
 
 namespace kbcheck {
 namespace {
@@ -12,169 +19,239 @@ using kbconsult::compare;
 using kbconsult::Decimal;
 
 // What the path so far knows of one factor's answer: a choice, or a
-// number at or above `low` and below `high` (nullptr: no bound).
+// number at or above `low` and below `high`.
 struct Known {
   bool asked = false;
   int choice = 0;  // 0: asked but not tested (a single-branch node)
-  const Decimal* low = nullptr;
-  const Decimal* high = nullptr;
-  const std::string* low_text = nullptr;
-  const std::string* high_text = nullptr;
+  std::optional<Decimal> low;
+  std::optional<Decimal> high;
+  std::string low_text;
+  std::string high_text;
 };
 
-struct Walk {
-  const LoadedKb& kb;
-  std::vector<Known> known;  // by factor number
-  std::vector<Finding> findings;
+// What the leaves below a branch conclude, as far as answers reach them.
+constexpr int kNoneReached = -2;
+constexpr int kVaries = -1;
+
+struct ResultsHash {
+  std::size_t operator()(const std::vector<int>& v) const {
+    std::size_t h = v.size();
+    for (const int x : v) h = h * 1000003 ^ static_cast<std::size_t>(x);
+    return h;
+  }
+};
+
+struct Check {
+  Check(const kbread::MasterFile& master, console::Console& console, console::TextFileReader& rules,
+        std::string rul)
+      : master(master), reader(master, console, rules), console(console), rul(std::move(rul)) {}
+
+  const kbread::MasterFile& master;
+  kbread::RuleReader reader;
+  console::Console& console;
   std::string rul;
+  std::vector<Finding> findings;
+  std::vector<Known> known;                      // by factor number
   std::vector<std::vector<std::string>> values;  // by factor number, as met
+  std::vector<bool> asked;                       // by factor number
+  std::vector<bool> concluded;                   // by result value number
+  int result_factor = 0;
+  long result_entry = 0;
+  kbread::NameMap<int> results;  // result values by name
+  // Each distinct list of conclusions, numbered.
+  std::unordered_map<std::vector<int>, int, ResultsHash> lists;
+  std::vector<std::vector<int>> list_of;
+  std::vector<int> leaf;
 };
 
-void add(Walk& w, long line, const char* kind, std::string message) {
-  w.findings.push_back({w.rul, line, kind, std::move(message)});
+void add(Check& c, long line, const char* kind, std::string message) {
+  c.findings.push_back({c.rul, line, kind, std::move(message)});
 }
 
-std::string branch_name(Walk& w, const kbconsult::Node& node, std::size_t k) {
-  if (!node.is_choice) {
-    return node.name + (k == 0 ? " < " : " >= ") + node.threshold_text;
+const std::vector<std::string>& values_of(Check& c, int factor) {
+  const std::size_t f = static_cast<std::size_t>(factor);
+  if (f >= c.values.size()) c.values.resize(f + 1);
+  if (c.values[f].empty()) c.values[f] = value_names(c.master, factor);
+  return c.values[f];
+}
+
+std::string branch_name(Check& c, int factor, const std::string& name, bool choice,
+                        const std::string& threshold, std::size_t k) {
+  if (!choice) return name + (k == 0 ? " < " : " >= ") + threshold;
+  const auto& values = values_of(c, factor);
+  return name + " IS " + (k < values.size() ? values[k] : "value " + std::to_string(k + 1));
+}
+
+int read_node(Check& c, int depth, bool reachable);
+
+// branch-line = question-line node | result-line { continuation-line }
+// Returns the list of the leaves' conclusions when they are all the same,
+// kVaries, or kNoneReached.
+int read_branch(Check& c, int depth, bool reachable) {
+  if (c.reader.is_question_line()) {
+    c.reader.parse_question(kbread::kQuestionStart);
+    c.reader.open_node();
+    return read_node(c, depth + 1, reachable);
   }
-  const std::size_t f = static_cast<std::size_t>(node.factor);
-  if (f >= w.values.size()) w.values.resize(f + 1);
-  if (w.values[f].empty()) w.values[f] = value_names(w.kb.master, node.factor);
-  const auto& values = w.values[f];
-  return node.name + " IS " + (k < values.size() ? values[k] : "value " + std::to_string(k + 1));
+  c.leaf.clear();
+  do {
+    const std::string_view value = c.reader.last_word();
+    const int* known = c.results.find(value);
+    int number = known != nullptr ? *known : 0;
+    if (known == nullptr) {
+      long entry_offset = c.result_entry;
+      number = kbread::find_value(c.master, c.console, c.result_factor, value, entry_offset);
+      c.results.insert(value, number);
+    }
+    c.leaf.push_back(number);
+    const std::size_t n = static_cast<std::size_t>(std::max(number, 0));
+    if (n >= c.concluded.size()) c.concluded.resize(n + 1);
+    c.concluded[n] = true;
+    c.reader.read_rule_line();
+  } while (c.reader.is_continuation_line());
+  if (!reachable) return kNoneReached;
+  const auto [at, added] = c.lists.emplace(c.leaf, static_cast<int>(c.list_of.size()));
+  if (added) c.list_of.push_back(c.leaf);
+  return at->second;
 }
 
-// The conclusions of every reachable leaf below, when they are all the
-// same; nullptr otherwise (or when none is reachable).
-const std::vector<std::string>* walk_node(Walk& w, int index);
+// node = branch-line (with a branch marker) | branch-line { branch-line }
+// On entry the question of the node has just been opened.
+int read_node(Check& c, int depth, bool reachable) {
+  c.reader.check_depth(depth);
+  const int record = c.reader.node_count();
+  const kbread::Question& question = c.reader.question();
+  const int factor = question.factor;
+  const std::string name(kbread::trim_name(question.name));
+  const bool choice = c.reader.node(record).is_choice;
+  const int branch_count = c.reader.node(record).branch_count;
+  const long line = c.reader.line_number();
+  const std::size_t f = static_cast<std::size_t>(std::max(factor, 0));
+  if (f >= c.known.size()) c.known.resize(f + 1);
+  if (f >= c.asked.size()) c.asked.resize(f + 1);
+  c.asked[f] = true;
+  const Known saved = c.known[f];
+  const std::size_t findings_before = c.findings.size();
 
-// Whether every reachable leaf below the branch concludes `same` (set from
-// the first reachable leaf); `any` tells whether one was reached.
-const std::vector<std::string>* walk_branch(Walk& w, const kbconsult::Branch& b, bool& constant,
-                                            const std::vector<std::string>* same) {
-  const std::vector<std::string>* here = b.child < 0 ? &b.results : walk_node(w, b.child);
-  if (b.child >= 0 && here == nullptr) {
-    // Either nothing is reachable below (already reported) or it varies.
-    constant = false;
-    return same;
-  }
-  if (same != nullptr && *same != *here) constant = false;
-  return same != nullptr ? same : here;
-}
-
-const std::vector<std::string>* walk_node(Walk& w, int index) {
-  const kbconsult::Node& node = w.kb.tree.nodes[static_cast<std::size_t>(index)];
-  const std::size_t f = static_cast<std::size_t>(node.factor);
-  if (f >= w.known.size()) w.known.resize(f + 1);
-  const Known saved = w.known[f];
-  const bool fresh = !saved.asked;
-  const std::size_t findings_before = w.findings.size();
   bool constant = true;
-  const std::vector<std::string>* same = nullptr;
+  int same = kNoneReached;
   int reached = 0;
+  const auto take = [&](int below) {
+    if (below == kVaries) constant = false;
+    if (below < 0) return;
+    if (same == kNoneReached) same = below;
+    if (same != below) constant = false;
+  };
 
-  if (node.single) {
-    w.known[f].asked = true;
-    same = walk_branch(w, node.branches.front(), constant, same);
+  c.reader.read_rule_line();
+  const bool single = c.reader.is_branch_line();
+  if (single) {
+    c.known[f].asked = true;
+    take(read_branch(c, depth, reachable));
     reached = 1;
-  } else if (node.is_choice) {
-    if (saved.asked && saved.choice != 0) {
-      for (std::size_t k = 0; k < node.branches.size(); ++k) {
-        if (static_cast<int>(k) + 1 == saved.choice) {
-          same = walk_branch(w, node.branches[k], constant, same);
-          ++reached;
-        } else {
-          add(w, node.branches[k].line, "unreachable branch",
-              branch_name(w, node, k) + ": " + node.name + " is asked again on this path, " +
-                  "and its first answer took another branch");
+  } else if (choice) {
+    for (int k = 0; k < branch_count; ++k) {
+      const long branch_line = c.reader.line_number();
+      bool open = reachable;
+      if (saved.asked && saved.choice != 0 && saved.choice != k + 1) {
+        if (reachable) {
+          add(c, branch_line, "unreachable branch",
+              branch_name(c, factor, name, true, "", static_cast<std::size_t>(k)) + ": " + name +
+                  " is asked again on this path, and its first answer took another branch");
         }
+        open = false;
       }
-    } else {
-      for (std::size_t k = 0; k < node.branches.size(); ++k) {
-        w.known[f] = saved;
-        w.known[f].asked = true;
-        w.known[f].choice = static_cast<int>(k) + 1;
-        same = walk_branch(w, node.branches[k], constant, same);
-        ++reached;
-      }
+      c.known[f] = saved;
+      c.known[f].asked = true;
+      c.known[f].choice = k + 1;
+      if (open) ++reached;
+      take(read_branch(c, depth, open));
     }
   } else {
-    const auto& threshold = w.kb.thresholds[static_cast<std::size_t>(index)];
-    const auto equal = [&](const Decimal* bound) {
-      return bound != nullptr && threshold && compare(*bound, *threshold) == 0;
+    const std::string threshold =
+        kbread::threshold_text(c.reader.parse_threshold(kbread::kCThresholdLimits));
+    const auto value = kbconsult::parse_decimal(threshold);
+    const auto equal = [&](const std::optional<Decimal>& bound) {
+      return bound && value && compare(*bound, *value) == 0;
     };
-    if (equal(saved.low) || equal(saved.high)) {
-      add(w, node.line, "thresholds that collapse",
-          node.name + " is tested against " + node.threshold_text +
-              " again on this path, so one side is empty");
+    if (reachable && (equal(saved.low) || equal(saved.high))) {
+      add(c, line, "thresholds that collapse",
+          name + " is tested against " + threshold + " again on this path, so one side is empty");
     }
-    for (std::size_t k = 0; k < node.branches.size() && k < 2; ++k) {
+    for (int k = 0; k < branch_count; ++k) {
+      const long branch_line = c.reader.line_number();
       Known next = saved;
       next.asked = true;
-      if (threshold) {
-        const Decimal* t = &*threshold;
-        if (k == 0 && (next.high == nullptr || compare(*t, *next.high) < 0)) {
-          next.high = t;
-          next.high_text = &node.threshold_text;
-        }
-        if (k == 1 && (next.low == nullptr || compare(*t, *next.low) > 0)) {
-          next.low = t;
-          next.low_text = &node.threshold_text;
-        }
+      if (value && k == 0 && (!next.high || compare(*value, *next.high) < 0)) {
+        next.high = value;
+        next.high_text = threshold;
       }
-      if (next.low != nullptr && next.high != nullptr && compare(*next.low, *next.high) >= 0) {
-        add(w, node.branches[k].line, "unreachable branch",
-            branch_name(w, node, k) + ": no answer reaches it below " + node.name +
-                " >= " + *next.low_text + " and " + node.name + " < " + *next.high_text);
-        continue;
+      if (value && k == 1 && (!next.low || compare(*value, *next.low) > 0)) {
+        next.low = value;
+        next.low_text = threshold;
       }
-      w.known[f] = next;
-      same = walk_branch(w, node.branches[k], constant, same);
-      ++reached;
+      bool open = reachable;
+      if (next.low && next.high && compare(*next.low, *next.high) >= 0) {
+        if (reachable) {
+          add(c, branch_line, "unreachable branch",
+              branch_name(c, factor, name, false, threshold, static_cast<std::size_t>(k)) +
+                  ": no answer reaches it below " + name + " >= " + next.low_text + " and " + name +
+                  " < " + next.high_text);
+        }
+        open = false;
+      }
+      c.known[f] = std::move(next);
+      if (open) ++reached;
+      take(read_branch(c, depth, open));
     }
   }
-  w.known[f] = saved;
-  if (reached == 0 || !constant || same == nullptr) return nullptr;
-  if (fresh && !node.single && reached > 1) {
+  c.known[f] = saved;
+  if (reached == 0) return kNoneReached;
+  if (!constant) return kVaries;
+  if (same == kNoneReached) return kNoneReached;
+  if (!saved.asked && !single && reached > 1) {
     // Only the outermost question of a part that concludes alike.
     const auto inner = std::remove_if(
-        w.findings.begin() + static_cast<std::ptrdiff_t>(findings_before), w.findings.end(),
-        [](const Finding& x) { return x.kind == "redundant question"; });
-    w.findings.erase(inner, w.findings.end());
+        c.findings.begin() + static_cast<std::ptrdiff_t>(findings_before), c.findings.end(),
+        [](const Finding& x) { return x.kind == std::string_view("redundant question"); });
+    c.findings.erase(inner, c.findings.end());
+    const auto& names = values_of(c, c.result_factor);
     std::string shown;
-    for (const std::string& r : *same) shown += (shown.empty() ? "" : " & ") + r;
-    add(w, node.line, "redundant question",
-        "every branch of the question on " + node.name + " concludes " + shown +
+    for (const int r : c.list_of[static_cast<std::size_t>(same)]) {
+      const std::size_t n = static_cast<std::size_t>(r - 1);
+      shown += (shown.empty() ? "" : " & ") + (n < names.size() ? names[n] : "no_data");
+    }
+    add(c, line, "redundant question",
+        "every branch of the question on " + name + " concludes " + shown +
             ", so the question can be removed");
   }
   return same;
 }
 
-void check_master(const LoadedKb& kb, std::vector<Finding>& out) {
-  const std::string kbm = kb.kbname + ".KBM";
+long entry_of(const kbread::MasterFile& master, int factor) {
+  long offset = master.names_offset;
+  for (int i = 0; i < factor; ++i) {
+    offset += static_cast<long>(kbread::kNameLength) * (master.value_count(i) + 1);
+  }
+  return offset;
+}
+
+void check_master(const Check& c, const std::string& kbname, std::vector<Finding>& out) {
+  const kbread::MasterFile& master = c.master;
+  const std::string kbm = kbname + ".KBM";
   const auto master_finding = [&](const char* kind, std::string message) {
     out.push_back({kbm, 0, kind, std::move(message)});
   };
-  const int result = kb.master.result_factor;
-  std::vector<bool> asked(static_cast<std::size_t>(std::max(result, 0) + 1), false);
-  std::vector<std::string> concluded;
-  std::set<std::string> asked_names;
-  for (const kbconsult::Node& node : kb.tree.nodes) {
-    if (node.factor >= 0 && node.factor <= result) {
-      asked[static_cast<std::size_t>(node.factor)] = true;
-    }
-    asked_names.insert(kb.master.name_at(node.entry_offset));
-    for (const kbconsult::Branch& b : node.branches) {
-      for (const std::string& r : b.results) concluded.push_back(r);
-    }
-  }
+  const int result = master.result_factor;
+  std::vector<std::string> asked_names;
   for (int i = 0; i <= result; ++i) {
-    const std::string name = factor_name(kb.master, i);
-    const auto values = value_names(kb.master, i);
-    if (i < result && !asked[static_cast<std::size_t>(i)]) {
+    const std::string name = factor_name(master, i);
+    const auto values = value_names(master, i);
+    const bool asked = static_cast<std::size_t>(i) < c.asked.size() && c.asked[i];
+    if (i < result && !asked) {
       master_finding("never asked", "the factor " + name + " is asked by no question");
     }
+    if (asked) asked_names.push_back(master.name_at(entry_of(master, i)));
     for (std::size_t a = 0; a < values.size(); ++a) {
       for (std::size_t b = a + 1; b < values.size(); ++b) {
         if (values[a] == values[b]) {
@@ -183,23 +260,22 @@ void check_master(const LoadedKb& kb, std::vector<Finding>& out) {
                                                 std::to_string(b + 1) + ")");
         }
       }
-      if (i == result &&
-          std::find(concluded.begin(), concluded.end(), values[a]) == concluded.end()) {
+      const bool concluded = a + 1 < c.concluded.size() && c.concluded[a + 1];
+      if (i == result && !concluded) {
         master_finding("never concluded",
                        "the value " + values[a] + " of " + name + " is concluded by no leaf");
       }
     }
   }
-  const std::string base = kb.kbname.substr(kb.kbname.find_last_of('/') + 1);
+  const std::string base = kbname.substr(kbname.find_last_of('/') + 1);
   for (const auto& [language, ignore_case] : {std::pair{"C", false}, std::pair{"Pascal", true}}) {
-    if (const auto factor = kbread::factor_named_like(kb.master, base, ignore_case)) {
+    if (const auto factor = kbread::factor_named_like(master, base, ignore_case)) {
       master_finding("code that will not compile", std::string(language) + ": the knowledge base " +
                                                        base + " is named like its factor " +
                                                        *factor);
     }
   }
-  const kbread::KbNames names =
-      kbread::kb_names(kb.master, base, {asked_names.begin(), asked_names.end()});
+  const kbread::KbNames names = kbread::kb_names(master, base, asked_names);
   for (const std::string& clash : kbread::c_name_clashes(names, true)) {
     master_finding("code that will not compile", "C: " + clash);
   }
@@ -210,13 +286,26 @@ void check_master(const LoadedKb& kb, std::vector<Finding>& out) {
 
 }  // namespace
 
-std::vector<Finding> check_kb(const LoadedKb& kb) {
-  Walk w{kb, {}, {}, kb.kbname + ".RUL", {}};
-  if (!kb.tree.nodes.empty()) walk_node(w, 0);
-  std::stable_sort(w.findings.begin(), w.findings.end(),
+std::vector<Finding> check_rules(console::Console& errors, const std::string& kbname,
+                                 const kbread::MasterFile& master, console::TextFileReader& rules) {
+  Check c(master, errors, rules, kbname + ".RUL");
+  c.result_factor = master.result_factor;
+  c.result_entry = entry_of(master, master.result_factor);
+  c.reader.restart();
+  for (int i = 0; i < kbread::kHeadingLines + 1; ++i) c.reader.read_rule_line();
+  c.reader.parse_question(kbread::kRootQuestionStart);
+  c.reader.open_node();
+  read_node(c, 1, true);
+  std::stable_sort(c.findings.begin(), c.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  check_master(kb, w.findings);
-  return std::move(w.findings);
+  check_master(c, kbname, c.findings);
+  return std::move(c.findings);
+}
+
+std::vector<Finding> check_kb(console::Console& errors, const std::string& kbname) {
+  const kbread::MasterFile master = kbread::MasterFile::load(errors, kbname + ".KBM");
+  const auto rules = kbread::open_rule_file(errors, kbname + ".RUL");
+  return check_rules(errors, kbname, master, *rules);
 }
 
 }  // namespace kbcheck

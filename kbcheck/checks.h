@@ -15,12 +15,17 @@ namespace kbcheck {
 struct Finding {
   std::string file;  // kbname.RUL or kbname.KBM
   long line = 0;     // in the rule file; 0 for a finding about the master file
-  std::string kind;
+  std::string_view kind;  // one of the kinds' names, a literal
   std::string message;
 };
 
 // Findings about the rule file in the order of its lines, then those about
-// the master file.
-std::vector<Finding> check_kb(const LoadedKb& kb);
+// the master file. The rule file is read once, at its first line, without
+// keeping its tree: memory grows with the depth of the tree, not its size.
+// A fault of the files stops the run through the reader's error stop.
+std::vector<Finding> check_rules(console::Console& errors, const std::string& kbname,
+                                 const kbread::MasterFile& master, console::TextFileReader& rules);
+// The same for kbname.KBM and kbname.RUL.
+std::vector<Finding> check_kb(console::Console& errors, const std::string& kbname);
 
 }  // namespace kbcheck

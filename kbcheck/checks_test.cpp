@@ -72,7 +72,7 @@ TEST_P(Checks, FindsTheDefectAndNoOther) {
   testkit::write_kb(dir.path(), kb);
   console::SilentConsole silent;
   const std::string prefix = dir.path().string() + "/";
-  const auto lines = report_lines(check_kb(load_kb(silent, (dir.path() / "K").string())), false);
+  const auto lines = report_lines(check_kb(silent, (dir.path() / "K").string()), false);
   EXPECT_EQ(relative(lines, prefix), c.report);
 }
 
@@ -91,7 +91,7 @@ TEST(ChecksMaster, DuplicateValue) {
   testkit::write_kb(dir.path(), kb);
   testkit::write_file(dir.path() / "K.KBM", master);
   console::SilentConsole silent;
-  const auto lines = report_lines(check_kb(load_kb(silent, (dir.path() / "K").string())), false);
+  const auto lines = report_lines(check_kb(silent, (dir.path() / "K").string()), false);
   EXPECT_EQ(relative(lines, dir.path().string() + "/"),
             (std::vector<std::string>{
                 "K.KBM: duplicate value: the factor f has two values named clear (1 and 2)",

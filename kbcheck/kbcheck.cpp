@@ -1,33 +1,40 @@
 #include "kbcheck/kbcheck.h"
 
+#include <cerrno>
+
+#include "console/program_exit.h"
 #include "kbcheck/messages.h"
 #include "kbread/error_stop.h"
 #include "kbread/name_clash.h"
 
 namespace kbcheck {
 
-std::vector<std::string> report_lines(const std::vector<Finding>& findings, bool json) {
-  std::vector<std::string> lines;
+void write_report(const std::vector<Finding>& findings, bool json,
+                  const std::function<void(const std::string&)>& line) {
   if (!json) {
     for (const Finding& f : findings) {
-      lines.push_back(kbread::printable(f.file + (f.line > 0 ? ":" + std::to_string(f.line) : "") +
-                                        ": " + f.kind + ": " + f.message));
+      line(kbread::printable(f.file + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": " +
+                             std::string(f.kind) + ": " + f.message));
     }
-    return lines;
+    return;
   }
-  lines.emplace_back("[");
+  line("[");
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& f = findings[i];
-    lines.push_back("  {\"file\": " + json_string(f.file) +
-                    ", \"line\": " + (f.line > 0 ? std::to_string(f.line) : "null") +
-                    ", \"kind\": " + json_string(f.kind) + ", \"message\": " +
-                    json_string(f.message) + "}" + (i + 1 < findings.size() ? "," : ""));
+    line("  {\"file\": " + json_string(f.file) + ", \"line\": " +
+         (f.line > 0 ? std::to_string(f.line) : "null") + ", \"kind\": " + json_string(f.kind) +
+         ", \"message\": " + json_string(f.message) + "}" + (i + 1 < findings.size() ? "," : ""));
   }
-  lines.emplace_back("]");
+  line("]");
+}
+
+std::vector<std::string> report_lines(const std::vector<Finding>& findings, bool json) {
+  std::vector<std::string> lines;
+  write_report(findings, json, [&](const std::string& line) { lines.push_back(line); });
   return lines;
 }
 
-int run_kbcheck(const std::vector<std::string>& args, std::string& out, console::Console& errors) {
+int run_kbcheck(const std::vector<std::string>& args, std::FILE* out, console::Console& errors) {
   std::string error;
   const auto request = read_request(args, error);
   if (!request || request->names.empty()) {
@@ -38,13 +45,20 @@ int run_kbcheck(const std::vector<std::string>& args, std::string& out, console:
   std::vector<Finding> findings;
   try {
     for (const std::string& name : request->names) {
-      const LoadedKb kb = load_kb(errors, kb_base_name(name));
-      for (Finding& f : check_kb(kb)) findings.push_back(std::move(f));
+      for (Finding& f : check_kb(errors, kb_base_name(name))) findings.push_back(std::move(f));
     }
   } catch (const kbread::ErrorStopped& stop) {
     return stop.code;
   }
-  for (const std::string& line : report_lines(findings, request->json)) out += line + "\n";
+  write_report(findings, request->json, [&](const std::string& line) {
+    errno = 0;
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
+        std::fputc('\n', out) == EOF) {
+      console::throw_io_failure("standard output", errno != 0 ? errno : EIO);
+    }
+  });
+  errno = 0;
+  if (std::fflush(out) != 0) console::throw_io_failure("standard output", errno != 0 ? errno : EIO);
   return findings.empty() ? 0 : 1;
 }
 

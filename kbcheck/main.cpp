@@ -1,8 +1,6 @@
-#include <cerrno>
 #include <cstdio>
 
 #include "console/help_version.h"
-#include "console/program_exit.h"
 #include "console/run_main.h"
 #include "kbcheck/kbcheck.h"
 #include "kbcheck/messages.h"
@@ -12,13 +10,7 @@ int main(int argc, char** argv) {
   return console::run_main(kbcheck::kProgram, [&] {
     if (console::answer_help_or_version(args, kbcheck::kHelp)) return 0;
     const auto errors = kbcheck::make_error_console(kbcheck::kProgram);
-    std::string report;
-    const int code = kbcheck::run_kbcheck(args, report, *errors);
-    errno = 0;
-    if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() ||
-        std::fflush(stdout) != 0) {
-      console::throw_io_failure("standard output", errno != 0 ? errno : EIO);
-    }
+    const int code = kbcheck::run_kbcheck(args, stdout, *errors);
     return code;
   });
 }

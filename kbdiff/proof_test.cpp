@@ -175,7 +175,8 @@ TEST(Proof, UnreachableBranchesAreExactlyThoseReported) {
       }
     }
     std::set<long> reported;
-    for (const kbcheck::Finding& f : kbcheck::check_kb(kb)) {
+    console::SilentConsole silent;
+    for (const kbcheck::Finding& f : kbcheck::check_kb(silent, (dir.path() / "K").string())) {
       if (f.kind == "unreachable branch") reported.insert(f.line);
     }
     EXPECT_EQ(reported, expected);
