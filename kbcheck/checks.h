@@ -13,8 +13,8 @@
 namespace kbcheck {
 
 struct Finding {
-  std::string file;  // kbname.RUL or kbname.KBM
-  long line = 0;     // in the rule file; 0 for a finding about the master file
+  std::string file;       // kbname.RUL or kbname.KBM
+  long line = 0;          // in the rule file; 0 for a finding about the master file
   std::string_view kind;  // one of the kinds' names, a literal
   std::string message;
 };
