@@ -183,6 +183,91 @@ TEST(Proof, UnreachableBranchesAreExactlyThoseReported) {
   }
 }
 
+// The nodes an answer set passes, from the root, and the branch it takes
+// at each.
+std::vector<std::pair<std::size_t, std::size_t>> nodes_passed(const kbcheck::LoadedKb& kb,
+                                                              const Answers& answers) {
+  std::map<int, kbconsult::Answer> given;
+  std::vector<std::pair<std::size_t, std::size_t>> passed;
+  std::size_t index = 0;
+  for (;;) {
+    const kbconsult::Node& node = kb.tree.nodes[index];
+    if (!given.contains(node.factor)) {
+      std::string reason;
+      given[node.factor] = *kbconsult::read_answer(
+          kb.master, kbconsult::factor_at(kb.master, node.factor, node.entry_offset),
+          answers.at(node.name), reason);
+    }
+    const std::size_t k = node.single ? 0 : kbconsult::branch_for(node, given.at(node.factor));
+    passed.emplace_back(index, k);
+    const int child = node.branches[k].child;
+    if (child < 0) return passed;
+    index = static_cast<std::size_t>(child);
+  }
+}
+
+TEST(Proof, RedundantQuestionsAreExactlyThoseReported) {
+  std::mt19937 random(27);
+  for (int round = 0; round < 300; ++round) {
+    const Generated g = generate_factors(random);
+    std::string tree;
+    write_tree(random, g, 4, "", tree);
+    const std::string text = description(g, tree);
+    SCOPED_TRACE(text);
+    testkit::TempDir dir;
+    const kbcheck::LoadedKb kb = load(dir, text, "K");
+    const std::size_t n = kb.tree.nodes.size();
+    // Each node's parent, and whether its factor is asked above it.
+    std::vector<std::ptrdiff_t> parent(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+      for (const auto& b : kb.tree.nodes[i].branches) {
+        if (b.child >= 0)
+          parent[static_cast<std::size_t>(b.child)] = static_cast<std::ptrdiff_t>(i);
+      }
+    }
+    std::vector<bool> fresh(n, true);
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::ptrdiff_t p = parent[i]; p >= 0; p = parent[static_cast<std::size_t>(p)]) {
+        if (kb.tree.nodes[static_cast<std::size_t>(p)].factor == kb.tree.nodes[i].factor) {
+          fresh[i] = false;
+        }
+      }
+    }
+    // What the answers through each node take and conclude there.
+    std::vector<std::set<std::size_t>> taken(n);
+    std::vector<std::set<std::vector<std::string>>> concluded(n);
+    for (const Answers& a : grid(g)) {
+      const auto passed = nodes_passed(kb, a);
+      const kbconsult::Node& last = kb.tree.nodes[passed.back().first];
+      const auto& results = last.branches[passed.back().second].results;
+      for (const auto& [node, k] : passed) {
+        taken[node].insert(k);
+        concluded[node].insert(results);
+      }
+    }
+    std::vector<bool> candidate(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+      candidate[i] =
+          fresh[i] && !kb.tree.nodes[i].single && taken[i].size() >= 2 && concluded[i].size() == 1;
+    }
+    std::set<long> expected;
+    for (std::size_t i = 0; i < n; ++i) {
+      bool outermost = candidate[i];
+      for (std::ptrdiff_t p = parent[i]; p >= 0 && outermost;
+           p = parent[static_cast<std::size_t>(p)]) {
+        if (candidate[static_cast<std::size_t>(p)]) outermost = false;
+      }
+      if (outermost) expected.insert(kb.tree.nodes[i].line);
+    }
+    std::set<long> reported;
+    console::SilentConsole silent;
+    for (const kbcheck::Finding& f : kbcheck::check_kb(silent, (dir.path() / "K").string())) {
+      if (f.kind == "redundant question") reported.insert(f.line);
+    }
+    EXPECT_EQ(reported, expected);
+  }
+}
+
 TEST(Proof, RegionsHoldEveryDifferenceAndNoOther) {
   std::mt19937 random(25);
   for (int round = 0; round < 200; ++round) {
