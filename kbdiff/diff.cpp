@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "kbcheck/reading.h"
 #include "kbconsult/decimal.h"
+#include "kbdiff/compact_tree.h"
 #include "kbread/name_clash.h"
+#include "kbread/translator_shell.h"
 
 namespace kbdiff {
 namespace {
@@ -12,23 +15,24 @@ namespace {
 using kbconsult::compare;
 using kbconsult::Decimal;
 
-// What the answers of a region have in common for one factor.
+// What the answers of a region have in common for one factor: a value
+// (its id), or a number at or above `low` and below `high`.
 struct Known {
-  std::string choice;             // a choice factor's value; empty: not fixed
-  const Decimal* low = nullptr;   // at or above
-  const Decimal* high = nullptr;  // below
+  bool fixed = false;
+  int choice = -1;
+  const Decimal* low = nullptr;
+  const Decimal* high = nullptr;
   const std::string* low_text = nullptr;
   const std::string* high_text = nullptr;
 };
 
 struct Walk {
-  const kbcheck::LoadedKb& old_kb;
-  const kbcheck::LoadedKb& new_kb;
-  std::vector<std::vector<std::string>> old_values;  // by factor number
-  std::vector<std::vector<std::string>> new_values;
-  std::map<std::string, Known> known;  // by factor name
-  std::vector<std::string> order;      // factor names in the order first fixed
-  const std::vector<std::string>* old_results = nullptr;
+  const Names& names;
+  const CompactTree& old_tree;
+  const CompactTree& new_tree;
+  std::vector<Known> known;  // by factor id
+  std::vector<int> order;    // factor ids in the order first fixed
+  const CompactTree::Branch* old_leaf = nullptr;
   Difference out;
 };
 
@@ -38,13 +42,26 @@ std::string joined(const std::vector<std::string>& items, const char* between) {
   return text;
 }
 
-void emit(Walk& w, const std::vector<std::string>& new_results) {
+std::vector<std::string> results_of(const Names& names, const CompactTree& tree,
+                                    const CompactTree::Branch& leaf) {
+  std::vector<std::string> out;
+  for (int i = 0; i < leaf.result_count; ++i) {
+    out.push_back(names.results[static_cast<std::size_t>(
+        tree.results[static_cast<std::size_t>(leaf.first_result + i)])]);
+  }
+  return out;
+}
+
+void emit(Walk& w, const CompactTree::Branch& new_leaf) {
   Region region;
-  for (const std::string& name : w.order) {
-    const Known& k = w.known[name];
-    if (!k.choice.empty()) {
-      region.conditions.push_back(name + " IS " + k.choice);
-      region.example.push_back(name + "=" + k.choice);
+  for (const int id : w.order) {
+    const Known& k = w.known[static_cast<std::size_t>(id)];
+    const std::string& name = w.names.factors[static_cast<std::size_t>(id)];
+    if (k.choice >= 0) {
+      const std::string& value =
+          w.names.values[static_cast<std::size_t>(id)][static_cast<std::size_t>(k.choice)];
+      region.conditions.push_back(name + " IS " + value);
+      region.example.push_back(name + "=" + value);
       continue;
     }
     if (k.low != nullptr) region.conditions.push_back(name + " >= " + *k.low_text);
@@ -59,91 +76,98 @@ void emit(Walk& w, const std::vector<std::string>& new_results) {
     }
     if (k.low != nullptr || k.high != nullptr) region.example.push_back(name + "=" + example);
   }
-  region.old_results = *w.old_results;
-  region.new_results = new_results;
+  region.old_results = results_of(w.names, w.old_tree, *w.old_leaf);
+  region.new_results = results_of(w.names, w.new_tree, new_leaf);
   w.out.regions.push_back(std::move(region));
 }
 
-using LeafAction = void (*)(Walk&, const std::vector<std::string>&);
+bool same_results(const Walk& w, const CompactTree::Branch& new_leaf) {
+  const CompactTree::Branch& old_leaf = *w.old_leaf;
+  if (old_leaf.result_count != new_leaf.result_count) return false;
+  for (int i = 0; i < old_leaf.result_count; ++i) {
+    if (w.old_tree.results[static_cast<std::size_t>(old_leaf.first_result + i)] !=
+        w.new_tree.results[static_cast<std::size_t>(new_leaf.first_result + i)]) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // Follows every branch of the tree that answers inside the region can
-// take, narrowing the region; calls `at_leaf` with each leaf's results.
-void walk(Walk& w, const kbcheck::LoadedKb& kb, const std::vector<std::vector<std::string>>& values,
-          int index, LeafAction at_leaf) {
-  const kbconsult::Node& node = kb.tree.nodes[static_cast<std::size_t>(index)];
-  const auto go = [&](const kbconsult::Branch& b) {
+// take, narrowing the region; calls `at_leaf` with each leaf reached.
+template <typename AtLeaf>
+void walk(Walk& w, const CompactTree& tree, int index, const AtLeaf& at_leaf) {
+  const CompactTree::Node& node = tree.nodes[static_cast<std::size_t>(index)];
+  const auto go = [&](int k) {
+    const CompactTree::Branch& b = tree.branches[static_cast<std::size_t>(node.first_branch + k)];
     if (b.child < 0) {
-      at_leaf(w, b.results);
+      at_leaf(b);
     } else {
-      walk(w, kb, values, b.child, at_leaf);
+      walk(w, tree, b.child, at_leaf);
     }
   };
-  if (node.single) return go(node.branches.front());
-  const bool fresh = !w.known.contains(node.name);
-  if (fresh) w.order.push_back(node.name);
-  const Known saved = w.known[node.name];
-  if (node.is_choice) {
-    const auto& names = values[static_cast<std::size_t>(node.factor)];
-    for (std::size_t k = 0; k < node.branches.size() && k < names.size(); ++k) {
-      if (!saved.choice.empty() && saved.choice != names[k]) continue;
-      if (saved.low != nullptr || saved.high != nullptr) continue;
-      w.known[node.name].choice = names[k];
-      go(node.branches[k]);
+  if (node.single) return go(0);
+  const std::size_t id = static_cast<std::size_t>(node.factor);
+  const Known saved = w.known[id];
+  if (!saved.fixed) w.order.push_back(node.factor);
+  Known& here = w.known[id];
+  here.fixed = true;
+  if (node.choice) {
+    const auto& values = tree.value_of_branch[id];
+    if (saved.low == nullptr && saved.high == nullptr) {
+      if (saved.choice >= 0) {
+        const auto& branch_of = tree.branch_of_value[id];
+        const std::size_t v = static_cast<std::size_t>(saved.choice);
+        if (v < branch_of.size() && branch_of[v] >= 0 && branch_of[v] < node.branch_count) {
+          go(branch_of[v]);
+        }
+      } else {
+        for (int k = 0; k < node.branch_count && static_cast<std::size_t>(k) < values.size(); ++k) {
+          w.known[id].choice = values[static_cast<std::size_t>(k)];
+          go(k);
+        }
+      }
     }
-  } else if (const auto& t = kb.thresholds[static_cast<std::size_t>(index)];
-             t && saved.choice.empty()) {
-    for (std::size_t k = 0; k < node.branches.size() && k < 2; ++k) {
-      Known next = saved;
-      if (k == 0 && (next.high == nullptr || compare(*t, *next.high) < 0)) {
-        next.high = &*t;
-        next.high_text = &node.threshold_text;
+  } else if (saved.choice < 0) {
+    if (node.threshold < 0) {
+      if (node.branch_count > 1) go(1);
+    } else {
+      const Decimal* t = &tree.thresholds[static_cast<std::size_t>(node.threshold)];
+      const std::string* text = &tree.threshold_texts[static_cast<std::size_t>(node.threshold)];
+      for (int k = 0; k < node.branch_count && k < 2; ++k) {
+        Known next = saved;
+        next.fixed = true;
+        if (k == 0 && (next.high == nullptr || compare(*t, *next.high) < 0)) {
+          next.high = t;
+          next.high_text = text;
+        }
+        if (k == 1 && (next.low == nullptr || compare(*t, *next.low) > 0)) {
+          next.low = t;
+          next.low_text = text;
+        }
+        if (next.low != nullptr && next.high != nullptr && compare(*next.low, *next.high) >= 0) {
+          continue;
+        }
+        w.known[id] = next;
+        go(k);
       }
-      if (k == 1 && (next.low == nullptr || compare(*t, *next.low) > 0)) {
-        next.low = &*t;
-        next.low_text = &node.threshold_text;
-      }
-      if (next.low != nullptr && next.high != nullptr && compare(*next.low, *next.high) >= 0) {
-        continue;
-      }
-      w.known[node.name] = next;
-      go(node.branches[k]);
     }
   }
-  w.known[node.name] = saved;
-  if (fresh) {
-    w.known.erase(node.name);
-    w.order.pop_back();
-  }
+  w.known[id] = saved;
+  if (!saved.fixed) w.order.pop_back();
 }
 
-void compare_leaf(Walk& w, const std::vector<std::string>& new_results) {
-  if (new_results != *w.old_results) emit(w, new_results);
-}
-
-void old_leaf(Walk& w, const std::vector<std::string>& old_results) {
-  w.old_results = &old_results;
-  if (!w.new_kb.tree.nodes.empty()) walk(w, w.new_kb, w.new_values, 0, compare_leaf);
-}
-
-std::vector<std::vector<std::string>> all_values(const kbcheck::LoadedKb& kb) {
-  std::vector<std::vector<std::string>> values;
-  int bound = kb.master.result_factor + 1;
-  for (const kbconsult::Node& node : kb.tree.nodes) bound = std::max(bound, node.factor + 1);
-  for (int i = 0; i < bound; ++i) values.push_back(kbcheck::value_names(kb.master, i));
-  return values;
-}
-
-void list_changes(const kbcheck::LoadedKb& old_kb, const kbcheck::LoadedKb& new_kb,
+void list_changes(const kbread::MasterFile& old_master, const kbread::MasterFile& new_master,
                   std::vector<std::string>& changes) {
-  const auto factors = [](const kbcheck::LoadedKb& kb) {
+  const auto factors = [](const kbread::MasterFile& master) {
     std::map<std::string, std::vector<std::string>> out;
-    for (int i = 0; i <= kb.master.result_factor; ++i) {
-      out.emplace(kbcheck::factor_name(kb.master, i), kbcheck::value_names(kb.master, i));
+    for (int i = 0; i <= master.result_factor; ++i) {
+      out.emplace(kbcheck::factor_name(master, i), kbcheck::value_names(master, i));
     }
     return out;
   };
-  const auto old_factors = factors(old_kb);
-  const auto new_factors = factors(new_kb);
+  const auto old_factors = factors(old_master);
+  const auto new_factors = factors(new_master);
   for (const auto& [name, values] : old_factors) {
     const auto other = new_factors.find(name);
     if (other == new_factors.end()) {
@@ -168,11 +192,30 @@ void list_changes(const kbcheck::LoadedKb& old_kb, const kbcheck::LoadedKb& new_
 
 }  // namespace
 
-Difference diff_kbs(const kbcheck::LoadedKb& old_kb, const kbcheck::LoadedKb& new_kb) {
-  Walk w{old_kb, new_kb, all_values(old_kb), all_values(new_kb), {}, {}, nullptr, {}};
-  list_changes(old_kb, new_kb, w.out.changes);
-  if (!old_kb.tree.nodes.empty()) walk(w, old_kb, w.old_values, 0, old_leaf);
+Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_master,
+                      console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
+                      console::TextFileReader& new_rules) {
+  Names names;
+  const CompactTree old_tree = read_compact_tree(old_master, errors, old_rules, names);
+  const CompactTree new_tree = read_compact_tree(new_master, errors, new_rules, names);
+  Walk w{names, old_tree, new_tree, std::vector<Known>(names.factors.size()), {}, nullptr, {}};
+  list_changes(old_master, new_master, w.out.changes);
+  walk(w, old_tree, 0, [&](const CompactTree::Branch& old_leaf) {
+    w.old_leaf = &old_leaf;
+    walk(w, new_tree, 0, [&](const CompactTree::Branch& new_leaf) {
+      if (!same_results(w, new_leaf)) emit(w, new_leaf);
+    });
+  });
   return std::move(w.out);
+}
+
+Difference diff_files(console::Console& errors, const std::string& old_kb,
+                      const std::string& new_kb) {
+  const kbread::MasterFile old_master = kbread::MasterFile::load(errors, old_kb + ".KBM");
+  const auto old_rules = kbread::open_rule_file(errors, old_kb + ".RUL");
+  const kbread::MasterFile new_master = kbread::MasterFile::load(errors, new_kb + ".KBM");
+  const auto new_rules = kbread::open_rule_file(errors, new_kb + ".RUL");
+  return diff_rules(errors, old_master, *old_rules, new_master, *new_rules);
 }
 
 std::vector<std::string> report_lines(const Difference& d, bool json) {

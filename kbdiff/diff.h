@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "kbcheck/reading.h"
+#include "console/console.h"
+#include "console/text_file.h"
+#include "kbread/master_file.h"
 
 namespace kbdiff {
 
@@ -22,7 +24,15 @@ struct Difference {
   std::vector<Region> regions;
 };
 
-Difference diff_kbs(const kbcheck::LoadedKb& old_kb, const kbcheck::LoadedKb& new_kb);
+// Reads the two rule files (each at its first line) into compact trees and
+// compares them; a fault of the files stops the run through the reader's
+// error stop.
+Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_master,
+                      console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
+                      console::TextFileReader& new_rules);
+// The same for OLD.KBM and OLD.RUL, NEW.KBM and NEW.RUL.
+Difference diff_files(console::Console& errors, const std::string& old_kb,
+                      const std::string& new_kb);
 
 // The report, one line each (text) or one JSON document.
 std::vector<std::string> report_lines(const Difference& difference, bool json);

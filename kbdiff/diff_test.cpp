@@ -55,9 +55,10 @@ TEST_P(Diffs, WritesExactlyTheChangedRegions) {
   testkit::write_kb(dir.path(), kOld, "OLD");
   testkit::write_kb(dir.path(), c.new_description, "NEW");
   console::SilentConsole silent;
-  const auto old_kb = kbcheck::load_kb(silent, (dir.path() / "OLD").string());
-  const auto new_kb = kbcheck::load_kb(silent, (dir.path() / "NEW").string());
-  EXPECT_EQ(report_lines(diff_kbs(old_kb, new_kb), false), c.report);
+  EXPECT_EQ(
+      report_lines(diff_files(silent, (dir.path() / "OLD").string(), (dir.path() / "NEW").string()),
+                   false),
+      c.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, Diffs, testing::ValuesIn(kCases),

@@ -1,5 +1,6 @@
 #include "kbdiff/kbdiff.h"
 
+#include "kbcheck/reading.h"
 #include "kbdiff/diff.h"
 #include "kbdiff/messages.h"
 #include "kbread/error_stop.h"
@@ -15,9 +16,8 @@ int run_kbdiff(const std::vector<std::string>& args, std::string& out, console::
     return 2;
   }
   try {
-    const auto old_kb = kbcheck::load_kb(errors, kbcheck::kb_base_name(request->names[0]));
-    const auto new_kb = kbcheck::load_kb(errors, kbcheck::kb_base_name(request->names[1]));
-    const Difference d = diff_kbs(old_kb, new_kb);
+    const Difference d = diff_files(errors, kbcheck::kb_base_name(request->names[0]),
+                                    kbcheck::kb_base_name(request->names[1]));
     for (const std::string& line : report_lines(d, request->json)) out += line + "\n";
     return d.regions.empty() ? 0 : 1;
   } catch (const kbread::ErrorStopped& stop) {

@@ -292,7 +292,9 @@ TEST(Proof, RegionsHoldEveryDifferenceAndNoOther) {
     testkit::TempDir dir;
     const kbcheck::LoadedKb old_kb = load(dir, old_text, "OLD");
     const kbcheck::LoadedKb new_kb = load(dir, new_text, "NEW");
-    const Difference d = diff_kbs(old_kb, new_kb);
+    console::SilentConsole silent;
+    const Difference d =
+        diff_files(silent, (dir.path() / "OLD").string(), (dir.path() / "NEW").string());
     if (old_text == new_text) {
       EXPECT_TRUE(d.regions.empty());
     }
