@@ -149,16 +149,30 @@ bool inside(const Region& region, const Answers& answers) {
   return true;
 }
 
+// One generated knowledge base K, written and read back.
+struct Round {
+  explicit Round(std::mt19937& random) : g(generate_factors(random)), text(random_text(random, g)) {
+    kb = load(dir, text, "K");
+  }
+  static std::string random_text(std::mt19937& random, const Generated& g) {
+    std::string tree;
+    write_tree(random, g, 4, "", tree);
+    return description(g, tree);
+  }
+  Generated g;
+  std::string text;
+  testkit::TempDir dir;
+  kbcheck::LoadedKb kb;
+};
+
 TEST(Proof, UnreachableBranchesAreExactlyThoseReported) {
   std::mt19937 random(26);
   for (int round = 0; round < 300; ++round) {
-    const Generated g = generate_factors(random);
-    std::string tree;
-    write_tree(random, g, 4, "", tree);
-    const std::string text = description(g, tree);
-    SCOPED_TRACE(text);
-    testkit::TempDir dir;
-    const kbcheck::LoadedKb kb = load(dir, text, "K");
+    const Round r(random);
+    SCOPED_TRACE(r.text);
+    const Generated& g = r.g;
+    const testkit::TempDir& dir = r.dir;
+    const kbcheck::LoadedKb& kb = r.kb;
     std::set<const kbconsult::Branch*> passed;
     for (const Answers& a : grid(g)) consult(kb, a, &passed);
     // The first branch of each part that no answer reaches.
@@ -209,13 +223,11 @@ std::vector<std::pair<std::size_t, std::size_t>> nodes_passed(const kbcheck::Loa
 TEST(Proof, RedundantQuestionsAreExactlyThoseReported) {
   std::mt19937 random(27);
   for (int round = 0; round < 300; ++round) {
-    const Generated g = generate_factors(random);
-    std::string tree;
-    write_tree(random, g, 4, "", tree);
-    const std::string text = description(g, tree);
-    SCOPED_TRACE(text);
-    testkit::TempDir dir;
-    const kbcheck::LoadedKb kb = load(dir, text, "K");
+    const Round r(random);
+    SCOPED_TRACE(r.text);
+    const Generated& g = r.g;
+    const testkit::TempDir& dir = r.dir;
+    const kbcheck::LoadedKb& kb = r.kb;
     const std::size_t n = kb.tree.nodes.size();
     // Each node's parent, and whether its factor is asked above it.
     std::vector<std::ptrdiff_t> parent(n, -1);
@@ -330,13 +342,11 @@ bool concludes(const kbconsult::Branch& leaf, const std::string& value) {
 TEST(Proof, WhyNotIsMinimalAndConcludesTheValue) {
   std::mt19937 random(2026);
   for (int round = 0; round < 80; ++round) {
-    const Generated g = generate_factors(random);
-    std::string tree;
-    write_tree(random, g, 4, "", tree);
-    const std::string text = description(g, tree);
-    SCOPED_TRACE(text);
-    testkit::TempDir dir;
-    const kbcheck::LoadedKb kb = load(dir, text, "K");
+    const Round r(random);
+    SCOPED_TRACE(r.text);
+    const Generated& g = r.g;
+    const testkit::TempDir& dir = r.dir;
+    const kbcheck::LoadedKb& kb = r.kb;
     const std::vector<Answers> points = grid(g);
     // The factors each grid point's consultation asks.
     std::vector<std::set<std::string>> asked(points.size());
