@@ -345,7 +345,6 @@ TEST(Proof, WhyNotIsMinimalAndConcludesTheValue) {
     const Round r(random);
     SCOPED_TRACE(r.text);
     const Generated& g = r.g;
-    const testkit::TempDir& dir = r.dir;
     const kbcheck::LoadedKb& kb = r.kb;
     const std::vector<Answers> points = grid(g);
     // The factors each grid point's consultation asks.
