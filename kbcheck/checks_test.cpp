@@ -101,13 +101,13 @@ TEST(ChecksMaster, DuplicateValue) {
 }
 
 TEST(ChecksReport, JsonHasTheSameFields) {
-  const std::vector<Finding> findings = {{"K.RUL", 8, "redundant question", "a \"b\"\x01"},
+  const std::vector<Finding> findings = {{"K.RUL", 8, "redundant question", "a \"b\"\x01\x81"},
                                          {"K.KBM", 0, "never asked", "g"}};
   EXPECT_EQ(report_lines(findings, true),
             (std::vector<std::string>{
                 "[",
                 "  {\"file\": \"K.RUL\", \"line\": 8, \"kind\": \"redundant question\", "
-                "\"message\": \"a \\\"b\\\"\\u0001\"},",
+                "\"message\": \"a \\\"b\\\"\\u0001\xC3\xBC\"},",
                 "  {\"file\": \"K.KBM\", \"line\": null, \"kind\": \"never asked\", \"message\": "
                 "\"g\"}",
                 "]"}));

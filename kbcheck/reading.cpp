@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "console/cp437.h"
 #include "console/program_exit.h"
 #include "kbread/error_stop.h"
 #include "kbread/limits.h"
@@ -123,7 +124,9 @@ std::string json_string(std::string_view text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (byte < 0x20 || byte >= 0x7f) {
+    } else if (byte >= 0x80) {
+      out += console::cp437_to_utf8(std::string_view(&c, 1));
+    } else if (byte < 0x20 || byte == 0x7f) {
       static const char kHex[] = "0123456789abcdef";
       out += "\\u00";
       out += kHex[byte >> 4];

@@ -47,8 +47,8 @@ struct Request {
 // Nothing, with `error` set, for an unknown option or format.
 std::optional<Request> read_request(const std::vector<std::string>& args, std::string& error);
 
-// A JSON string of bytes: code page 437 is not assumed, so bytes outside
-// ASCII and control bytes are written as \u00NN.
+// A JSON string of code-page-437 text in UTF-8; control bytes are written
+// as \u00NN.
 std::string json_string(std::string_view text);
 
 // The names of the factor's values, from 1.
