@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "kbcheck/reading.h"
 #include "kbconsult/decimal.h"
@@ -190,6 +191,49 @@ void list_changes(const kbread::MasterFile& old_master, const kbread::MasterFile
   }
 }
 
+// Regions with the same change whose conditions differ in the value of one
+// choice factor alone become one ("history IS poor or none"). A region
+// merged on one factor is merged further on that factor only, so that no
+// merged region holds answers that neither held.
+void merge_regions(std::vector<Region>& regions) {
+  std::unordered_map<std::string, std::size_t> by_key;  // into kept
+  std::vector<Region> kept;
+  std::vector<std::vector<std::string>> keys_of;  // of each kept region
+  for (Region& r : regions) {
+    std::string change = joined(r.old_results, " & ") + "\x1f" + joined(r.new_results, " & ");
+    const auto key = [&](std::size_t i) {
+      std::string k = change;
+      for (std::size_t j = 0; j < r.conditions.size(); ++j) {
+        const std::string& c = r.conditions[j];
+        k += "\x1f" + (j == i ? c.substr(0, c.find(" IS ") + 4) + "\x1e" : c);
+      }
+      return k;
+    };
+    bool merged = false;
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < r.conditions.size() && !merged; ++i) {
+      if (r.conditions[i].find(" IS ") == std::string::npos) continue;
+      keys.push_back(key(i));
+      const auto found = by_key.find(keys.back());
+      if (found == by_key.end()) continue;
+      Region& into = kept[found->second];
+      const std::string& c = r.conditions[i];
+      into.conditions[i] += " or " + c.substr(c.find(" IS ") + 4);
+      // Its keys on the other factors no longer describe it.
+      for (const std::string& other : keys_of[found->second]) {
+        if (other != keys.back()) by_key.erase(other);
+      }
+      keys_of[found->second] = {keys.back()};
+      merged = true;
+    }
+    if (merged) continue;
+    for (const std::string& k : keys) by_key.emplace(k, kept.size());
+    keys_of.push_back(std::move(keys));
+    kept.push_back(std::move(r));
+  }
+  regions = std::move(kept);
+}
+
 }  // namespace
 
 Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_master,
@@ -206,6 +250,7 @@ Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_ma
       if (!same_results(w, new_leaf)) emit(w, new_leaf);
     });
   });
+  merge_regions(w.out.regions);
   return std::move(w.out);
 }
 

@@ -43,6 +43,27 @@ const DiffCase kCases[] = {
      {"value added: purpose = boat"}},
 };
 
+// Three of the four answers of two choice factors get the same change: two
+// regions, not one that would hold the fourth.
+TEST(Merging, OnlyWhereTheSameChangeHolds) {
+  testkit::TempDir dir;
+  testkit::write_kb(dir.path(),
+                    "factor f = a, b\nfactor g = c, d\nresult r = x, y\ntree\n? f\n  x\n  x\n",
+                    "OLD");
+  testkit::write_kb(dir.path(),
+                    "factor f = a, b\nfactor g = c, d\nresult r = x, y\ntree\n? f\n  ? g\n    y\n"
+                    "    y\n  ? g\n    y\n    x\n",
+                    "NEW");
+  console::SilentConsole silent;
+  EXPECT_EQ(
+      report_lines(diff_files(silent, (dir.path() / "OLD").string(), (dir.path() / "NEW").string()),
+                   false),
+      (std::vector<std::string>{
+          "f IS a, g IS c or d: for example f=a g=c: x becomes y",
+          "f IS b, g IS c: for example f=b g=c: x becomes y",
+      }));
+}
+
 void PrintTo(const DiffCase& c, std::ostream* os) {
   *os << c.name;
 }

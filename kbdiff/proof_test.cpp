@@ -137,7 +137,17 @@ bool inside(const Region& region, const Answers& answers) {
   for (const std::string& c : region.conditions) {
     const std::size_t is = c.find(" IS ");
     if (is != std::string::npos) {
-      if (answers.at(c.substr(0, is)) != c.substr(is + 4)) return false;
+      // "F IS a" or "F IS a or b".
+      const std::string answer = answers.at(c.substr(0, is));
+      bool any = false;
+      std::string_view values = std::string_view(c).substr(is + 4);
+      for (;;) {
+        const std::size_t next = values.find(" or ");
+        if (values.substr(0, next) == answer) any = true;
+        if (next == std::string_view::npos) break;
+        values.remove_prefix(next + 4);
+      }
+      if (!any) return false;
       continue;
     }
     const bool below = c.find(" < ") != std::string::npos;
@@ -326,6 +336,12 @@ TEST(Proof, RegionsHoldEveryDifferenceAndNoOther) {
     for (const Answers& a : grid(g)) {
       const auto& old_results = consult(old_kb, a, nullptr)->results;
       const auto& new_results = consult(new_kb, a, nullptr)->results;
+      // Every answer set inside a region gets its change.
+      for (const Region& r : d.regions) {
+        if (!inside(r, a)) continue;
+        EXPECT_EQ(old_results, r.old_results);
+        EXPECT_EQ(new_results, r.new_results);
+      }
       if (old_results == new_results) continue;
       const bool found = std::any_of(d.regions.begin(), d.regions.end(),
                                      [&](const Region& r) { return inside(r, a); });
