@@ -1,6 +1,7 @@
-// What kbcheck and kbdiff share: a knowledge base read whole with the
-// shared reader, faults reported on standard error as "PROGRAM: message"
-// without a wait for a key, and the command line's --format.
+// What kbcheck and kbdiff share: faults reported on standard error as
+// "PROGRAM: message" without a wait for a key, the command line's
+// --format, names and JSON strings; and a knowledge base read whole into
+// kbconsult's rule tree, which the tests consult.
 #pragma once
 
 #include <memory>
