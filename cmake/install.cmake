@@ -2,7 +2,7 @@
 # examples (knowledge bases, the C consultation runtime, the Pascal host
 # program, data and help files) into the data directory; and the Debian
 # package made from the same rules.
-set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane kbconsult kbbuild kbdump kbinduce)
+set(KBTOOLS_PROGRAMS fendlo fendmir fendwyn dbload glimpane kbconsult kbbuild kbdump kbinduce kbcheck kbdiff)
 foreach(program ${KBTOOLS_PROGRAMS})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

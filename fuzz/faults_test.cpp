@@ -84,6 +84,8 @@ const std::string kKbconsultFactorSpelling =
     "kbconsult: Check .KBM and .RUL files for factor spelling.\n";
 const std::string kKbbuild = "bin/kbbuild";
 const std::string kKbinduce = "bin/kbinduce";
+const std::string kKbcheck = "bin/kbcheck";
+const std::string kKbdiff = "bin/kbdiff";
 
 const std::string kFactorSpelling =
     "ERROR: Check .KBM and .RUL files for factor spelling.\npress any key...\n";
@@ -699,6 +701,85 @@ std::vector<Fault> faults() {
        .stdout_full = true,
        .exit_code = 1,
        .error = "No space left on device"},
+      {.name = "KbcheckMasterFileMissing",
+       .program = kKbcheck,
+       .args = {"AGE"},
+       .files = {{"AGE.RUL", age_rul()}},
+       .exit_code = 99,
+       .error = "kbcheck: AGE.KBM file not found\n"},
+      {.name = "KbcheckMisspeltFactor",
+       .program = kKbcheck,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", "h\r\n\r\nh\r\nQUESTION: AGX ??\r\n"}},
+       .exit_code = 99,
+       .error = "error processing factor AGX\nkbcheck: Check .KBM and .RUL files for factor "
+                "spelling.\n",
+       .error_lines = 2},
+      {.name = "KbcheckValueCounts255",
+       .program = kKbcheck,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", all_counts_255(age_kbm())}, {"AGE.RUL", age_rul()}},
+       .exit_code = 99,
+       .error = "error processing value ",
+       .error_lines = 2},
+      {.name = "KbcheckBinaryRuleFile",
+       .program = kKbcheck,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", binary_line(5000)}},
+       .exit_code = 99,
+       .error = "kbcheck: Check .KBM and .RUL files for factor spelling.\n",
+       .error_lines = 2},
+      {.name = "KbcheckRulesNested5000Deep",
+       .program = kKbcheck,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", nested_rules(5000)}},
+       .exit_code = 99,
+       .error = "kbcheck: rule tree nested too deeply\n"},
+      {.name = "KbcheckReportOnAFullDisk",
+       .program = kKbcheck,
+       .args = {"AGE"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}},
+       .stdout_full = true,
+       .exit_code = 1,
+       .error = "kbcheck: standard output: No space left on device\n"},
+      {.name = "KbcheckUnknownFormat",
+       .program = kKbcheck,
+       .args = {"--format", "xml", "AGE"},
+       .exit_code = 2,
+       .error = "kbcheck: unknown format xml\nTry 'kbcheck --help' for more information.\n",
+       .error_lines = 2},
+      {.name = "KbdiffNewMasterFileMissing",
+       .program = kKbdiff,
+       .args = {"AGE", "NEW"},
+       .files = {{"AGE.KBM", age_kbm()}, {"AGE.RUL", age_rul()}, {"NEW.RUL", age_rul()}},
+       .exit_code = 99,
+       .error = "kbdiff: NEW.KBM file not found\n"},
+      {.name = "KbdiffBinaryRuleFile",
+       .program = kKbdiff,
+       .args = {"AGE", "NEW"},
+       .files = {{"AGE.KBM", age_kbm()},
+                 {"AGE.RUL", age_rul()},
+                 {"NEW.KBM", age_kbm()},
+                 {"NEW.RUL", binary_line(5000)}},
+       .exit_code = 99,
+       .error = "kbdiff: Check .KBM and .RUL files for factor spelling.\n",
+       .error_lines = 2},
+      {.name = "KbdiffRulesNested5000Deep",
+       .program = kKbdiff,
+       .args = {"AGE", "NEW"},
+       .files = {{"AGE.KBM", age_kbm()},
+                 {"AGE.RUL", nested_rules(5000)},
+                 {"NEW.KBM", age_kbm()},
+                 {"NEW.RUL", age_rul()}},
+       .exit_code = 99,
+       .error = "kbdiff: rule tree nested too deeply\n"},
+      {.name = "KbdiffOneName",
+       .program = kKbdiff,
+       .args = {"AGE"},
+       .exit_code = 2,
+       .error = "kbdiff: two knowledge bases are named: OLD and NEW\nTry 'kbdiff --help' for "
+                "more information.\n",
+       .error_lines = 2},
       {.name = "KbbuildFaultLeavesNoFiles",
        .program = kKbbuild,
        .args = {"K.kb"},
@@ -1025,11 +1106,14 @@ TEST_P(Faults, ReportedAsDocumented) {
     EXPECT_NE(found, std::string::npos) << "missing \"" << text << "\" in:\n" << out.substr(at);
     if (found != std::string::npos) at = found + text.size();
   }
-  // The translators' warning of a base named like one of its factors (AGE
-  // has the factor AGE) is no fault.
-  std::string err = r.err;
-  if (err.find(": warning: the knowledge base ") != std::string::npos) {
-    err.erase(0, err.find('\n') + 1);
+  // The translators' warnings of names that do not compile (AGE has the
+  // factor AGE; names read beyond the file) are no fault.
+  std::string err;
+  for (std::size_t line = 0; line < r.err.size();) {
+    const std::size_t end = std::min(r.err.find('\n', line), r.err.size() - 1) + 1;
+    const std::string text = r.err.substr(line, end - line);
+    if (text.find(": warning: ") == std::string::npos) err += text;
+    line = end;
   }
   if (f.error.empty()) {
     EXPECT_EQ(err, "");

@@ -4,7 +4,9 @@
     fuzz/make_seeds.py [OUTPUT-DIR]      (default: fuzz/corpus)
 
 Each seed is laid out as its target reads it (see fuzz/fuzz_input.h):
-translators and kbdump: flags (kbdump: the format), counted .KBM, .RUL;
+translators, kbdump and kbcheck: flags (kbdump, kbcheck: the format),
+counted .KBM, .RUL; kbdiff: format, counted old .KBM and .RUL, counted new
+.KBM, new .RUL;
 kbbuild: flags, description; kbinduce: flags, table; dbload: form, counted descriptor,
 data; glimpane: key count, keys, label length, label, window, help text.
 """
@@ -31,7 +33,7 @@ for master in sorted(kb.glob("*.KBM")):
     rules = master.with_suffix(".RUL").read_bytes()
     for flags in (0, 3):
         seed = bytes([flags]) + counted(master.read_bytes()) + rules
-        for target in ("fendlo", "fendmir", "fendwyn", "kbdump"):
+        for target in ("fendlo", "fendmir", "fendwyn", "kbdump", "kbcheck"):
             put(target, f"{master.stem}_{flags}", seed)
     # kbconsult: answers typed (the first values, then numbers), given, or
     # the vectors.
@@ -40,6 +42,11 @@ for master in sorted(kb.glob("*.KBM")):
         put("kbconsult", f"{master.stem}_{flags}", seed)
     put("kbdump", f"{master.stem}_2", bytes([2]) + counted(master.read_bytes()) + rules)
     put("kbbuild", master.stem, bytes([0]) + master.with_suffix(".kb").read_bytes())
+    # kbdiff: the knowledge base against itself, and against each other one.
+    for other in sorted(kb.glob("*.KBM")):
+        seed = (bytes([0]) + counted(master.read_bytes()) + counted(rules) +
+                counted(other.read_bytes()) + other.with_suffix(".RUL").read_bytes())
+        put("kbdiff", f"{master.stem}_{other.stem}", seed)
 
 # kbinduce: the table of examples read, and checked; a dBASE file.
 plants = (top / "examples" / "induce" / "PLANTS.csv").read_bytes()

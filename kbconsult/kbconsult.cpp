@@ -1,9 +1,12 @@
 #include "kbconsult/kbconsult.h"
 
+#include <functional>
+
 #include "console/help_version.h"
 #include "console/text_file.h"
 #include "kbconsult/answers.h"
 #include "kbconsult/consultation.h"
+#include "kbconsult/explanation.h"
 #include "kbconsult/messages.h"
 #include "kbconsult/rule_tree.h"
 #include "kbconsult/vectors.h"
@@ -31,30 +34,38 @@ std::vector<std::string> text_lines(const kbread::MasterFile& master, console::C
 
 // Asks a factor on the console until an answer fits; nothing at the end
 // of the input. The names and texts of the knowledge base are data: on a
-// terminal their control bytes are shown, not sent.
+// terminal their control bytes are shown, not sent. The answer "why" (where
+// it is no value's name) writes the explanation `why` gives and asks again.
 std::optional<Answer> ask(const kbread::MasterFile& master, console::Console& console,
-                          const Factor& factor) {
-  for (const std::string& line : text_lines(master, console, factor.number, 0)) {
-    console.write_line(console.shown(line));
-  }
-  if (factor.value_count > 0) {
-    console.write_line(console.shown(factor.name) + "?");
-    for (int k = 1; k <= factor.value_count; ++k) {
-      console.write_line("  " + std::to_string(k) + "  " +
-                         console.shown(value_name(master, factor, k)));
-    }
-  }
+                          const Factor& factor, const std::function<void()>& why) {
   for (;;) {
-    if (factor.value_count > 0) {
-      console.write(std::string(kChoosePrompt) + std::to_string(factor.value_count) + ": ");
-    } else {
-      console.write(console.shown(factor.name) + std::string(kNumberPrompt));
+    for (const std::string& line : text_lines(master, console, factor.number, 0)) {
+      console.write_line(console.shown(line));
     }
-    const auto line = console.read_line(kbread::kMaxLineLength);
-    if (!line) return std::nullopt;
-    std::string reason;
-    if (auto answer = read_answer(master, factor, *line, reason)) return answer;
-    console.write_line(reason);
+    if (factor.value_count > 0) {
+      console.write_line(console.shown(factor.name) + "?");
+      for (int k = 1; k <= factor.value_count; ++k) {
+        console.write_line("  " + std::to_string(k) + "  " +
+                           console.shown(value_name(master, factor, k)));
+      }
+    }
+    for (bool again = false; !again;) {
+      if (factor.value_count > 0) {
+        console.write(std::string(kChoosePrompt) + std::to_string(factor.value_count) + ": ");
+      } else {
+        console.write(console.shown(factor.name) + std::string(kNumberPrompt));
+      }
+      const auto line = console.read_line(kbread::kMaxLineLength);
+      if (!line) return std::nullopt;
+      if (asks_why(master, factor, *line)) {
+        why();
+        again = true;
+        continue;
+      }
+      std::string reason;
+      if (auto answer = read_answer(master, factor, *line, reason)) return answer;
+      console.write_line(reason);
+    }
   }
 }
 
@@ -93,6 +104,17 @@ void show_conclusions(const kbread::MasterFile& master, console::Console& consol
   }
 }
 
+// A value of the result factor, with its "#" or without it.
+bool is_result_value(const kbread::MasterFile& master, const RuleTree& tree,
+                     const std::string& value) {
+  const Factor result = factor_at(master, tree.result_factor, tree.result_entry_offset);
+  for (int k = 1; k <= result.value_count; ++k) {
+    const std::string name = value_name(master, result, k);
+    if (name == value || shown_value(name) == value) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
@@ -125,7 +147,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!error.empty()) return std::nullopt;
       continue;
     }
-    if (arg == "--vectors") {
+    std::vector<std::string> why_not;
+    if (value("--why-not", why_not)) {
+      if (!error.empty()) return std::nullopt;
+      options.why_not = why_not.front();
+      continue;
+    }
+    if (arg == "--explain") {
+      options.explain = true;
+    } else if (arg == "--vectors") {
       options.vectors = true;
     } else if (arg.rfind("--", 0) == 0) {
       error = std::string(kUnknownOption) + arg + "'";
@@ -157,6 +187,10 @@ int consult(const kbread::MasterFile& master, console::TextFileReader& rule_file
   const RuleTree tree = read_rule_tree(master, console, rule_file);
   GivenAnswers given;
   take_answers(master, console, options, given);
+  if (options.why_not && !is_result_value(master, tree, *options.why_not)) {
+    kbread::error_stop(
+        console, "--why-not " + *options.why_not + std::string(kNotAResult) + tree.result_name);
+  }
   if (options.vectors) {
     console.write_line(std::string(kVectorsHeading[0]) + kbname);
     console.write_line(kVectorsHeading[1]);
@@ -174,16 +208,38 @@ int consult(const kbread::MasterFile& master, console::TextFileReader& rule_file
     return 0;
   }
 
-  const auto path = follow_path(master, tree, [&](const Factor& factor) -> std::optional<Answer> {
-    if (const auto known = given.find(factor.number); known != given.end()) return known->second;
-    return ask(master, console, factor);
-  });
+  const auto path =
+      follow_explained(master, tree,
+                       [&](const Factor& factor, const Node& node, const std::vector<Step>& so_far,
+                           bool& was_given) -> std::optional<Answer> {
+                         if (const auto known = given.find(factor.number); known != given.end()) {
+                           was_given = true;
+                           return known->second;
+                         }
+                         return ask(master, console, factor, [&] {
+                           for (const std::string& line : why_lines(master, tree, node, so_far)) {
+                             console.write_line(line);
+                           }
+                         });
+                       });
   if (!path) {
     console.write_line();
     console.write_line(kInputEnded);
     return 0;
   }
+  if (options.explain && !options.terminal) {
+    console.write_line(explained_row(master, tree, *path, options.why_not));
+    return path->leaf->result_numbers.front();
+  }
   show_conclusions(master, console, tree, *path->leaf);
+  if (options.explain) {
+    for (const std::string& line : how_lines(master, *path)) console.write_line(line);
+  }
+  if (options.why_not) {
+    for (const std::string& line : why_not_lines(master, tree, *path, *options.why_not)) {
+      console.write_line(line);
+    }
+  }
   return path->leaf->result_numbers.front();
 }
 

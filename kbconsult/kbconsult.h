@@ -16,6 +16,12 @@ struct Options {
   std::vector<std::string> answers;       // "FACTOR=VALUE", in order
   std::vector<std::string> answer_files;  // read in order, after `answers`
   bool vectors = false;
+  bool explain = false;                // the path that led to the conclusions
+  std::optional<std::string> why_not;  // a result value: what would conclude it
+  // Standard input and output are a terminal: --explain writes its lines
+  // after the conclusions; without one, the consultation's row with the
+  // path as tab-separated fields.
+  bool terminal = true;
   std::optional<std::string> kbname;
 };
 

@@ -1,3 +1,10 @@
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 
 #include "console/help_version.h"
@@ -12,8 +19,9 @@ int main(int argc, char** argv) {
   return console::run_main(kbconsult::kProgram, [&] {
     if (console::answer_help_or_version(args, kbconsult::kHelp)) return 0;
     std::string error;
-    const auto options = kbconsult::parse_options(args, error);
+    auto options = kbconsult::parse_options(args, error);
     if (!options) console::usage_error(kbconsult::kProgram, error);
+    options->terminal = isatty(0) == 1 && isatty(1) == 1;
     const auto std_console = console::make_std_console();
     // Faults are reported on standard error, a text stream: "\n" ends a line.
     kbread::CompanionConsole console(kbconsult::kProgram, *std_console, [](std::string_view text) {

@@ -12,7 +12,9 @@ namespace kbconsult {
 inline constexpr const char* kProgram = "kbconsult";
 
 inline constexpr std::string_view kHelpSynopsis[] = {
-    "[--answer FACTOR=VALUE]... [--answers FILE] [kbname]", "--vectors [kbname]"};
+    "[--answer FACTOR=VALUE]... [--answers FILE] [--explain]\n"
+    "                 [--why-not VALUE] [kbname]",
+    "--vectors [kbname]"};
 inline constexpr std::string_view kHelpDescription[] = {
     "Consults the knowledge base kbname (kbname.KBM and kbname.RUL) straight from",
     "its rule tree: asks each factor that the path needs and shows the conclusions.",
@@ -32,6 +34,13 @@ inline constexpr console::HelpItem kHelpOptions[] = {
      "any case) or number, or a number; may be repeated"},
     {"--answers FILE", "answers from FILE, one FACTOR=VALUE a line (# comments)"},
     {"--vectors", "writes the test vectors instead of consulting"},
+    {"--explain",
+     "writes after the conclusions the path that led there\n"
+     "(without a terminal: the row of the consultation with\n"
+     "the path as tab-separated fields)"},
+    {"--why-not VALUE",
+     "writes after the conclusions the fewest answers that\n"
+     "would have to change for VALUE to be concluded"},
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "the input ended before a conclusion"},
@@ -57,6 +66,7 @@ inline constexpr std::string_view kInputEnded = "consultation ended: no more ans
 inline constexpr std::string_view kAnswersFileNotFound = " file not found";
 inline constexpr std::string_view kAnswerLine = " line ";  // file + this + number + ": " + reason
 inline constexpr std::string_view kAnswerArgument = "--answer ";
+inline constexpr std::string_view kNotAResult = " is not a value of ";  // + the result factor
 
 // Command line faults, on standard error (exit status 2).
 inline constexpr std::string_view kUnknownOption = "unknown option '";

@@ -2,6 +2,7 @@
 
 #include "console/text.h"
 #include "kbread/limits.h"
+#include "kbread/name_map.h"
 #include "kbread/rule_file.h"
 #include "kbread/threshold.h"
 
@@ -13,6 +14,9 @@ struct TreeReading {
   console::Console& console;
   kbread::RuleReader reader;
   RuleTree tree;
+  // The result values found so far, by name: a large tree concludes the
+  // same few values at thousands of leaves.
+  kbread::NameMap<int> results;
 };
 
 int read_node(TreeReading& r, int depth);
@@ -20,6 +24,7 @@ int read_node(TreeReading& r, int depth);
 // branch-line = question-line node | result-line { continuation-line }
 Branch read_branch(TreeReading& r, int depth) {
   Branch branch;
+  branch.line = r.reader.line_number();
   if (r.reader.is_question_line()) {
     r.reader.parse_question(kbread::kQuestionStart);
     r.reader.open_node();
@@ -27,11 +32,16 @@ Branch read_branch(TreeReading& r, int depth) {
     return branch;
   }
   do {
-    const std::string value(r.reader.last_word());
-    long entry_offset = r.tree.result_entry_offset;
-    branch.result_numbers.push_back(
-        kbread::find_value(r.master, r.console, r.tree.result_factor, value, entry_offset));
-    branch.results.push_back(value);
+    const std::string_view value = r.reader.last_word();
+    const int* known = r.results.find(value);
+    int number = known != nullptr ? *known : 0;
+    if (known == nullptr) {
+      long entry_offset = r.tree.result_entry_offset;
+      number = kbread::find_value(r.master, r.console, r.tree.result_factor, value, entry_offset);
+      r.results.insert(value, number);
+    }
+    branch.result_numbers.push_back(number);
+    branch.results.emplace_back(value);
     r.reader.read_rule_line();
   } while (r.reader.is_continuation_line());
   return branch;
@@ -48,6 +58,7 @@ int read_node(TreeReading& r, int depth) {
   node.entry_offset = question.entry_offset;
   node.name = std::string(console::trim_trailing_blanks(question.name));
   node.is_choice = r.reader.node(record).is_choice;
+  node.line = r.reader.line_number();
   const int branch_count = r.reader.node(record).branch_count;
   const int index = static_cast<int>(r.tree.nodes.size());
   r.tree.nodes.push_back(std::move(node));
@@ -76,7 +87,7 @@ int read_node(TreeReading& r, int depth) {
 
 RuleTree read_rule_tree(const kbread::MasterFile& master, console::Console& console,
                         console::TextFileReader& rule_file) {
-  TreeReading r{master, console, kbread::RuleReader(master, console, rule_file), {}};
+  TreeReading r{master, console, kbread::RuleReader(master, console, rule_file), {}, {}};
   r.reader.restart();
   // The result factor is the last one; its values are the conclusions.
   const long offset = master.entry_offset(master.result_factor);

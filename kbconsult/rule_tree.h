@@ -18,6 +18,7 @@ struct Branch {
   int child = -1;                    // the node of a question line, or -1
   std::vector<std::string> results;  // a result line's values ("#" kept)
   std::vector<int> result_numbers;   // their value numbers in the result factor
+  long line = 0;                     // of the question line or the first result line
 };
 
 struct Node {
@@ -29,6 +30,7 @@ struct Node {
   std::string threshold_text;        // a numeric test's threshold as the translations write it
   std::optional<Decimal> threshold;  // the same, read once
   std::vector<Branch> branches;
+  long line = 0;  // of the question line in the rule file
 };
 
 struct RuleTree {

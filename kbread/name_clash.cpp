@@ -1,29 +1,18 @@
 #include "kbread/name_clash.h"
 
+#include <algorithm>
+
 #include "kbread/limits.h"
+#include "kbread/name_rules.h"
 #include "kbread/names.h"
 
 namespace kbread {
-namespace {
 
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same(std::string_view a, std::string_view b, bool ignore_case) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ignore_case ? lower(a[i]) != lower(b[i]) : a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
+using namespace name_rules;
 
 std::optional<std::string> factor_named_like(const MasterFile& master, std::string_view kbname,
                                              bool ignore_case) {
-  const std::size_t slash = kbname.find_last_of("/\\:");
-  const std::string_view base = slash == std::string_view::npos ? kbname : kbname.substr(slash + 1);
+  const std::string_view base = base_name(kbname);
   for (auto entry = master.first_entry();
        entry.factor <= master.result_factor && entry.factor < master.factor_number_bound();
        entry = master.next_entry(entry)) {
@@ -40,6 +29,54 @@ std::string name_clash_warning(std::string_view program, std::string_view kbname
          " is named like its factor " + std::string(factor) + ", so the " + std::string(language) +
          " will not compile; translate a copy under another base name (" + std::string(kbname) +
          "KB.KBM and " + std::string(kbname) + "KB.RUL)";
+}
+
+KbNames kb_names(const MasterFile& master, std::string_view kbname,
+                 const std::vector<std::string>& asked) {
+  KbNames kb;
+  kb.kbname = std::string(base_name(kbname));
+  for (auto entry = master.first_entry();
+       entry.factor <= master.result_factor && entry.factor < master.factor_number_bound();
+       entry = master.next_entry(entry)) {
+    const std::string field = master.name_at(entry.offset);
+    KbNames::Factor f;
+    f.name = std::string(trim_name(field));
+    f.used = std::find(asked.begin(), asked.end(), field) != asked.end();
+    for (int k = 1; k <= master.value_count(entry.factor); ++k) {
+      f.values.emplace_back(trim_name(master.name_at(value_field(entry.offset, k))));
+    }
+    kb.factors.push_back(std::move(f));
+  }
+  if (kb.factors.empty()) kb.factors.emplace_back();
+  return kb;
+}
+
+std::vector<std::string> asked_names(const RuleReader& reader) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= reader.node_count(); ++n) names.push_back(reader.node(n).name);
+  return names;
+}
+
+std::string printable(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      shown += c;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    }
+  }
+  return shown;
+}
+
+std::string compile_clash_warning(std::string_view program, std::string_view language,
+                                  std::string_view clash) {
+  return std::string(program) + ": warning: the " + std::string(language) +
+         " will not compile: " + printable(clash);
 }
 
 }  // namespace kbread

@@ -27,6 +27,7 @@ std::string up_to_blank(std::string_view text) {
 
 void RuleReader::restart() {
   file_.rewind();
+  line_number_ = 0;
   nodes_.clear();
   line_ = {};
 }

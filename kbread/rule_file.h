@@ -94,8 +94,11 @@ class RuleReader {
   void read_rule_line() {
     line_ = file_.next_line(kMaxLineLength);
     marked_ = holds_rule_mark(line_);
+    ++line_number_;
   }
   std::string_view line() const { return line_; }
+  // The rule line's number in the file, from 1 (0 before the first read).
+  long line_number() const { return line_number_; }
   // Replaces the rule line (for tests).
   void set_line(std::string line) {
     own_line_ = std::move(line);
@@ -152,6 +155,7 @@ class RuleReader {
   console::TextFileReader& file_;
   std::string_view line_;
   bool marked_ = false;   // the line holds a "?" or an "&" (holds_rule_mark)
+  long line_number_ = 0;  // of line_, from 1
   std::string own_line_;  // set_line's line
   Question question_;
   std::vector<NodeRecord> nodes_;

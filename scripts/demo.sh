@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$top"/examples/kb/*.KBM "$top"/examples/kb/*.RUL "$work"/
 cd "$work"
 found=()
-for prog in fendlo fendmir fendwyn dbload glimpane kbconsult kbbuild kbdump kbinduce; do
+for prog in fendlo fendmir fendwyn dbload glimpane kbconsult kbbuild kbdump kbinduce kbcheck kbdiff; do
   exe=$(find "$build/bin" -maxdepth 1 -type f -name "$prog" -perm -u+x 2>/dev/null | head -n 1)
   [ -n "$exe" ] && found+=("$prog")
 done

@@ -9,7 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-"fendlo fendmir fendwyn dbload glimpane kbconsult kbdump kbbuild runtime kbinduce"}
+targets=${FUZZ_TARGETS:-"fendlo fendmir fendwyn dbload glimpane kbconsult kbdump kbbuild runtime kbinduce kbcheck kbdiff"}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -40,6 +40,12 @@ int run_fendlo(const std::vector<std::string>& args, console::Console& console) 
     Translation translation(console, kb.master, *kb.rules, *out, kbname, include_text,
                             include_calls);
     translate(translation);
+    // Only warnings: the file is written as ever.
+    const kbread::KbNames names =
+        kbread::kb_names(kb.master, kbname, kbread::asked_names(translation.reader));
+    for (const std::string& clash : kbread::c_name_clashes(names, translation.include_calls)) {
+      std::fprintf(stderr, "%s\n", kbread::compile_clash_warning("fendlo", "C", clash).c_str());
+    }
 
     out->close();
     console.write_line(kComplete);

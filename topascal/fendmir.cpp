@@ -39,6 +39,13 @@ int run_fendmir(const std::vector<std::string>& args, console::Console& console)
 
     Translation translation(console, kb.master, *kb.rules, *out, kbname, include_text);
     translate(translation);
+    // Only warnings: the file is written as ever.
+    const kbread::KbNames names =
+        kbread::kb_names(kb.master, kbname, kbread::asked_names(translation.reader));
+    for (const std::string& clash : kbread::pascal_name_clashes(names)) {
+      std::fprintf(stderr, "%s\n",
+                   kbread::compile_clash_warning("fendmir", "Pascal", clash).c_str());
+    }
 
     out->close();
     console.write_line(kComplete);

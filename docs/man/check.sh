@@ -8,7 +8,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 version=${1:-}
-pages=(fendlo.1 fendmir.1 fendwyn.1 dbload.1 glimpane.1 kbconsult.1 kbbuild.1 kbdump.1 kbinduce.1 kbtools-kb.5)
+pages=(fendlo.1 fendmir.1 fendwyn.1 dbload.1 glimpane.1 kbconsult.1 kbbuild.1 kbdump.1 kbinduce.1 kbcheck.1 kbdiff.1 kbtools-kb.5)
 
 for tool in groff man; do
   if ! command -v "$tool" >/dev/null; then

@@ -17,3 +17,7 @@ echo "-- exit status $status (1: the first conclusion, grant)"
 echo
 echo "== kbconsult --vectors LOAN"
 "$kbconsult" --vectors LOAN </dev/null
+echo
+echo "== kbconsult --explain --why-not grant --answer purpose=car --answer income=15000 --answer history=good LOAN"
+"$BUILD/bin/kbconsult" --explain --why-not grant --answer purpose=car --answer income=15000 \
+  --answer history=good LOAN </dev/null || true

@@ -1,0 +1,31 @@
+// The defects of one knowledge base, found on its rule tree and its master
+// file: branches no answer reaches, questions whose branches all conclude
+// alike, values never concluded, factors never asked, values named twice,
+// names that keep the generated code from compiling, and thresholds that
+// collapse.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kbcheck/reading.h"
+
+namespace kbcheck {
+
+struct Finding {
+  std::string file;       // kbname.RUL or kbname.KBM
+  long line = 0;          // in the rule file; 0 for a finding about the master file
+  std::string_view kind;  // one of the kinds' names, a literal
+  std::string message;
+};
+
+// Findings about the rule file in the order of its lines, then those about
+// the master file. The rule file is read once, at its first line, without
+// keeping its tree: memory grows with the depth of the tree, not its size.
+// A fault of the files stops the run through the reader's error stop.
+std::vector<Finding> check_rules(console::Console& errors, const std::string& kbname,
+                                 const kbread::MasterFile& master, console::TextFileReader& rules);
+// The same for kbname.KBM and kbname.RUL.
+std::vector<Finding> check_kb(console::Console& errors, const std::string& kbname);
+
+}  // namespace kbcheck
