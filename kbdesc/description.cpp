@@ -1,7 +1,6 @@
 #include "kbdesc/description.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -12,14 +11,11 @@
 #include "kbdesc/escape.h"
 #include "kbdesc/messages.h"
 #include "kbdesc/tree_drawing.h"
+#include "kbdesc/tree_line.h"
 #include "kbread/limits.h"
 #include "kbread/output_line.h"
 #include "kbread/result_word.h"
 #include "kbread/rule_file.h"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace kbdesc {
 namespace {
@@ -39,54 +35,6 @@ std::string_view trim(std::string_view s) {
 
 inline bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
-}
-
-#ifdef __SSE2__
-// Which of sixteen bytes are blanks, a bit each (the first byte's lowest).
-unsigned blank_bits(__m128i bytes) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-}
-
-__m128i load16(const char* at) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
-__m128i load8(const char* at) {
-  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-}
-#endif
-
-// The first byte of a line that is not a blank, or npos. A tree's lines
-// are mostly blanks of indentation before a short word, 8 to 32 bytes:
-// such a line is looked at in two blocks, its first bytes and its last
-// (which overlap in a shorter line), so that not a byte past the line is
-// read and no loop's end is to be guessed.
-std::size_t first_not_blank(std::string_view line) {
-  const char* at = line.data();
-  const std::size_t size = line.size();
-  std::size_t i = 0;
-#ifdef __SSE2__
-  if (size >= 8 && size <= 16) {
-    const unsigned found =
-        ~blank_bits(_mm_unpacklo_epi64(load8(at), load8(at + size - 8))) & 0xFFFFu;
-    if (found == 0) return std::string_view::npos;
-    const auto first = static_cast<std::size_t>(std::countr_zero(found));
-    return first < 8 ? first : size - 16 + first;
-  }
-  if (size > 16 && size <= 32) {
-    const unsigned found = (~blank_bits(load16(at)) & 0xFFFFu) |
-                           ((~blank_bits(load16(at + size - 16)) & 0xFFFFu) << 16);
-    if (found == 0) return std::string_view::npos;
-    const auto first = static_cast<std::size_t>(std::countr_zero(found));
-    return first < 16 ? first : size - 32 + first;
-  }
-  for (; i + 16 <= size; i += 16) {
-    const unsigned found = ~blank_bits(load16(at + i)) & 0xFFFFu;
-    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
-  }
-#endif
-  while (i < size && at[i] == ' ') ++i;
-  return i < size ? i : std::string_view::npos;
 }
 
 bool is_word(std::string_view s) {
@@ -570,39 +518,6 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   }
 }
 
-// Where the result word that begins at `from` ends: the first byte that
-// is not of a word.
-std::size_t word_end(std::string_view text, std::size_t from) {
-  while (from < text.size() && kbread::is_result_word_byte(static_cast<unsigned char>(text[from])))
-    ++from;
-  return from;
-}
-
-// The results of a branch, the line's text from `indent` on, when they are
-// words joined by " & " and nothing else (what almost every branch holds):
-// the end of the first word; npos for any other text.
-std::size_t plain_results(std::string_view line, std::size_t indent) {
-  const std::string_view text = line.substr(indent);
-#ifdef __SSE2__
-  // Mostly one word of a few bytes, tested at once in the line's last eight.
-  if (!text.empty() && text.size() <= 8 && line.size() >= 8) {
-    const unsigned wanted = (0xFFu << (8 - text.size())) & 0xFFu;
-    if ((kbread::result_word_bits(load8(line.data() + line.size() - 8)) & wanted) == wanted)
-      return text.size();
-  }
-#endif
-  std::size_t first_end = std::string_view::npos;
-  for (std::size_t at = 0;;) {
-    const std::size_t end = word_end(text, at);
-    if (end == at || end - at > kNameLength) return std::string_view::npos;
-    if (at == 0) first_end = end;
-    if (end == text.size()) return first_end;
-    if (text.size() - end < 4 || text[end] != ' ' || text[end + 1] != '&' || text[end + 2] != ' ')
-      return std::string_view::npos;
-    at = end + 3;
-  }
-}
-
 // The common tree line in short: the next branch of an open question,
 // holding words joined by " & ". The questions that the line closes are
 // closed first, as read_tree_item() closes them. False for any other line,
@@ -610,7 +525,7 @@ std::size_t plain_results(std::string_view line, std::size_t indent) {
 bool read_plain_branch(Reading& r, const TreeItem& item) {
   if (r.frames.empty() || item.indent % 2 != 0) return false;
   const std::string_view text = item.line.text.substr(item.indent);
-  std::size_t end = plain_results(item.line.text, item.indent);
+  std::size_t end = branch_results_end(item.line.text, item.indent);
   if (end == std::string_view::npos) return false;
   while (r.frames.size() > 1 && r.frames.back().indent >= item.indent) close_frame(r);
   Frame& parent = r.frames.back();
