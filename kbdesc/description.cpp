@@ -75,11 +75,12 @@ class Lines {
  public:
   // `keep_last`: last() is wanted (see keep_last()).
   Lines(console::TextFileReader& file, bool keep_last) : file_(file), keep_last_(keep_last) {}
-  // A line longer than kMaxLineLength is a fault, but for a comment, whose
-  // rest is skipped: no more of a line than that is ever held.
+  // A line longer than kMaxLineLength is a fault, found as soon as the
+  // line is read past that length, but for a comment, whose rest is
+  // skipped as it is read: no more of a line than that is ever held.
   bool next(Line& line) {
     const std::uint64_t before = file_.position();
-    const std::string_view text = file_.next_line(kMaxLineLength + 1);
+    const std::string_view text = file_.next_line_or_cut(kMaxLineLength + 1);
     // Every line, an empty one too, takes its line end at least: a read
     // that takes nothing is past the end.
     if (text.empty() && file_.position() == before) return false;
@@ -90,7 +91,10 @@ class Lines {
         throw DescriptionError(
             Fault{number_, kMaxLineLength + 1, std::string(kLineTooLong), std::string(text)});
       }
-      line.text = text.substr(0, first + 1);
+      // The comment's blanks and mark stay while its rest is skipped.
+      comment_.assign(text.substr(0, first + 1));
+      if (file_.line_cut()) file_.skip_line();
+      line.text = comment_;
     }
     if (keep_last_) last_.keep(line);
     return true;
@@ -104,6 +108,7 @@ class Lines {
   console::TextFileReader& file_;
   bool keep_last_;
   KeptLine last_;
+  std::string comment_;  // the start of a long comment line
   std::size_t number_ = 0;
 };
 
