@@ -11,7 +11,6 @@
 #include "kbdesc/escape.h"
 #include "kbdesc/messages.h"
 #include "kbdesc/tree_drawing.h"
-#include "kbdesc/tree_line.h"
 #include "kbread/limits.h"
 #include "kbread/output_line.h"
 #include "kbread/result_word.h"
@@ -35,6 +34,13 @@ std::string_view trim(std::string_view s) {
 
 inline bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
+}
+
+// The first byte of a line that is not a blank, or npos.
+std::size_t first_not_blank(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  return i < line.size() ? i : std::string_view::npos;
 }
 
 bool is_word(std::string_view s) {
@@ -523,6 +529,31 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   }
 }
 
+// Where the result word that begins at `from` ends: the first byte that
+// is not of a word.
+std::size_t word_end(std::string_view text, std::size_t from) {
+  while (from < text.size() && kbread::is_result_word_byte(static_cast<unsigned char>(text[from])))
+    ++from;
+  return from;
+}
+
+// The results of a branch, the line's text from `indent` on, when they are
+// words joined by " & " and nothing else (what almost every branch holds):
+// the end of the first word; npos for any other text.
+std::size_t plain_results(std::string_view line, std::size_t indent) {
+  const std::string_view text = line.substr(indent);
+  std::size_t first_end = std::string_view::npos;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = word_end(text, at);
+    if (end == at || end - at > kNameLength) return std::string_view::npos;
+    if (at == 0) first_end = end;
+    if (end == text.size()) return first_end;
+    if (text.size() - end < 4 || text[end] != ' ' || text[end + 1] != '&' || text[end + 2] != ' ')
+      return std::string_view::npos;
+    at = end + 3;
+  }
+}
+
 // The common tree line in short: the next branch of an open question,
 // holding words joined by " & ". The questions that the line closes are
 // closed first, as read_tree_item() closes them. False for any other line,
@@ -530,7 +561,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
 bool read_plain_branch(Reading& r, const TreeItem& item) {
   if (r.frames.empty() || item.indent % 2 != 0) return false;
   const std::string_view text = item.line.text.substr(item.indent);
-  std::size_t end = branch_results_end(item.line.text, item.indent);
+  std::size_t end = plain_results(item.line.text, item.indent);
   if (end == std::string_view::npos) return false;
   while (r.frames.size() > 1 && r.frames.back().indent >= item.indent) close_frame(r);
   Frame& parent = r.frames.back();
