@@ -37,6 +37,17 @@ class TextFileReader {
   std::string_view next_line(std::size_t max_length);
   // The same as a string of its own.
   std::string read_line(std::size_t max_length) { return std::string(next_line(max_length)); }
+  // The next line as next_line() gives it, but a line longer than
+  // `max_length` is read no further: its first `max_length` characters are
+  // given, line_cut() is then true, and the rest of the line is what is
+  // read next (skip_line() passes over it). However long a line is, no
+  // more of it than that is read.
+  std::string_view next_line_or_cut(std::size_t max_length);
+  // The last next_line_or_cut() stopped inside a line, before its end.
+  bool line_cut() const { return cut_; }
+  // Passes over the rest of the line at the read position and its line
+  // end, reading it a block at a time and keeping none of it.
+  void skip_line();
   // True when no line is left: no byte remains, or the next byte is 26.
   bool at_end();
   // Back to the first line.
@@ -51,12 +62,14 @@ class TextFileReader {
   TextFileReader(int fd, std::string data, std::string name);
   // Makes at least one unread byte available; false at the end of the data.
   bool fill();
+  // next_line() (`stop_at_limit` false) and next_line_or_cut() (true).
+  std::string_view read_next_line(std::size_t max_length, bool stop_at_limit);
   // The line from the read position to its end at i, which is followed by
   // another byte of the block; the read position then after the line end.
   std::string_view take_line(std::size_t i, std::size_t max_length);
-  // next_line() for a line whose end is not followed by another byte of
-  // the block: it may go on in the next block.
-  std::string_view next_line_across(std::size_t max_length);
+  // read_next_line() for a line whose end is not followed by another byte
+  // of the block: it may go on in the next block.
+  std::string_view next_line_across(std::size_t max_length, bool stop_at_limit);
   // Steps over the line end at the read position: CR, CR LF or LF; a byte
   // 26 stays, and ends the file.
   void skip_line_end();
@@ -70,6 +83,7 @@ class TextFileReader {
   std::uint64_t buffer_start_ = 0;  // file offset of buffer_[lead_]
   std::size_t pos_ = 0;
   bool ended_ = false;  // byte 26 met
+  bool cut_ = false;    // see line_cut()
   std::string spill_;   // a line that is not whole in the block
 };
 

@@ -80,14 +80,32 @@ bool TextFileReader::fill() {
   return line;
 }
 
-std::string_view TextFileReader::next_line(std::size_t max_length) {
+[[gnu::always_inline]] inline std::string_view TextFileReader::read_next_line(
+    std::size_t max_length, bool stop_at_limit) {
+  cut_ = false;
   if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
   const std::size_t i = find_line_end(buffer_.data(), pos_, buffer_.size());
+  if (stop_at_limit && i - pos_ > max_length) {
+    // The line's first max_length characters lie in the block and more of
+    // the line follows them.
+    const std::string_view line(buffer_.data() + pos_, max_length);
+    pos_ += max_length;
+    cut_ = true;
+    return line;
+  }
   if (i + 1 < buffer_.size()) return take_line(i, max_length);
-  return next_line_across(max_length);
+  return next_line_across(max_length, stop_at_limit);
 }
 
-std::string_view TextFileReader::next_line_across(std::size_t max_length) {
+std::string_view TextFileReader::next_line(std::size_t max_length) {
+  return read_next_line(max_length, false);
+}
+
+std::string_view TextFileReader::next_line_or_cut(std::size_t max_length) {
+  return read_next_line(max_length, true);
+}
+
+std::string_view TextFileReader::next_line_across(std::size_t max_length, bool stop_at_limit) {
   const char* data = buffer_.data();
   const std::size_t size = buffer_.size();
   const std::size_t i = find_line_end(data, pos_, size);
@@ -104,6 +122,15 @@ std::string_view TextFileReader::next_line_across(std::size_t max_length) {
   spill_.clear();
   for (;;) {
     const std::size_t end = find_line_end(buffer_.data(), pos_, buffer_.size());
+    if (stop_at_limit && end - pos_ > max_length - spill_.size()) {
+      // More of the line follows its first max_length characters: the
+      // read stops after them.
+      const std::size_t taken = max_length - spill_.size();
+      spill_.append(buffer_.data() + pos_, taken);
+      pos_ += taken;
+      cut_ = true;
+      return spill_;
+    }
     if (spill_.size() < max_length) {
       spill_.append(buffer_.data() + pos_, std::min(end - pos_, max_length - spill_.size()));
     }
@@ -112,6 +139,17 @@ std::string_view TextFileReader::next_line_across(std::size_t max_length) {
   }
   skip_line_end();
   return spill_;
+}
+
+void TextFileReader::skip_line() {
+  cut_ = false;
+  if (ended_) return;
+  for (;;) {
+    if (pos_ >= buffer_.size() && !fill()) return;
+    pos_ = find_line_end(buffer_.data(), pos_, buffer_.size());
+    if (pos_ < buffer_.size()) break;
+  }
+  skip_line_end();
 }
 
 void TextFileReader::skip_line_end() {
@@ -129,6 +167,7 @@ bool TextFileReader::at_end() {
 
 void TextFileReader::seek(std::uint64_t offset) {
   ended_ = false;
+  cut_ = false;
   if (fd_ < 0) {
     pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, buffer_.size()));
     return;

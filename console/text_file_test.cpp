@@ -99,6 +99,82 @@ TEST(TextFileReader, LongLinesAcrossBlocksAreCut) {
   EXPECT_TRUE(reader->at_end());
 }
 
+TEST(TextFileReader, ALineLongerThanTheLimitIsReadNoFurther) {
+  // Lines of every length about the limit (a short limit, and one past a
+  // block), and one of several blocks, with every line end or none, the
+  // line starting where its end or its limit falls about a block
+  // boundary, read from a file and from memory: the line's first
+  // characters up to the limit, cut only when more of the line follows;
+  // then the rest of a cut line skipped, or read as the next line, and the
+  // next line read as it is.
+  testkit::TempDir dir;
+  constexpr std::size_t block = TextFileReader::kBlockSize;
+  for (const std::size_t limit : {std::size_t{5}, block + 3}) {
+    for (const std::size_t length :
+         {std::size_t{0}, limit - 1, limit, limit + 1, limit + 2, 2 * block + 1}) {
+      for (const std::string end : {"\r\n", "\r", "\n", "\x1A", ""}) {
+        if (length == 0 && end.size() != 2 && end != "\n") continue;  // no line, or no end
+        const std::size_t near[] = {block - 1 - std::min(length, limit), block - limit,
+                                    block - length - 1, block - length};
+        for (const std::size_t start : {std::size_t{0}, near[0], near[1], near[2], near[3]}) {
+          if (start > block) continue;  // a wrapped subtraction: no such start
+          std::string data = start == 0 ? "" : std::string(start - 1, 'q') + "\n";
+          std::string line;
+          for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + i % 26);
+          data += line + end;
+          const bool more = end.size() != 0 && end != "\x1A";
+          if (more) data += "next\n";
+          testkit::write_file(dir.file("t"), data);
+          for (const bool skip : {true, false}) {
+            std::unique_ptr<TextFileReader> readers[] = {TextFileReader::open(dir.file("t")),
+                                                         TextFileReader::from_memory(data, "t")};
+            ASSERT_TRUE(readers[0]);
+            for (const auto& reader : readers) {
+              const std::string where = "limit " + std::to_string(limit) + " length " +
+                                        std::to_string(length) + " start " + std::to_string(start) +
+                                        " end " + std::to_string(end.size());
+              if (start > 0) {
+                EXPECT_EQ(reader->next_line(block).size(), start - 1) << where;
+              }
+              EXPECT_EQ(std::string(reader->next_line_or_cut(limit)), line.substr(0, limit))
+                  << where;
+              EXPECT_EQ(reader->line_cut(), length > limit) << where;
+              if (reader->line_cut() && skip) {
+                reader->skip_line();
+              } else if (reader->line_cut()) {
+                EXPECT_EQ(std::string(reader->next_line_or_cut(3 * block)), line.substr(limit))
+                    << where;
+              }
+              EXPECT_FALSE(reader->line_cut()) << where;
+              if (more) {
+                EXPECT_EQ(reader->next_line_or_cut(limit), "next") << where;
+                EXPECT_FALSE(reader->line_cut()) << where;
+              }
+              EXPECT_TRUE(reader->at_end()) << where;
+              EXPECT_EQ(reader->next_line_or_cut(limit), "") << where;
+              EXPECT_FALSE(reader->line_cut()) << where;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+#ifndef _WIN32
+TEST(TextFileReader, AnEndlessLineIsCutAtTheLimit) {
+  // A device whose one line never ends: read up to the limit and no
+  // further.
+  auto reader = TextFileReader::open("/dev/zero");
+  ASSERT_TRUE(reader);
+  constexpr std::size_t limit = 3 * TextFileReader::kBlockSize + 5;
+  EXPECT_EQ(reader->next_line_or_cut(limit), std::string(limit, '\0'));
+  EXPECT_TRUE(reader->line_cut());
+  EXPECT_EQ(reader->next_line_or_cut(7), std::string(7, '\0'));
+  EXPECT_TRUE(reader->line_cut());
+}
+#endif
+
 TEST(TextFileReader, LineEndsAroundTheBlockBoundaries) {
   // Lines of every end around the block boundaries: a CR as a block's last
   // byte with its LF in the next block, lines across two and three blocks,

@@ -184,7 +184,8 @@ TEST(KbbuildProgram, AFailedWriteNamesTheFile) {
 }
 
 // A line longer than any the language needs is a fault, found with little
-// memory however long the line is; a comment line that long is skipped.
+// memory however long the line is, as soon as the line is read past that
+// length (a line that never ends too); a comment line that long is skipped.
 TEST(KbbuildProgram, LongLinesUnderAMemoryLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
@@ -192,28 +193,48 @@ TEST(KbbuildProgram, LongLinesUnderAMemoryLimit) {
   if (testkit::windows_programs()) GTEST_SKIP() << "a memory limit of POSIX";
   testkit::TempDir dir;
   testkit::write_file(dir.path() / "good.kb", kGood);
+  const std::string kbbuild = "'" + testkit::built_program("bin/kbbuild") + "'";
+  // Lines of 300 MB, and of 400 MB with no end: what writes one, exit 141
+  // (SIGPIPE) when the reader stops before its end, writes it in the file
+  // "written".
+  const auto x = [](const char* megabytes) {
+    return std::string("{ head -c ") + megabytes +
+           "000000 /dev/zero | tr '\\0' x; echo $? > written; }";
+  };
+  const std::string too_long =
+      ":1:262145: a line holds at most 262144 characters (a comment line may be longer)\n";
   const struct {
-    std::string before;  // the long line's start
+    std::string command;  // run under a limit of 100 MB
     int exit_code;
-    std::string err;
+    std::string err;      // its first line
+    std::string written;  // the status of what wrote the long line, if it is to be known
   } cases[] = {
-      {"factor A = ", 99,
-       "/dev/stdin:1:262145: a line holds at most 262144 characters (a comment line may be "
-       "longer)\n"},
-      {"  ; ", 0, ""},
+      {"{ printf 'factor A = '; " + x("300") + "; printf '\\n'; cat good.kb; } | exec " + kbbuild +
+           " /dev/stdin",
+       99, "/dev/stdin" + too_long, ""},
+      {"{ printf '  ; '; " + x("300") + "; printf '\\n'; cat good.kb; } | exec " + kbbuild +
+           " /dev/stdin",
+       0, "", "0\n"},
+      // A comment line at the end of the tree, without a line end.
+      {"{ cat good.kb; printf '    ;'; " + x("300") + "; } | exec " + kbbuild + " /dev/stdin", 0,
+       "", "0\n"},
+      {"{ printf 'factor A = '; " + x("400") + "; } | exec " + kbbuild + " /dev/stdin", 99,
+       "/dev/stdin" + too_long, "141\n"},
+      {"{ cat good.kb; printf '  '; " + x("400") + "; } | exec " + kbbuild + " /dev/stdin", 99,
+       "/dev/stdin:7:262145: a line holds at most 262144 characters (a comment line may be "
+       "longer)\n",
+       "141\n"},
+      {"exec timeout 60 " + kbbuild + " /dev/zero", 99, "/dev/zero" + too_long, ""},
   };
   for (const auto& c : cases) {
-    // A line of 300 MB, read through a pipe under a limit of 100 MB.
+    fs::remove(dir.path() / "written");
     const auto run = testkit::run_program(
-        {"/bin/sh",
-         {"-c", "ulimit -v 100000; { printf '" + c.before +
-                    "'; head -c 300000000 /dev/zero | tr '\\0' x; printf '\\n'; cat good.kb; } | "
-                    "exec '" +
-                    testkit::built_program("bin/kbbuild") + "' /dev/stdin"},
-         std::nullopt,
-         dir.path()});
-    EXPECT_EQ(run.exit_code, c.exit_code) << run.err.substr(0, 200);
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.err);
+        {"/bin/sh", {"-c", "ulimit -v 100000; " + c.command}, std::nullopt, dir.path()});
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.command << "\n" << run.err.substr(0, 200);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.err) << c.command;
+    if (!c.written.empty()) {
+      EXPECT_EQ(testkit::read_file(dir.path() / "written"), c.written) << c.command;
+    }
   }
 }
 

@@ -1,7 +1,6 @@
 #include "kbdesc/description.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -16,10 +15,6 @@
 #include "kbread/output_line.h"
 #include "kbread/result_word.h"
 #include "kbread/rule_file.h"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace kbdesc {
 namespace {
@@ -41,52 +36,11 @@ inline bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-#ifdef __SSE2__
-// Which of sixteen bytes are blanks, a bit each (the first byte's lowest).
-unsigned blank_bits(__m128i bytes) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-}
-
-__m128i load16(const char* at) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
-__m128i load8(const char* at) {
-  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-}
-#endif
-
-// The first byte of a line that is not a blank, or npos. A tree's lines
-// are mostly blanks of indentation before a short word, 8 to 32 bytes:
-// such a line is looked at in two blocks, its first bytes and its last
-// (which overlap in a shorter line), so that not a byte past the line is
-// read and no loop's end is to be guessed.
+// The first byte of a line that is not a blank, or npos.
 std::size_t first_not_blank(std::string_view line) {
-  const char* at = line.data();
-  const std::size_t size = line.size();
   std::size_t i = 0;
-#ifdef __SSE2__
-  if (size >= 8 && size <= 16) {
-    const unsigned found =
-        ~blank_bits(_mm_unpacklo_epi64(load8(at), load8(at + size - 8))) & 0xFFFFu;
-    if (found == 0) return std::string_view::npos;
-    const auto first = static_cast<std::size_t>(std::countr_zero(found));
-    return first < 8 ? first : size - 16 + first;
-  }
-  if (size > 16 && size <= 32) {
-    const unsigned found = (~blank_bits(load16(at)) & 0xFFFFu) |
-                           ((~blank_bits(load16(at + size - 16)) & 0xFFFFu) << 16);
-    if (found == 0) return std::string_view::npos;
-    const auto first = static_cast<std::size_t>(std::countr_zero(found));
-    return first < 16 ? first : size - 32 + first;
-  }
-  for (; i + 16 <= size; i += 16) {
-    const unsigned found = ~blank_bits(load16(at + i)) & 0xFFFFu;
-    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
-  }
-#endif
-  while (i < size && at[i] == ' ') ++i;
-  return i < size ? i : std::string_view::npos;
+  while (i < line.size() && line[i] == ' ') ++i;
+  return i < line.size() ? i : std::string_view::npos;
 }
 
 bool is_word(std::string_view s) {
@@ -127,11 +81,12 @@ class Lines {
  public:
   // `keep_last`: last() is wanted (see keep_last()).
   Lines(console::TextFileReader& file, bool keep_last) : file_(file), keep_last_(keep_last) {}
-  // A line longer than kMaxLineLength is a fault, but for a comment, whose
-  // rest is skipped: no more of a line than that is ever held.
+  // A line longer than kMaxLineLength is a fault, found as soon as the
+  // line is read past that length, but for a comment, whose rest is
+  // skipped as it is read: no more of a line than that is ever held.
   bool next(Line& line) {
     const std::uint64_t before = file_.position();
-    const std::string_view text = file_.next_line(kMaxLineLength + 1);
+    const std::string_view text = file_.next_line_or_cut(kMaxLineLength + 1);
     // Every line, an empty one too, takes its line end at least: a read
     // that takes nothing is past the end.
     if (text.empty() && file_.position() == before) return false;
@@ -142,7 +97,10 @@ class Lines {
         throw DescriptionError(
             Fault{number_, kMaxLineLength + 1, std::string(kLineTooLong), std::string(text)});
       }
-      line.text = text.substr(0, first + 1);
+      // The comment's blanks and mark stay while its rest is skipped.
+      comment_.assign(text.substr(0, first + 1));
+      if (file_.line_cut()) file_.skip_line();
+      line.text = comment_;
     }
     if (keep_last_) last_.keep(line);
     return true;
@@ -156,6 +114,7 @@ class Lines {
   console::TextFileReader& file_;
   bool keep_last_;
   KeptLine last_;
+  std::string comment_;  // the start of a long comment line
   std::size_t number_ = 0;
 };
 
@@ -651,14 +610,6 @@ std::size_t word_end(std::string_view text, std::size_t from) {
 // the end of the first word; npos for any other text.
 std::size_t plain_results(std::string_view line, std::size_t indent) {
   const std::string_view text = line.substr(indent);
-#ifdef __SSE2__
-  // Mostly one word of a few bytes, tested at once in the line's last eight.
-  if (!text.empty() && text.size() <= 8 && line.size() >= 8) {
-    const unsigned wanted = (0xFFu << (8 - text.size())) & 0xFFu;
-    if ((kbread::result_word_bits(load8(line.data() + line.size() - 8)) & wanted) == wanted)
-      return text.size();
-  }
-#endif
   std::size_t first_end = std::string_view::npos;
   for (std::size_t at = 0;;) {
     const std::size_t end = word_end(text, at);

@@ -320,7 +320,8 @@ class Learner {
 
   Split numeric_split(const Part& part, const TreeNode& node, std::size_t f) {
     const auto& sorted = part.sorted[static_cast<std::size_t>(numeric_slot_[f])];
-    return part.weights.empty() ? sweep<false>(node, f, sorted) : sweep<true>(node, f, sorted);
+    return part.weights.empty() && options_.whole_counts ? sweep<false>(node, f, sorted)
+                                                         : sweep<true>(node, f, sorted);
   }
 
   std::vector<Part> partition(const Part& part, const Split& split) {

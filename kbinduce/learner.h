@@ -36,6 +36,10 @@ struct LearnOptions {
   std::size_t min_examples = 2;
   bool prune = true;
   double confidence = 0.25;
+  // Where every weight is 1, a numeric factor's thresholds are searched
+  // with whole counts (w log w from a table); false takes there the sums
+  // that fractions of weight need, which choose the same thresholds.
+  bool whole_counts = true;
 };
 
 // A numeric test's threshold: hundredths, so that its text is exact.

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "kbinduce/test_support.h"
 
@@ -63,6 +65,69 @@ TEST(Threshold, TextIsExact) {
   EXPECT_EQ(Threshold{-150}.text(), "-1.50");
   EXPECT_EQ(Threshold{123456}.text(), "1234.56");
 }
+
+struct WholeCountsCase {
+  const char* name;
+  std::vector<const char*> values;  // the values the rows take
+};
+
+const WholeCountsCase kWholeCountsTables[] = {
+    {"Integers", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "20", "30"}},
+    {"Negative", {"-40", "-31", "-17", "-9", "-8", "-7", "-3", "-2", "-1", "-0.5", "0"}},
+    {"Large",
+     {"1e12", "1000000000001", "1000000000002", "5000000000000", "9999999999998", "9999999999999.5",
+      "20000000000000", "-9999999999999", "-20000000000000"}},
+    {"Ties", {"1", "2", "3"}},
+    {"CloserThanAHundredth",
+     {"0.999", "1", "1.0001", "1.003", "1.006", "1.009", "1.012", "1.015", "1.02"}},
+    {"Mixed", {"-2.5", "-0.004", "0", "0.004", "0.01", "0.011", "3.14159", "100", "1e6"}},
+};
+
+class WholeCounts : public testing::TestWithParam<WholeCountsCase> {};
+
+TEST_P(WholeCounts, ChooseTheThresholdsOfTheSumsOfAnyWeights) {
+  // Tables of whole weights: the search with whole counts and the one with
+  // the sums for fractions of weight grow the same tree, question for
+  // question, threshold for threshold. Two numeric factors x and y take
+  // the table's values in an order of a fixed seed; the result follows x's
+  // and y's place in the list, with a share of noise.
+  const auto& c = GetParam();
+  const std::size_t n = c.values.size();
+  for (const std::size_t rows : {30u, 200u}) {
+    std::mt19937 random(static_cast<std::mt19937::result_type>(rows + n));
+    std::string csv = "x,y,r\n";
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::size_t x = random() % n;
+      const std::size_t y = random() % n;
+      std::size_t r = (3 * x / n + (y % 2)) % 3;
+      if (random() % 4 == 0) r = random() % 3;
+      csv += std::string(c.values[x]) + "," + c.values[y] + "," + "abc"[r] + "\n";
+    }
+    const Examples ex = examples_from(csv, "r");
+    for (LearnOptions options : {kWholeTree, LearnOptions{.min_examples = 2, .prune = false},
+                                 LearnOptions{}, LearnOptions{.min_examples = 5}}) {
+      options.whole_counts = true;
+      const Tree whole = learn_tree(ex, every_row(ex), options);
+      options.whole_counts = false;
+      const Tree general = learn_tree(ex, every_row(ex), options);
+      ASSERT_EQ(whole.nodes.size(), general.nodes.size()) << rows << " rows";
+      for (std::size_t i = 0; i < whole.nodes.size(); ++i) {
+        const TreeNode& a = whole.nodes[i];
+        const TreeNode& b = general.nodes[i];
+        EXPECT_EQ(a.factor, b.factor) << rows << " rows, node " << i;
+        EXPECT_EQ(a.threshold.hundredths, b.threshold.hundredths) << rows << " rows, node " << i;
+        EXPECT_EQ(a.children, b.children) << rows << " rows, node " << i;
+        EXPECT_EQ(a.counts, b.counts) << rows << " rows, node " << i;
+      }
+      if (options.min_examples == 1) {
+        EXPECT_GT(tree_size(whole).questions, 0u) << rows << " rows: no threshold compared";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WholeCounts, testing::ValuesIn(kWholeCountsTables),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Learner, AsksANumericFactorAgainWithAnotherThreshold) {
   // b between 2 and 4 alone.

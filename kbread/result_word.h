@@ -1,8 +1,8 @@
 // The words of a rule file's result lines: which bytes a result word is
 // made of, and the last word of a line, which the translators take as a
-// result value. The byte table is the one rule: every fast test (the SSE
-// one below, kbbuild's checks of a description's results) is built from
-// it.
+// result value. The byte table is the one rule: every test of a word's
+// bytes (the SSE one below, kbbuild's checks of a description's results)
+// is built from it.
 #pragma once
 
 #include <array>
