@@ -72,6 +72,17 @@ std::string base_name(const std::string& kbname) {
 
 }  // namespace
 
+namespace {
+
+bool known_format(const std::string& format) {
+  for (const char* known : {"kb", "json", "dot", "js", "python", "sql", "html"}) {
+    if (format == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::string> input_files(const std::vector<std::string>& args) {
   const Request request = read_request(args);
   if (request.names.size() != 1) return {};
@@ -88,7 +99,7 @@ int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
     errors.write_line(kUsageLine);
     return 2;
   }
-  if (format != "kb" && format != "json" && format != "dot") {
+  if (!known_format(format)) {
     errors.write_line("kbdump: " + std::string(kUnknownFormat) + format);
     errors.write_line(kUsageLine);
     return 2;
@@ -124,10 +135,15 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
       walk_tree(KnowledgeBase{}, master, errors, rules, none, true);
       throw;
     }
+    kb.compared_thresholds = format != "kb" && format != "json" && format != "dot";
     Dump d{kb, master, errors, rules, out};
     if (format == "kb") dump_description(d);
     if (format == "json") dump_json(d);
     if (format == "dot") dump_dot(d);
+    if (format == "js") dump_js(d);
+    if (format == "python") dump_python(d);
+    if (format == "sql") dump_sql(d);
+    if (format == "html") dump_html(d);
   } catch (const kbread::ErrorStopped& stop) {
     return stop.code;
   } catch (const Inexpressible& e) {

@@ -463,7 +463,7 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
            {{"d.x/NONE.KBM"}, 99, "", "ERROR: d.x/NONE.KBM file not found\n"},
            {{"--bogus", "AGE"}, 2, "", "kbdump: unknown option '--bogus'\nTry 'kbdump --help'"},
            {{"--format", "xml", "AGE"}, 2, "", "kbdump: unknown format xml\n"},
-           {{}, 2, "", "usage: kbdump [--format kb|json|dot] kbname"},
+           {{}, 2, "", "usage: kbdump [--format kb|json|dot|js|python|sql|html] kbname"},
            {{"NONE"}, 99, "", "ERROR: NONE.KBM file not found\n"},
        }) {
     const auto run = testkit::run_program(
@@ -475,7 +475,7 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
   }
   const auto help =
       testkit::run_program({testkit::built_program("bin/kbdump"), {"--help"}, std::nullopt, {}});
-  EXPECT_EQ(help.out.find("Usage: kbdump [--format kb|json|dot] kbname\n"), 0u);
+  EXPECT_EQ(help.out.find("Usage: kbdump [--format kb|json|dot|js|python|sql|html] kbname\n"), 0u);
 }
 
 // Standard output that is one of the two inputs (opened without emptying,
