@@ -129,6 +129,7 @@ function show() {
       const value = result.values.find((v) => v.name.replace(/^#/, "") === name);
       const box = document.createElement("div");
       box.className = "conclusion";
+      box.dataset.conclusion = name;
       const title = document.createElement("div");
       title.className = "name";
       title.textContent = result.name.replace(/^#/, "") + ": " + name;
@@ -148,6 +149,7 @@ function show() {
   const factor = factors[f];
   lines($("question-text"), factor.text);
   $("question-name").textContent = factor.name + "?";
+  $("question-name").dataset.factor = factor.name;
   const choices = $("choices");
   choices.replaceChildren();
   $("number-form").hidden = factor.values !== null;
