@@ -7,21 +7,18 @@
 #include "console/cp437.h"
 #include "kbdump/code_tree.h"
 #include "kbdump/formats.h"
+#include "kbdump/sql_number.h"
 
 namespace kbdump {
 namespace {
 
-// A quoted identifier of code page 437 text in UTF-8 (a zero byte, which
-// no statement can hold, as its picture).
+// A quoted identifier of code page 437 text in UTF-8, a control byte as
+// its picture: a script shown on a terminal sends it no control byte.
 std::string sql_identifier(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     if (c == '"') {
       out += "\"\"";
-    } else if (c == 0) {
-      out += console::cp437_to_utf8(std::string_view(&c, 1));
-    } else if (static_cast<unsigned char>(c) < 32) {
-      out += c;
     } else {
       out += console::cp437_to_utf8(std::string_view(&c, 1));
     }
@@ -75,8 +72,7 @@ int compare_fixed(std::string_view a, std::string_view b) {
 }
 
 // A threshold as SQLite compares it: the double nearest to it, written so
-// that no reading of a decimal stands between (an integer times or over a
-// power of two, each step exact), and whether that double lies below the
+// that no reading of a decimal stands between, and whether that double lies below the
 // threshold, so that the numbers at or below it are the ones below the
 // threshold.
 struct SqlThreshold {
@@ -97,19 +93,7 @@ SqlThreshold sql_threshold(const std::string& text) {
   const bool negative = text[0] == '-';
   const int side = compare_fixed(exact, negative ? text.substr(1) : text);
   t.at_or_below = negative ? side > 0 : side < 0;
-  int e = 0;
-  const double fraction = std::frexp(d, &e);
-  auto m = static_cast<long long>(std::ldexp(fraction, 53));
-  e -= 53;
-  while (m % 2 == 0 && e < 0) {
-    m /= 2;
-    ++e;
-  }
-  t.value = "CAST(" + std::to_string(m) + " AS REAL)";
-  for (; e >= 32; e -= 32) t.value += " * 4294967296";
-  if (e > 0) t.value += " * " + std::to_string(1LL << e);
-  for (; e <= -62; e += 62) t.value += " / 4611686018427387904";
-  if (e < 0) t.value += " / " + std::to_string(1LL << -e);
+  t.value = sql_exact_real(d);
   return t;
 }
 
@@ -140,6 +124,24 @@ class RowWriter {
 };
 
 }  // namespace
+
+std::string sql_exact_real(double value) {
+  if (value == 0) return "0.0";
+  int e = 0;
+  const double fraction = std::frexp(value, &e);
+  auto m = static_cast<long long>(std::ldexp(fraction, 53));
+  e -= 53;
+  while (m % 2 == 0 && e < 0) {
+    m /= 2;
+    ++e;
+  }
+  std::string text = "CAST(" + std::to_string(m) + " AS REAL)";
+  for (; e >= 32; e -= 32) text += " * 4294967296";
+  if (e > 0) text += " * " + std::to_string(1LL << e);
+  for (; e <= -62; e += 62) text += " / 4611686018427387904";
+  if (e < 0) text += " / " + std::to_string(1LL << -e);
+  return text;
+}
 
 void dump_sql(Dump& d) {
   const KnowledgeBase& kb = d.kb;

@@ -136,6 +136,12 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
       throw;
     }
     kb.compared_thresholds = format != "kb" && format != "json" && format != "dot";
+    if (kb.compared_thresholds) {
+      // Code is written only for a tree read whole: a fault stops the run
+      // before the first byte.
+      NoVisitor none;
+      walk_tree(kb, master, errors, rules, none);
+    }
     Dump d{kb, master, errors, rules, out};
     if (format == "kb") dump_description(d);
     if (format == "json") dump_json(d);
