@@ -10,12 +10,14 @@
 // holds a double, whose exact value kbconsult is then given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "console/program_exit.h"
@@ -50,6 +52,7 @@ struct Case {
   std::string row;
   std::string form;  // which answer is written how
   std::vector<Given> answers;
+  std::optional<std::size_t> varied;  // the answer written in another form
 };
 
 // The shortest decimal that reads back as the double, and its exact value.
@@ -121,7 +124,7 @@ std::vector<Case> cases_of(const testkit::KbDescription& kb,
                            const std::vector<agreement::VectorRow>& rows) {
   std::vector<Case> cases;
   for (const agreement::VectorRow& row : rows) {
-    Case base{row.text, "as in the row", {}};
+    Case base{row.text, "as in the row", {}, {}};
     for (const auto& [factor, value] : row.answers) base.answers.push_back({factor, value, {}});
     // A form that leads elsewhere meets factors that the row does not fix:
     // they have their first value, or 0, as in the vectors.
@@ -140,6 +143,7 @@ std::vector<Case> cases_of(const testkit::KbDescription& kb,
         c.form = row.answers[i].first + " as " + form + " (" +
                  (given.number ? shortest(*given.number) : given.text) + ")";
         c.answers[i] = given;
+        c.varied = i;
         cases.push_back(std::move(c));
       }
     }
@@ -188,13 +192,33 @@ testkit::ProgramResult run(const std::string& program, std::vector<std::string> 
 
 // Each target's line for each case.
 struct Answers {
-  std::vector<std::string> node, python, sqlite, chromium;
+  std::vector<std::string> node, python, sqlite;
+  std::vector<std::optional<std::string>> chromium;  // nothing: not shown in the page
 };
+
+// The cases that the page is given: each row as it is, and each form of an
+// answer the first time it is typed for its factor (a browser takes a
+// tenth of a second a case: the other targets take every case).
+std::vector<std::size_t> cases_for_the_page(const std::vector<Case>& cases) {
+  std::vector<std::size_t> chosen;
+  std::set<std::string> typed;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (!cases[i].varied) {
+      chosen.push_back(i);
+      continue;
+    }
+    const Given& g = cases[i].answers[*cases[i].varied];
+    if (typed.insert(g.factor + "=" + (g.number ? shortest(*g.number) : g.text)).second)
+      chosen.push_back(i);
+  }
+  return chosen;
+}
 
 Answers run_targets(const fs::path& dir, const testkit::KbDescription& kb,
                     const std::vector<Case>& cases) {
   std::string json = "[\n";
-  std::string typed = "[\n";
+  std::string typed;
+  const std::vector<std::size_t> shown = cases_for_the_page(cases);
   std::string sql = testkit::read_file(dir / (kb.name + ".sql"));
   const std::string answers_table = "\"" + kb.name + "_answers\"";
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -217,13 +241,14 @@ Answers run_targets(const fs::path& dir, const testkit::KbDescription& kb,
       }
     }
     json += "{" + object + "}" + (i + 1 < cases.size() ? ",\n" : "\n");
-    typed += "[" + list + "]" + (i + 1 < cases.size() ? ",\n" : "\n");
+    if (std::find(shown.begin(), shown.end(), i) != shown.end())
+      typed += (typed.empty() ? "[\n[" : ",\n[") + list + "]";
     sql += "DELETE FROM " + answers_table + ";\nINSERT INTO " + answers_table + " (" + columns +
            ") VALUES (" + values + ");\nSELECT coalesce(replace(conclusions, ' & ', ' '), " +
            "'error: no conclusions') FROM \"" + kb.name + "_decision\";\n";
   }
   testkit::write_file(dir / "cases.json", json + "]\n");
-  testkit::write_file(dir / "typed.json", typed + "]\n");
+  testkit::write_file(dir / "typed.json", typed + "\n]\n");
   testkit::write_file(dir / "run.sql", sql);
   const std::string tools = testkit::source_file("testkit/targets");
   Answers a;
@@ -234,11 +259,15 @@ Answers run_targets(const fs::path& dir, const testkit::KbDescription& kb,
           .out);
   a.sqlite = lines_of(run("/bin/sh", {"-c", "sqlite3 -bail :memory: < run.sql"}, dir).out);
   const std::string playwright = testkit::source_file("build/playwright");
-  a.chromium = lines_of(run("/usr/bin/node",
-                            {tools + "/consult_page.mjs", playwright, kb.name + ".html",
-                             "typed.json", kb.name == "LOAN" ? dir.string() : std::string()},
-                            dir)
-                            .out);
+  const std::vector<std::string> page =
+      lines_of(run("/usr/bin/node",
+                   {tools + "/consult_page.mjs", playwright, kb.name + ".html", "typed.json",
+                    kb.name == "LOAN" ? dir.string() : std::string()},
+                   dir)
+                   .out);
+  a.chromium.resize(cases.size());
+  for (std::size_t k = 0; k < shown.size(); ++k)
+    a.chromium[shown[k]] = k < page.size() ? page[k] : "(no line)";
   if (kb.name == "LOAN") {
     // Kept for a look: the page at a question and at a conclusion.
     const fs::path artefacts = testkit::built_program("test-artefacts");
@@ -254,6 +283,9 @@ Answers run_targets(const fs::path& dir, const testkit::KbDescription& kb,
 
 std::string at(const std::vector<std::string>& lines, std::size_t i) {
   return i < lines.size() ? lines[i] : "(no line)";
+}
+std::string at(const std::vector<std::optional<std::string>>& lines, std::size_t i) {
+  return lines[i].value_or("(not shown)");
 }
 
 class TargetAgreement : public ::testing::TestWithParam<int> {};
@@ -291,7 +323,7 @@ TEST_P(TargetAgreement, EveryRowInEveryAnswerFormConcludesAsKbconsultInEachTarge
       const std::string tree = kbconsult_conclusions(dir.path(), kb, decimal);
       const std::string tree_held = kbconsult_conclusions(dir.path(), kb, held);
       const bool agree = !tree.empty() && at(a.node, i) == tree && at(a.python, i) == tree &&
-                         at(a.chromium, i) == tree && at(a.sqlite, i) == tree_held;
+                         a.chromium[i].value_or(tree) == tree && at(a.sqlite, i) == tree_held;
       EXPECT_TRUE(agree) << kb.name << ", row \"" << cases[i].row << "\", " << cases[i].form
                          << ": kbconsult \"" << tree << "\" (for the double SQLite holds \""
                          << tree_held << "\"), node \"" << at(a.node, i) << "\", python3 \""

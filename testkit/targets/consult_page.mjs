@@ -21,33 +21,46 @@ const browser = await chromium.launch({
 });
 const page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
 const url = pathToFileURL(path.resolve(pagePath)).href;
+// What the page shows: its conclusions, or the factor it asks and how.
+const shown = () => page.evaluate(() => {
+  if (!document.getElementById("concluded").hidden) {
+    return { conclusions: [...document.querySelectorAll("#conclusions .conclusion")].map((b) => b.dataset.conclusion) };
+  }
+  return {
+    factor: document.getElementById("question-name").dataset.factor,
+    number: !document.getElementById("number-form").hidden,
+    choices: [...document.querySelectorAll("#choices button")].map((b) => b.textContent),
+  };
+});
 const lines = [];
+let fresh = false;  // the page stands at its first question
 for (const [index, answers] of cases.entries()) {
   try {
-    await page.goto(url);
+    if (!fresh) await page.goto(url);
+    fresh = false;
     for (let asked = 0; ; ++asked) {
-      if (await page.locator("#concluded").isVisible()) break;
-      const factor = await page.locator("#question-name").getAttribute("data-factor");
-      const answer = answers.find((a) => a[0] === factor);
-      if (answer === undefined) throw new Error("the page asks " + factor + ", which the case does not answer");
+      const state = await shown();
+      if (state.conclusions !== undefined) {
+        if (shots && index === 0) await page.screenshot({ path: path.join(shots, "conclusion.png") });
+        lines.push(state.conclusions.join(" "));
+        // A user starts again with the button for it.
+        await page.click("#again");
+        fresh = true;
+        break;
+      }
+      const answer = answers.find((a) => a[0] === state.factor);
+      if (answer === undefined) throw new Error("the page asks " + state.factor + ", which the case does not answer");
       if (asked > 1000) throw new Error("the page asks without end");
       if (shots && index === 0 && asked === 1) await page.screenshot({ path: path.join(shots, "question.png") });
-      if (await page.locator("#number-form").isVisible()) {
-        await page.locator("#number").fill(answer[1]);
-        await page.locator("#number").press("Enter");
+      if (state.number) {
+        await page.fill("#number", answer[1]);
+        await page.press("#number", "Enter");
       } else {
-        const button = page.locator("#choices button").filter({ hasText: answer[1] });
-        const names = await page.locator("#choices button").allTextContents();
-        const k = names.indexOf(answer[1]);
-        if (k < 0) throw new Error("no button " + answer[1] + " for " + factor);
-        await page.locator("#choices button").nth(k).click();
-        void button;
+        const k = state.choices.indexOf(answer[1]);
+        if (k < 0) throw new Error("no button " + answer[1] + " for " + state.factor);
+        await page.click("#choices button:nth-child(" + (k + 1) + ")");
       }
     }
-    const conclusions = await page.locator("#conclusions .conclusion").evaluateAll((boxes) =>
-      boxes.map((b) => b.dataset.conclusion));
-    if (shots && index === 0) await page.screenshot({ path: path.join(shots, "conclusion.png") });
-    lines.push(conclusions.join(" "));
   } catch (e) {
     lines.push("error: " + String(e.message).split("\n")[0]);
   }
