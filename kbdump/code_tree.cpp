@@ -1,5 +1,8 @@
 #include "kbdump/code_tree.h"
 
+#include <charconv>
+#include <unordered_map>
+
 #include "console/cp437.h"
 #include "kbdump/tree_walk.h"
 #include "kbread/names.h"
@@ -26,11 +29,17 @@ class TableWriter final : public TreeVisitor {
   }
   void branch(std::size_t) override {}
   void results(const Results& words) override {
-    std::vector<std::string> shown;
-    for (std::size_t i = 0; i < words.size(); ++i)
-      shown.emplace_back(kbread::without_hash(words[i]));
-    const auto [at, fresh] = leaf_numbers_.emplace(shown, static_cast<long>(tree.leaves.size()));
-    if (fresh) tree.leaves.push_back(std::move(shown));
+    // A leaf's key: its words, each ended by a line feed (which no word holds).
+    key_.clear();
+    for (std::size_t i = 0; i < words.size(); ++i) (key_ += words[i]) += '\n';
+    auto at = leaf_numbers_.find(key_);
+    if (at == leaf_numbers_.end()) {
+      at = leaf_numbers_.emplace(key_, static_cast<long>(tree.leaves.size())).first;
+      std::vector<std::string> shown;
+      for (std::size_t i = 0; i < words.size(); ++i)
+        shown.emplace_back(kbread::without_hash(words[i]));
+      tree.leaves.push_back(std::move(shown));
+    }
     open_.back().branches.push_back(-1 - at->second);
   }
   void close_question() override {
@@ -46,7 +55,8 @@ class TableWriter final : public TreeVisitor {
   const std::function<void(const CodeNode&, long)>& write_;
   std::vector<CodeNode> open_;
   std::map<std::string, int> threshold_numbers_;
-  std::map<std::vector<std::string>, long> leaf_numbers_;
+  std::unordered_map<std::string, long> leaf_numbers_;
+  std::string key_;
 };
 
 }  // namespace
@@ -55,6 +65,12 @@ CodeTree walk_code_tree(Dump& d, const std::function<void(const CodeNode&, long)
   TableWriter writer(write);
   walk_tree_with(d.kb, d.master, d.console, d.rules, writer);
   return std::move(writer.tree);
+}
+
+void append_number(std::string& text, long number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, end);
 }
 
 void write_code_lines(console::LineWriter& out, std::string_view code) {

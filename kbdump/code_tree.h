@@ -37,6 +37,9 @@ struct CodeTree {
 // the table's order.
 CodeTree walk_code_tree(Dump& d, const std::function<void(const CodeNode&, long)>& write);
 
+// Appends the number's decimal digits.
+void append_number(std::string& text, long number);
+
 // The lines of a piece of code kept as one text (a runtime), each written
 // with its line end.
 void write_code_lines(console::LineWriter& out, std::string_view code);

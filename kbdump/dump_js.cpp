@@ -164,10 +164,13 @@ void write_js_module(Dump& d) {
   out.line("// factor asked alone, else a threshold's number) and the branches (a node's");
   out.line("// line from 0, or below 0 leaf -1 - n); the root is the last.");
   out.line("const TREE = `");
+  std::string line;
   const CodeTree tree = walk_code_tree(d, [&](const CodeNode& node, long) {
-    std::string line = std::to_string(place[static_cast<std::size_t>(node.factor)]) + ' ' +
-                       std::to_string(node.test);
-    for (const long b : node.branches) (line += ' ') += std::to_string(b);
+    line.clear();
+    append_number(line, place[static_cast<std::size_t>(node.factor)]);
+    line += ' ';
+    append_number(line, node.test);
+    for (const long b : node.branches) append_number(line += ' ', b);
     out.line(line);
   });
   out.line("`;");

@@ -104,14 +104,20 @@ class RowWriter {
   static constexpr int kRows = 500;
   RowWriter(console::LineWriter& out, std::string insert) : out_(out), insert_(std::move(insert)) {}
   ~RowWriter() { finish(); }
-  void row(std::string text) {
+  void row(const std::string& text) {
     if (rows_ == 0) out_.line(insert_);
-    if (!pending_.empty()) out_.line(pending_ + ",");
-    pending_ = std::move(text);
+    if (!pending_.empty()) {
+      out_.write(pending_);
+      out_.line(",");
+    }
+    pending_.assign(text);
     if (++rows_ == kRows) finish();
   }
   void finish() {
-    if (!pending_.empty()) out_.line(pending_ + ";");
+    if (!pending_.empty()) {
+      out_.write(pending_);
+      out_.line(";");
+    }
     pending_.clear();
     rows_ = 0;
   }
@@ -212,12 +218,17 @@ void dump_sql(Dump& d) {
   CodeTree tree;
   {
     RowWriter rows(out, "INSERT INTO " + table("tree") + " VALUES");
+    std::string row;
     tree = walk_code_tree(d, [&](const CodeNode& node, long number) {
-      const std::string head = "(" + std::to_string(number) + ", ";
-      const std::string tail = ", " + std::to_string(place[static_cast<std::size_t>(node.factor)]) +
-                               ", " + std::to_string(node.test) + ", ";
-      for (std::size_t k = 0; k < node.branches.size(); ++k)
-        rows.row(head + std::to_string(k) + tail + std::to_string(node.branches[k]) + ")");
+      for (std::size_t k = 0; k < node.branches.size(); ++k) {
+        row.assign("(");
+        append_number(row, number);
+        append_number(row += ", ", static_cast<long>(k));
+        append_number(row += ", ", place[static_cast<std::size_t>(node.factor)]);
+        append_number(row += ", ", node.test);
+        append_number(row += ", ", node.branches[k]);
+        rows.row(row += ")");
+      }
     });
   }
   out.line("CREATE TABLE " + table("thresholds") +
