@@ -62,12 +62,7 @@ std::string shortest(double x) {
   return std::string(text, end);
 }
 std::string exact(double x) {
-  static char text[1500];
-  std::snprintf(text, sizeof text, "%.1100f", x);
-  std::string out = text;
-  out.erase(out.find_last_not_of('0') + 1);
-  if (out.back() == '.') out.pop_back();
-  return out;
+  return (std::signbit(x) ? "-" : "") + kbdump::exact_decimal(x);
 }
 
 std::string json_string(const std::string& text) {

@@ -4,12 +4,14 @@
 // refuse, before the first byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
 #include "kbbuild/description.h"
 #include "kbdump/kbdump.h"
+#include "kbdump/sql_number.h"
 #include "testkit/run_program.h"
 #include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
@@ -298,6 +300,22 @@ TEST(KbdumpCode, WhatJsonRefusesIsRefusedBeforeTheFirstByte) {
         EXPECT_EQ(d.out, "") << format;
       }
     }
+  }
+}
+
+// The exact decimal of a double, against the C library's %f with digits
+// enough: halving and doubling from the smallest double to the largest.
+TEST(KbdumpCode, ExactDecimalsOfDoubles) {
+  for (const double x :
+       {0.7, 0.1, 3.33, 5000.25, 20000.0, 1e300, 1.7976931348623157e308, 4.9e-324,
+        2.2250738585072014e-308, 0.01, 1e15 + 0.25, 123456789.99, 9007199254740993.0}) {
+    static char text[1500];
+    std::snprintf(text, sizeof text, "%.1100f", x);
+    std::string expected = text;
+    expected.erase(expected.find_last_not_of('0') + 1);
+    std::string got = exact_decimal(x);
+    got.erase(got.find_last_not_of('0') + 1);
+    EXPECT_EQ(got, expected) << x;
   }
 }
 

@@ -149,7 +149,7 @@ void write_js_module(Dump& d) {
       values += "]";
     }
     out.line("  {name: " + code_string(f.name) + ", text: " + code_text(f.text, "null") +
-             ", values: " + values + "},");
+             ", numeric: " + (f.values.empty() ? "true" : "false") + ", values: " + values + "},");
   }
   out.line("];");
   const Factor& result = kb.factors.back();

@@ -162,7 +162,8 @@ void dump_python(Dump& d) {
       values += ")";
     }
     out.line("    {\"name\": " + code_string(f.name) + ", \"text\": " + code_text(f.text, "None") +
-             ", \"values\": " + values + "},");
+             ", \"numeric\": " + (f.values.empty() ? "True" : "False") + ", \"values\": " + values +
+             "},");
   }
   out.line(")");
   const Factor& result = kb.factors.back();

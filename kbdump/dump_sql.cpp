@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -71,6 +70,40 @@ int compare_fixed(std::string_view a, std::string_view b) {
   return 0;
 }
 
+}  // namespace
+
+std::string exact_decimal(double d) {
+  int e = 0;
+  const double fraction = std::frexp(std::fabs(d), &e);
+  std::string digits = std::to_string(static_cast<long long>(std::ldexp(fraction, 53)));
+  std::size_t point = digits.size();  // digits before the point
+  for (e -= 53; e > 0; --e) {
+    int carry = 0;
+    for (std::size_t i = digits.size(); i-- > 0;) {
+      const int twice = (digits[i] - '0') * 2 + carry;
+      digits[i] = static_cast<char>('0' + twice % 10);
+      carry = twice / 10;
+    }
+    if (carry > 0) {
+      digits.insert(digits.begin(), '1');
+      ++point;
+    }
+  }
+  for (; e < 0; ++e) {
+    int carry = 0;
+    for (char& digit : digits) {
+      const int value = carry * 10 + (digit - '0');
+      digit = static_cast<char>('0' + value / 2);
+      carry = value % 2;
+    }
+    if (carry > 0) digits += '5';
+  }
+  const std::size_t first = std::min(digits.find_first_not_of('0'), point - 1);
+  return digits.substr(first, point - first) + "." + digits.substr(point);
+}
+
+namespace {
+
 // A threshold as SQLite compares it: the double nearest to it, written so
 // that no reading of a decimal stands between, and whether that double lies below the
 // threshold, so that the numbers at or below it are the ones below the
@@ -87,11 +120,8 @@ SqlThreshold sql_threshold(const std::string& text) {
     t.value = "0.0";
     return t;
   }
-  // %f writes a double's exact value when given digits enough.
-  static char exact[1500];
-  std::snprintf(exact, sizeof exact, "%.1100f", std::fabs(d));
   const bool negative = text[0] == '-';
-  const int side = compare_fixed(exact, negative ? text.substr(1) : text);
+  const int side = compare_fixed(exact_decimal(d), negative ? text.substr(1) : text);
   t.at_or_below = negative ? side > 0 : side < 0;
   t.value = sql_exact_real(d);
   return t;

@@ -19,51 +19,59 @@ const browser = await chromium.launch({
   executablePath: "/usr/bin/chromium",
   args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
 });
-const page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
 const url = pathToFileURL(path.resolve(pagePath)).href;
-// What the page shows: its conclusions, or the factor it asks and how.
-const shown = () => page.evaluate(() => {
-  if (!document.getElementById("concluded").hidden) {
-    return { conclusions: [...document.querySelectorAll("#conclusions .conclusion")].map((b) => b.dataset.conclusion) };
-  }
-  return {
-    factor: document.getElementById("question-name").dataset.factor,
-    number: !document.getElementById("number-form").hidden,
-    choices: [...document.querySelectorAll("#choices button")].map((b) => b.textContent),
-  };
-});
-const lines = [];
-let fresh = false;  // the page stands at its first question
-for (const [index, answers] of cases.entries()) {
-  try {
-    if (!fresh) await page.goto(url);
-    fresh = false;
-    for (let asked = 0; ; ++asked) {
-      const state = await shown();
-      if (state.conclusions !== undefined) {
-        if (shots && index === 0) await page.screenshot({ path: path.join(shots, "conclusion.png") });
-        lines.push(state.conclusions.join(" "));
-        // A user starts again with the button for it.
-        await page.click("#again");
-        fresh = true;
-        break;
-      }
-      const answer = answers.find((a) => a[0] === state.factor);
-      if (answer === undefined) throw new Error("the page asks " + state.factor + ", which the case does not answer");
-      if (asked > 1000) throw new Error("the page asks without end");
-      if (shots && index === 0 && asked === 1) await page.screenshot({ path: path.join(shots, "question.png") });
-      if (state.number) {
-        await page.fill("#number", answer[1]);
-        await page.press("#number", "Enter");
-      } else {
-        const k = state.choices.indexOf(answer[1]);
-        if (k < 0) throw new Error("no button " + answer[1] + " for " + state.factor);
-        await page.click("#choices button:nth-child(" + (k + 1) + ")");
-      }
+const lines = new Array(cases.length);
+
+// Consults the cases whose number modulo `lanes` is `lane`, in a page of its
+// own: the pages wait for the browser in turn rather than one after another.
+async function consult(lane, lanes) {
+  const page = await browser.newPage({ viewport: { width: 1100, height: 760 } });
+  // What the page shows: its conclusions, or the factor it asks and how.
+  const shown = () => page.evaluate(() => {
+    if (!document.getElementById("concluded").hidden) {
+      return { conclusions: [...document.querySelectorAll("#conclusions .conclusion")].map((b) => b.dataset.conclusion) };
     }
-  } catch (e) {
-    lines.push("error: " + String(e.message).split("\n")[0]);
+    return {
+      factor: document.getElementById("question-name").dataset.factor,
+      number: !document.getElementById("number-form").hidden,
+      choices: [...document.querySelectorAll("#choices button")].map((b) => b.textContent),
+    };
+  });
+  let fresh = false;  // the page stands at its first question
+  for (let index = lane; index < cases.length; index += lanes) {
+    const answers = cases[index];
+    try {
+      if (!fresh) await page.goto(url);
+      fresh = false;
+      for (let asked = 0; ; ++asked) {
+        const state = await shown();
+        if (state.conclusions !== undefined) {
+          if (shots && index === 0) await page.screenshot({ path: path.join(shots, "conclusion.png") });
+          lines[index] = state.conclusions.join(" ");
+          // A user starts again with the button for it.
+          await page.click("#again");
+          fresh = true;
+          break;
+        }
+        const answer = answers.find((a) => a[0] === state.factor);
+        if (answer === undefined) throw new Error("the page asks " + state.factor + ", which the case does not answer");
+        if (asked > 1000) throw new Error("the page asks without end");
+        if (shots && index === 0 && asked === 1) await page.screenshot({ path: path.join(shots, "question.png") });
+        if (state.number) {
+          await page.fill("#number", answer[1]);
+          await page.press("#number", "Enter");
+        } else {
+          const k = state.choices.indexOf(answer[1]);
+          if (k < 0) throw new Error("no button " + answer[1] + " for " + state.factor);
+          await page.click("#choices button:nth-child(" + (k + 1) + ")");
+        }
+      }
+    } catch (e) {
+      lines[index] = "error: " + String(e.message).split("\n")[0];
+    }
   }
 }
+const lanes = 4;
+await Promise.all([...Array(lanes).keys()].map((lane) => consult(lane, lanes)));
 await browser.close();
 process.stdout.write(lines.join("\n") + "\n");
