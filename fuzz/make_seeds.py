@@ -40,7 +40,9 @@ for master in sorted(kb.glob("*.KBM")):
     for flags, answers in ((0, b"1\n1\n1\n20000\n1\n"), (1, b""), (2, b"income=0.70\n")):
         seed = bytes([flags]) + counted(master.read_bytes()) + counted(answers) + rules
         put("kbconsult", f"{master.stem}_{flags}", seed)
-    put("kbdump", f"{master.stem}_2", bytes([2]) + counted(master.read_bytes()) + rules)
+    # kbdump: dot, and (3 was js already) python, sql and html.
+    for form in (2, 4, 5, 6):
+        put("kbdump", f"{master.stem}_{form}", bytes([form]) + counted(master.read_bytes()) + rules)
     put("kbbuild", master.stem, bytes([0]) + master.with_suffix(".kb").read_bytes())
     # kbdiff: the knowledge base against itself, and against each other one.
     for other in sorted(kb.glob("*.KBM")):

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "console/program_exit.h"
+#include "kbconsult/agreement_bases.h"
 #include "kbconsult/kbconsult.h"
 #include "testkit/kb_builder.h"
 #include "testkit/run_program.h"
@@ -600,3 +601,24 @@ INSTANTIATE_TEST_SUITE_P(KnowledgeBases, Agreement, ::testing::Range(-1, kGenera
 
 }  // namespace
 }  // namespace kbconsult
+
+// The same knowledge bases and vectors for agreement_targets_test.cpp.
+namespace kbconsult::agreement {
+
+std::vector<std::pair<std::string, std::string>> knowledge_bases(int chunk) {
+  std::vector<std::pair<std::string, std::string>> bases;
+  for (const Base& base : bases_of(chunk)) bases.emplace_back(base.name, base.description);
+  return bases;
+}
+
+int chunks() {
+  return kGeneratedChunks;
+}
+
+std::vector<VectorRow> vector_rows(const std::filesystem::path& dir, const std::string& name) {
+  std::vector<VectorRow> rows;
+  for (const Row& row : vectors_of(dir, name)) rows.push_back({row.text, row.answers});
+  return rows;
+}
+
+}  // namespace kbconsult::agreement

@@ -1,4 +1,4 @@
-// kbdump's three ways of writing a knowledge base on standard output.
+// kbdump's ways of writing a knowledge base on standard output.
 #pragma once
 
 #include "console/console.h"
@@ -23,5 +23,13 @@ void dump_description(Dump& d);
 void dump_json(Dump& d);
 // A Graphviz graph of the tree.
 void dump_dot(Dump& d);
+// Code that decides as the tree does: an ES module, a Python module, SQL
+// for SQLite, and a page that consults in a browser with the module's code.
+void dump_js(Dump& d);
+void dump_python(Dump& d);
+void dump_sql(Dump& d);
+void dump_html(Dump& d);
+// The ES module alone, as dump_js() and the page write it.
+void write_js_module(Dump& d);
 
 }  // namespace kbdump

@@ -107,6 +107,17 @@ std::string base_name(const std::string& kbname) {
 
 }  // namespace
 
+namespace {
+
+bool known_format(const std::string& format) {
+  for (const char* known : {"kb", "json", "dot", "js", "python", "sql", "html"}) {
+    if (format == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::string> input_files(const std::vector<std::string>& args) {
   const Request request = read_request(args);
   if (request.names.size() != 1) return {};
@@ -119,7 +130,7 @@ int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
   const Request request = read_request(args);
   const std::string& format = request.format;
   if (!request.mistake.empty()) return usage_error(errors, request.mistake);
-  if (format != "kb" && format != "json" && format != "dot") {
+  if (!known_format(format)) {
     return usage_error(errors, std::string(kUnknownFormat) + format + std::string(kFormats));
   }
   const std::vector<std::string>& names = request.names;
@@ -151,17 +162,22 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
       walk_tree(KnowledgeBase{}, master, errors, rules, none, true);
       throw;
     }
-    Dump d{kb, master, errors, rules, out};
-    if (format == "kb") dump_description(d);
+    kb.compared_thresholds = format != "kb" && format != "json" && format != "dot";
     if (format != "kb") {
-      // JSON and the graph walk the whole tree once before their first
-      // byte: what cannot be shown is refused before the document begins,
-      // not in the middle of it.
+      // JSON, the graph and code walk the whole tree once before their
+      // first byte: what cannot be shown is refused before the document
+      // begins, not in the middle of it.
       NoVisitor none;
       walk_tree(kb, master, errors, rules, none);
     }
+    Dump d{kb, master, errors, rules, out};
+    if (format == "kb") dump_description(d);
     if (format == "json") dump_json(d);
     if (format == "dot") dump_dot(d);
+    if (format == "js") dump_js(d);
+    if (format == "python") dump_python(d);
+    if (format == "sql") dump_sql(d);
+    if (format == "html") dump_html(d);
   } catch (const kbread::ErrorStopped& stop) {
     return stop.code;
   } catch (const Inexpressible& e) {

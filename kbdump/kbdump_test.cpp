@@ -554,7 +554,8 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
            {{"--format", "xml", "AGE"},
             2,
             "",
-            "kbdump: unknown format 'xml' (kb, json or dot)\nTry 'kbdump --help'"},
+            "kbdump: unknown format 'xml' (kb, json, dot, js, python, sql or html)\nTry 'kbdump "
+            "--help'"},
            {{"--format"}, 2, "", "kbdump: option '--format' needs a value\nTry 'kbdump --help'"},
            {{}, 2, "", "kbdump: no knowledge base named\nTry 'kbdump --help'"},
            {{"AGE", "AGE"}, 2, "", "kbdump: one knowledge base at a time\nTry 'kbdump --help'"},
@@ -572,7 +573,7 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
   }
   const auto help =
       testkit::run_program({testkit::built_program("bin/kbdump"), {"--help"}, std::nullopt, {}});
-  EXPECT_EQ(help.out.find("Usage: kbdump [--format kb|json|dot] kbname\n"), 0u);
+  EXPECT_EQ(help.out.find("Usage: kbdump [--format kb|json|dot|js|python|sql|html] kbname\n"), 0u);
 }
 
 // Standard output that is one of the two inputs (opened without emptying,

@@ -267,7 +267,7 @@ kbdesc::TreeQuestion WalkBase::question(int factor, std::size_t& branches) {
 std::string WalkBase::threshold() {
   const double c = reader.parse_threshold(kbread::kCThresholdLimits);
   const std::string text = kbread::threshold_text(c);
-  if (reader_faults_only) return text;
+  if (reader_faults_only || kb.compared_thresholds) return text;
   if (!kb.describing) {
     const std::string written = threshold_as_written(reader.line());
     return written.empty() ? text : written;

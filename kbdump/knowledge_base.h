@@ -63,6 +63,9 @@ struct KnowledgeBase {
   std::vector<Text> texts;  // in the master file's order; the pointers above point here
   std::vector<UnreadBlock> unread;
   bool describing = true;  // checked against what a description can say
+  // Each threshold as the translators compare with it ("0.70"), not as
+  // the rule file writes it ("0.7"): for code that decides as they do.
+  bool compared_thresholds = false;
   // Entries of the names area after the result factor, which only a
   // question of the tree can name; read for json and dot alone.
   std::vector<Factor> beyond;

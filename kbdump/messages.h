@@ -9,11 +9,14 @@
 namespace kbdump {
 
 // Written for --help.
-inline constexpr std::string_view kHelpSynopsis[] = {"[--format kb|json|dot] kbname"};
+inline constexpr std::string_view kHelpSynopsis[] = {
+    "[--format kb|json|dot|js|python|sql|html] kbname"};
 inline constexpr std::string_view kHelpDescription[] = {
     "Writes the knowledge base kbname (kbname.KBM and kbname.RUL) on standard",
-    "output: as its description (which kbbuild builds back), as JSON, or as a",
-    "Graphviz graph of its tree.",
+    "output: as its description (which kbbuild builds back), as JSON, as a",
+    "Graphviz graph of its tree, or as code that decides as its tree does: an",
+    "ES module, a Python module, SQL for SQLite or a page that consults in a",
+    "browser.",
 };
 inline constexpr console::HelpItem kHelpArguments[] = {
     {"kbname", "the base name of the two files"},
@@ -22,10 +25,14 @@ inline constexpr std::string_view kHelpNotes[] = {
     "A file whose name begins with -- is named ./--name.",
 };
 inline constexpr console::HelpItem kHelpOptions[] = {
-    {"--format kb|json|dot",
+    {"--format kb|json|dot|js|python|sql|html",
      "kb: the description (the default; the language of\n"
      "kbtools-kb(5)); json: the whole knowledge base as\n"
-     "JSON in UTF-8; dot: the tree as a Graphviz graph"},
+     "JSON in UTF-8; dot: the tree as a Graphviz graph;\n"
+     "js: an ES module with decide(answers); python: a\n"
+     "module with decide(answers); sql: tables and a view\n"
+     "<kbname>_decision for SQLite; html: one page that\n"
+     "consults, with no network"},
 };
 inline constexpr console::HelpItem kHelpExitStatuses[] = {
     {"0", "the knowledge base is written"},
@@ -49,7 +56,7 @@ inline constexpr std::string_view kTryHelp = "Try 'kbdump --help' for more infor
 inline constexpr std::string_view kUnknownOption = "unknown option '";
 inline constexpr std::string_view kOption = "option '";
 inline constexpr std::string_view kNeedsAValue = "' needs a value";
-inline constexpr std::string_view kFormats = "' (kb, json or dot)";
+inline constexpr std::string_view kFormats = "' (kb, json, dot, js, python, sql or html)";
 inline constexpr std::string_view kNoName = "no knowledge base named";
 inline constexpr std::string_view kOneName = "one knowledge base at a time";
 inline constexpr std::string_view kUnknownFormat = "unknown format '";

@@ -25,7 +25,16 @@ for pkg in $wanted; do
     missing+=("$pkg")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The browser tests' npm package comes with the list that names Chromium.
+npm_packages() {
+  case " ${lists[*]} " in
+    *"/targets.txt "*) "$here/install-playwright.sh" ;;
+  esac
+}
+if [ ${#missing[@]} -eq 0 ]; then
+  npm_packages
+  exit 0
+fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages: ${missing[*]}" >&2
   echo "Install them with: sudo apt-get install ${missing[*]}" >&2
@@ -35,3 +44,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq || true
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
+npm_packages
