@@ -12,9 +12,7 @@ namespace kbconsult {
 inline constexpr const char* kProgram = "kbconsult";
 
 inline constexpr std::string_view kHelpSynopsis[] = {
-    "[--answer FACTOR=VALUE]... [--answers FILE] [--explain]\n"
-    "                 [--why-not VALUE] [kbname]",
-    "--vectors [kbname]"};
+    "[--answer FACTOR=VALUE]... [--answers FILE] [OPTIONS] [kbname]", "--vectors [kbname]"};
 inline constexpr std::string_view kHelpDescription[] = {
     "Consults the knowledge base kbname (kbname.KBM and kbname.RUL) straight from",
     "its rule tree: asks each factor that the path needs and shows the conclusions.",

@@ -101,13 +101,10 @@ testkit::ProgramResult dump_example(const testkit::TempDir& dir, const std::stri
       {testkit::built_program("bin/kbdump"), {name}, std::nullopt, dir.path()});
 }
 
-// Text with each line ended as the platform's programs end it.
-std::string platform_lines(const std::string& text) {
-  if (!testkit::windows_programs()) return text;
-  std::string out;
-  for (const char c : text) c == '\n' ? out += "\r\n" : out += c;
-  return out;
-}
+// The Windows programs' CR LF comes back from run_program as LF, and a
+// lone LF there is marked: the platform's line ends read as LF on both
+// systems.
+const std::string kLoneLineFeed = "[LF without CR]";
 
 // kbdump's output is a text of the platform's own, its lines ended as the
 // platform ends them, in every format (the description in-process, with
@@ -119,7 +116,7 @@ TEST(KbdumpProgram, WritesLinesAsThePlatformEndsThem) {
     ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
     std::string lf = dump({example(name + ".KBM"), example(name + ".RUL")}, name).out;
     std::erase(lf, '\r');
-    EXPECT_EQ(dumped.out, platform_lines(lf)) << name;
+    EXPECT_EQ(dumped.out, lf) << name;
     for (const std::string format : {"json", "dot"}) {
       const auto other = testkit::run_program({testkit::built_program("bin/kbdump"),
                                                {"--format", format, name},
@@ -130,7 +127,9 @@ TEST(KbdumpProgram, WritesLinesAsThePlatformEndsThem) {
           static_cast<std::size_t>(std::count(other.out.begin(), other.out.end(), '\n'));
       const std::size_t crs =
           static_cast<std::size_t>(std::count(other.out.begin(), other.out.end(), '\r'));
-      EXPECT_EQ(crs, testkit::windows_programs() ? lines : 0u) << name << " " << format;
+      EXPECT_EQ(crs, 0u) << name << " " << format;
+      EXPECT_GT(lines, 0u) << name << " " << format;
+      EXPECT_EQ(other.out.find(kLoneLineFeed), std::string::npos) << name << " " << format;
     }
   }
   // kbbuild reads either line end.
@@ -567,8 +566,7 @@ TEST(KbdumpProgram, CommandLineAndTheReadersReports) {
     const auto run = testkit::run_program(
         {testkit::built_program("bin/kbdump"), c.args, std::nullopt, dir.path()});
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-    const std::string out = platform_lines(c.out);
-    EXPECT_EQ(run.out.substr(0, out.size()), out);
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
     EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << run.err;
   }
   const auto help =
