@@ -108,9 +108,105 @@ TEST(KbbuildProgram, CommandLine) {
   }
   const auto help = kbbuild(dir, {"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_EQ(help.out.find("Usage: kbbuild DESCRIPTION [DIRECTORY]\n"), 0u);
+  EXPECT_EQ(help.out.find("Usage: kbbuild [--name NAME] DESCRIPTION [DIRECTORY]\n"), 0u);
   EXPECT_EQ(kbbuild(dir, {"--version"}).out.find("kbbuild 1."), 0u);
   EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"K.kb"}));
+}
+
+// Standard input has no name: --name gives it, or kbdump's heading on the
+// first line; a fault counts the heading among the lines. --name names a
+// file's knowledge base too. What is refused writes nothing.
+TEST(KbbuildProgram, TheNameOfADescriptionOnStandardInput) {
+  const std::string heading = "; Age, written by kbdump; kbbuild builds it back.\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int exit_code;
+    std::string err;                 // its start
+    std::vector<std::string> files;  // in the directory afterwards, K.kb aside
+  };
+  const std::string try_help = "\nTry 'kbbuild --help' for more information.\n";
+  for (const Case& c : std::vector<Case>{
+           {{"-"}, heading + kGood, 0, "", {"Age.KBM", "Age.RUL"}},
+           {{"-", "out"}, heading + kGood, 0, "", {"out/Age.KBM", "out/Age.RUL"}},
+           {{"--name", "Other", "-"}, heading + kGood, 0, "", {"Other.KBM", "Other.RUL"}},
+           {{"--name=Other", "-"}, kGood, 0, "", {"Other.KBM", "Other.RUL"}},
+           {{"--name", "Other", "K.kb"}, "", 0, "", {"Other.KBM", "Other.RUL"}},
+           {{"-"},
+            heading + kGood + "  p\n",
+            99,
+            "standard input:8:3: the question on A has 2 branches",
+            {}},
+           {{"-"},
+            kGood,
+            2,
+            "kbbuild: a description on standard input needs --name NAME or kbdump's heading" +
+                try_help,
+            {}},
+           {{"-"}, "", 2, "kbbuild: a description on standard input needs", {}},
+           {{"-"}, "; Age, written by hand.\n" + kGood, 2, "kbbuild: a description on", {}},
+           {{"--name",
+             "A\x0D"
+             "B",
+             "-"},
+            kGood,
+            99,
+            "kbbuild: A\\x0DB: a knowledge base's name cannot hold a control byte\n",
+            {}},
+           {{"-"},
+            "; A\x01, written by kbdump; kbbuild builds it back.\n" + kGood,
+            99,
+            "kbbuild: A\\x01: a knowledge base's name cannot hold a control byte\n",
+            {}},
+           {{"--name", "../Up", "K.kb"},
+            "",
+            99,
+            "kbbuild: ../Up: a knowledge base's name cannot hold a folder separator\n",
+            {}},
+           {{"--name", "", "K.kb"}, "", 2, "kbbuild: a knowledge base's name cannot be empty", {}},
+           {{"K.kb", "--name"}, "", 2, "kbbuild: option '--name' needs a value" + try_help, {}},
+       }) {
+    testkit::TempDir dir;
+    testkit::write_file(dir.path() / "K.kb", kGood);
+    fs::create_directory(dir.path() / "out");
+    const auto run =
+        testkit::run_program({testkit::built_program("bin/kbbuild"), c.args, c.input, dir.path()});
+    const std::string shown = c.args.front() + " " + c.args.back();
+    EXPECT_EQ(run.exit_code, c.exit_code) << shown << "\n" << run.err;
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << shown;
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+      const std::string name = fs::relative(e.path(), dir.path()).generic_string();
+      if (name != "K.kb" && name != "out") files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, c.files) << shown;
+    if (c.exit_code == 0) {
+      const std::string rules = testkit::read_file(dir.path() / c.files.back());
+      EXPECT_EQ(rules.find("Rules induced for " + fs::path(c.files.back()).stem().string()), 0u)
+          << shown;
+    }
+  }
+}
+
+// What kbdump writes, kbbuild builds back through a pipe: the same pair.
+TEST(KbbuildProgram, BuildsBackWhatKbdumpWritesThroughAPipe) {
+  if (testkit::windows_programs()) GTEST_SKIP() << "a pipe of the POSIX shell";
+  testkit::TempDir dir;
+  testkit::write_file(dir.path() / "Age.kb", kGood);
+  ASSERT_EQ(kbbuild(dir, {"Age.kb"}).exit_code, 0);
+  fs::create_directory(dir.path() / "out");
+  const auto run =
+      testkit::run_program({"/bin/sh",
+                            {"-c", "'" + testkit::built_program("bin/kbdump") + "' Age | '" +
+                                       testkit::built_program("bin/kbbuild") + "' - out"},
+                            std::nullopt,
+                            dir.path()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(listing(dir.path() / "out"), (std::vector<std::string>{"Age.KBM", "Age.RUL"}));
+  for (const std::string file : {"Age.KBM", "Age.RUL"}) {
+    EXPECT_EQ(testkit::read_file(dir.path() / "out" / file), testkit::read_file(dir.path() / file));
+  }
 }
 
 // A description named like the master file would be replaced by it.
@@ -225,6 +321,12 @@ TEST(KbbuildProgram, LongLinesUnderAMemoryLimit) {
        "longer)\n",
        "141\n"},
       {"exec timeout 60 " + kbbuild + " /dev/zero", 99, "/dev/zero" + too_long, ""},
+      // A first line of 300 MB read from "-" is no heading, and is not held.
+      {"{ printf '; '; " + x("300") + "; printf '\\n'; cat good.kb; } | exec " + kbbuild + " -", 2,
+       "kbbuild: a description on standard input needs --name NAME or kbdump's heading\n", "0\n"},
+      {"{ printf '; '; " + x("300") + "; printf '\\n'; cat good.kb; } | exec " + kbbuild +
+           " --name Long -",
+       0, "", "0\n"},
   };
   for (const auto& c : cases) {
     fs::remove(dir.path() / "written");

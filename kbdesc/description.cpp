@@ -80,7 +80,9 @@ static_assert(kMaxLineLength > 4 * kMasterImageSize);
 class Lines {
  public:
   // `keep_last`: last() is wanted (see keep_last()).
-  Lines(console::TextFileReader& file, bool keep_last) : file_(file), keep_last_(keep_last) {}
+  // `number`: the lines read from the file before.
+  Lines(console::TextFileReader& file, bool keep_last, std::size_t number)
+      : file_(file), keep_last_(keep_last), number_(number) {}
   // A line longer than kMaxLineLength is a fault, found as soon as the
   // line is read past that length, but for a comment, whose rest is
   // skipped as it is read: no more of a line than that is ever held.
@@ -706,7 +708,7 @@ Description read_description(console::TextFileReader& file, std::string name,
             {}};
   // Only a description without a tree needs its last line, which is then
   // among the few before the tree's first question.
-  Lines lines(file, !options.test_extensions);
+  Lines lines(file, !options.test_extensions, options.lines_before);
   bool tree = false;
   Line line;
   while (lines.next(line)) {

@@ -63,6 +63,9 @@ class DescriptionError : public std::runtime_error {
 // given, labelled "value<k>" beyond the factor's values).
 struct ReadOptions {
   bool test_extensions = false;
+  // Lines the caller has read from the file already (a heading read to
+  // name the knowledge base): faults count them in their line numbers.
+  std::size_t lines_before = 0;
 };
 
 // Reads a description; writes the rule file's lines to `rules` (each ended
