@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 using kbdesc::Description;
 using kbdesc::DescriptionError;
 using kbdesc::escape;
+using kbdesc::kHeadingEnd;
+using kbdesc::kHeadingStart;
 using kbdesc::read_description;
 
 void report(std::string_view text) {

@@ -52,10 +52,6 @@ inline constexpr console::ProgramHelp kHelp = {
 
 // The option that names the knowledge base.
 inline constexpr std::string_view kNameOption = "--name";
-// The heading that kbdump writes as a description's first line, the
-// knowledge base's name between these two.
-inline constexpr std::string_view kHeadingStart = "; ";
-inline constexpr std::string_view kHeadingEnd = ", written by kbdump; kbbuild builds it back.";
 // A first line longer than this is no heading.
 inline constexpr std::size_t kMaxHeading = 4096;
 // Standard input, as a fault in the description read from it names it.

@@ -14,6 +14,12 @@
 
 namespace kbdesc {
 
+// The heading that kbdump writes as a description's first line (a comment),
+// the knowledge base's name between these two; kbbuild reading standard
+// input takes the name from it.
+inline constexpr std::string_view kHeadingStart = "; ";
+inline constexpr std::string_view kHeadingEnd = ", written by kbdump; kbbuild builds it back.";
+
 // What the tools read (the master file's size, factors, values, names and
 // the nesting of questions) is limited as kbread/limits.h says.
 

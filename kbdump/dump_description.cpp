@@ -1,5 +1,6 @@
 #include <string>
 
+#include "kbdesc/description.h"
 #include "kbdesc/escape.h"
 #include "kbdump/formats.h"
 #include "kbdump/tree_walk.h"
@@ -101,7 +102,7 @@ class TreeWriter final : public TreeVisitor {
 }  // namespace
 
 void dump_description(Dump& d) {
-  d.out.line("; " + d.kb.name + ", written by kbdump; kbbuild builds it back.");
+  d.out.line(std::string(kbdesc::kHeadingStart) + d.kb.name + std::string(kbdesc::kHeadingEnd));
   for (std::size_t i = 0; i < d.kb.factors.size(); ++i)
     write_factor(d, d.kb.factors[i], i + 1 == d.kb.factors.size());
   if (!d.kb.texts.empty()) d.out.end_line();
