@@ -155,12 +155,8 @@ std::vector<std::string> without_end_of_options(const std::vector<std::string>& 
 std::unique_ptr<TextFileReader> open_text_input(const std::string& name) {
   if (name != kStandardInput) return TextFileReader::open(name);
 #ifdef _WIN32
-  // Taken whole: the system has no name for standard input to open again.
-  std::string text;
-  char block[4096];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, stdin)) > 0;) text.append(block, n);
-  if (std::ferror(stdin)) throw_io_failure("standard input", errno != 0 ? errno : EIO);
-  return TextFileReader::from_memory(std::move(text), "standard input");
+  // The system has no name for standard input to open again.
+  return TextFileReader::standard_input();
 #else
   return TextFileReader::open("/dev/stdin");
 #endif

@@ -24,6 +24,11 @@ class TextFileReader {
 
   // Opens a file for reading; nullptr when it cannot be opened.
   static std::unique_ptr<TextFileReader> open(const std::string& path);
+#ifdef _WIN32
+  // Standard input, read a block at a time as a file is (nullptr when it
+  // is closed). Elsewhere it is opened again by its name, /dev/stdin.
+  static std::unique_ptr<TextFileReader> standard_input();
+#endif
   // A reader over text held in memory (a help text taken from a pipe).
   static std::unique_ptr<TextFileReader> from_memory(std::string data, std::string name);
 
@@ -36,7 +41,9 @@ class TextFileReader {
   // seek or at_end. Empty past the end of the file.
   std::string_view next_line(std::size_t max_length);
   // The same as a string of its own.
-  std::string read_line(std::size_t max_length) { return std::string(next_line(max_length)); }
+  std::string read_line(std::size_t max_length) {
+    return std::string(next_line(max_length));
+  }
   // The next line as next_line() gives it, but a line longer than
   // `max_length` is read no further: its first `max_length` characters are
   // given, line_cut() is then true, and the rest of the line is what is
@@ -44,19 +51,27 @@ class TextFileReader {
   // more of it than that is read.
   std::string_view next_line_or_cut(std::size_t max_length);
   // The last next_line_or_cut() stopped inside a line, before its end.
-  bool line_cut() const { return cut_; }
+  bool line_cut() const {
+    return cut_;
+  }
   // Passes over the rest of the line at the read position and its line
   // end, reading it a block at a time and keeping none of it.
   void skip_line();
   // True when no line is left: no byte remains, or the next byte is 26.
   bool at_end();
   // Back to the first line.
-  void rewind() { seek(0); }
+  void rewind() {
+    seek(0);
+  }
   // The offset of the next byte to read, and a move to such an offset.
-  std::uint64_t position() const { return buffer_start_ + (pos_ - lead_); }
+  std::uint64_t position() const {
+    return buffer_start_ + (pos_ - lead_);
+  }
   void seek(std::uint64_t offset);
 
-  const std::string& name() const { return name_; }
+  const std::string& name() const {
+    return name_;
+  }
 
  private:
   TextFileReader(int fd, std::string data, std::string name);

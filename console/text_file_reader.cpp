@@ -1,5 +1,8 @@
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -31,6 +34,15 @@ std::unique_ptr<TextFileReader> TextFileReader::open(const std::string& path) {
   if (fd < 0) return nullptr;
   return std::unique_ptr<TextFileReader>(new TextFileReader(fd, {}, path));
 }
+
+#ifdef _WIN32
+std::unique_ptr<TextFileReader> TextFileReader::standard_input() {
+  const int fd = ::_dup(0);
+  if (fd < 0) return nullptr;
+  ::_setmode(fd, O_BINARY);
+  return std::unique_ptr<TextFileReader>(new TextFileReader(fd, {}, "standard input"));
+}
+#endif
 
 std::unique_ptr<TextFileReader> TextFileReader::from_memory(std::string data, std::string name) {
   return std::unique_ptr<TextFileReader>(new TextFileReader(-1, std::move(data), std::move(name)));
