@@ -9,12 +9,39 @@
 
 namespace kbcheck {
 
+void append_printable(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  // Runs of plain bytes are appended whole.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7f) continue;
+    out.append(text.data() + start, i - start);
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+    start = i + 1;
+  }
+  out.append(text.data() + start, text.size() - start);
+}
+
 void write_report(const std::vector<Finding>& findings, bool json,
                   const std::function<void(const std::string&)>& line) {
   if (!json) {
+    // One buffer for every line, shown as kbread::printable shows it.
+    std::string text;
     for (const Finding& f : findings) {
-      line(kbread::printable(f.file + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": " +
-                             std::string(f.kind) + ": " + f.message));
+      text.clear();
+      append_printable(text, f.file);
+      if (f.line > 0) {
+        text += ':';
+        text += std::to_string(f.line);
+      }
+      text += ": ";
+      append_printable(text, f.kind);
+      text += ": ";
+      append_printable(text, f.message);
+      line(text);
     }
     return;
   }
