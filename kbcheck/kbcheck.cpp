@@ -72,18 +72,31 @@ int run_kbcheck(const std::vector<std::string>& args, std::FILE* out, console::C
   std::vector<Finding> findings;
   try {
     for (const std::string& name : request->names) {
-      for (Finding& f : check_kb(errors, kb_base_name(name))) findings.push_back(std::move(f));
+      std::vector<Finding> found = check_kb(errors, kb_base_name(name));
+      if (findings.empty()) {
+        findings = std::move(found);
+        continue;
+      }
+      for (Finding& f : found) findings.push_back(std::move(f));
     }
   } catch (const kbread::ErrorStopped& stop) {
     return stop.code;
   }
-  write_report(findings, request->json, [&](const std::string& line) {
+  // The lines go out in blocks of about 64 KB.
+  std::string block;
+  const auto put = [&] {
     errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
-        std::fputc('\n', out) == EOF) {
+    if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) {
       console::throw_io_failure("standard output", errno != 0 ? errno : EIO);
     }
+    block.clear();
+  };
+  write_report(findings, request->json, [&](const std::string& line) {
+    block += line;
+    block += '\n';
+    if (block.size() >= 1 << 16) put();
   });
+  put();
   errno = 0;
   if (std::fflush(out) != 0) console::throw_io_failure("standard output", errno != 0 ? errno : EIO);
   return findings.empty() ? 0 : 1;
