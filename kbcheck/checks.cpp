@@ -110,9 +110,12 @@ int read_branch(Check& c, int depth, bool reachable) {
     c.reader.read_rule_line();
   } while (c.reader.is_continuation_line());
   if (!reachable) return kNoneReached;
-  const auto [at, added] = c.lists.emplace(c.leaf, static_cast<int>(c.list_of.size()));
-  if (added) c.list_of.push_back(c.leaf);
-  return at->second;
+  // A lookup first: emplace would copy the leaf's list for every leaf.
+  if (const auto at = c.lists.find(c.leaf); at != c.lists.end()) return at->second;
+  const int number = static_cast<int>(c.list_of.size());
+  c.lists.emplace(c.leaf, number);
+  c.list_of.push_back(c.leaf);
+  return number;
 }
 
 // node = branch-line (with a branch marker) | branch-line { branch-line }

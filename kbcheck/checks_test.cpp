@@ -4,6 +4,7 @@
 
 #include "console/silent_console.h"
 #include "kbcheck/kbcheck.h"
+#include "kbread/name_clash.h"
 #include "testkit/kb_builder.h"
 #include "testkit/temp_dir.h"
 
@@ -111,6 +112,26 @@ TEST(ChecksReport, JsonHasTheSameFields) {
                 "  {\"file\": \"K.KBM\", \"line\": null, \"kind\": \"never asked\", \"message\": "
                 "\"g\"}",
                 "]"}));
+}
+
+}  // namespace
+}  // namespace kbcheck
+
+namespace kbcheck {
+namespace {
+
+TEST(KbcheckReport, AppendPrintableShowsTextAsPrintableDoes) {
+  const std::string cases[] = {"",
+                               "plain text: f31 IS f31v2",
+                               std::string("nul\0byte", 8),
+                               "tab\there, line\r\nend",
+                               "\x7f\x80\xb3\xff",
+                               "~ and space \x1f"};
+  for (const std::string& text : cases) {
+    std::string out = "kept ";
+    append_printable(out, text);
+    EXPECT_EQ(out, "kept " + kbread::printable(text)) << text;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -11,6 +12,9 @@
 #include "kbcheck/checks.h"
 
 namespace kbcheck {
+
+// Appends `text` to `out` as kbread::printable shows it.
+void append_printable(std::string& out, std::string_view text);
 
 // The report of the findings, one line each (text) or one JSON document,
 // given to `line` one line at a time.

@@ -135,8 +135,16 @@ int read_node(Reading& r, int depth) {
 }  // namespace
 
 CompactTree read_compact_tree(const kbread::MasterFile& master, console::Console& console,
-                              console::TextFileReader& rules, Names& names) {
+                              console::TextFileReader& rules, Names& names,
+                              const CompactTree* like) {
   Reading r(master, console, rules, names);
+  if (like != nullptr) {
+    r.tree.nodes.reserve(like->nodes.size());
+    r.tree.branches.reserve(like->branches.size());
+    r.tree.results.reserve(like->results.size());
+    r.tree.thresholds.reserve(like->thresholds.size());
+    r.tree.threshold_texts.reserve(like->threshold_texts.size());
+  }
   r.result_factor = master.result_factor;
   r.result_entry = master.entry_offset(master.result_factor);
   r.reader.restart();

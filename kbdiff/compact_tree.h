@@ -59,8 +59,11 @@ struct CompactTree {
 };
 
 // Reads the tree from the rule file at its first line; a fault of the
-// files stops the run through the reader's error stop.
+// files stops the run through the reader's error stop. With `like` (a tree
+// read before, most often of a version of the same knowledge base), the
+// arrays reserve its sizes at the start instead of growing to them.
 CompactTree read_compact_tree(const kbread::MasterFile& master, console::Console& console,
-                              console::TextFileReader& rules, Names& names);
+                              console::TextFileReader& rules, Names& names,
+                              const CompactTree* like = nullptr);
 
 }  // namespace kbdiff

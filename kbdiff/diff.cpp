@@ -241,7 +241,7 @@ Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_ma
                       console::TextFileReader& new_rules) {
   Names names;
   const CompactTree old_tree = read_compact_tree(old_master, errors, old_rules, names);
-  const CompactTree new_tree = read_compact_tree(new_master, errors, new_rules, names);
+  const CompactTree new_tree = read_compact_tree(new_master, errors, new_rules, names, &old_tree);
   Walk w{names, old_tree, new_tree, std::vector<Known>(names.factors.size()), {}, nullptr, {}};
   list_changes(old_master, new_master, w.out.changes);
   walk(w, old_tree, 0, [&](const CompactTree::Branch& old_leaf) {
