@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "kbdesc/conclusions.h"
 #include "kbdesc/escape.h"
 #include "kbdesc/messages.h"
 #include "kbdesc/tree_drawing.h"
@@ -172,54 +173,6 @@ class Frames {
  private:
   std::vector<Frame> frames_;
   std::size_t size_ = 0;
-};
-
-// The result factor's values, the conclusions a leaf may give. A large
-// tree looks a word up at every leaf: each value is kept as 16 bytes (its
-// bytes, zeros, its length last) in an open-addressed table of a few
-// times as many slots as a factor has values (an empty slot all zeros), so
-// that a lookup is a hash of two words and mostly one comparison.
-class Conclusions {
- public:
-  void add(std::string_view value) {
-    if (value.empty() || value.size() > kNameLength) return;
-    const Key key = key_of(value);
-    std::size_t at = slot(key);
-    while (!(keys_[at] == Key{}) && !(keys_[at] == key)) at = (at + 1) & (kSlots - 1);
-    keys_[at] = key;
-  }
-  [[gnu::always_inline]] bool contains(std::string_view word) const {
-    if (word.empty() || word.size() > kNameLength) return false;
-    const Key key = key_of(word);
-    for (std::size_t at = slot(key);; at = (at + 1) & (kSlots - 1)) {
-      if (keys_[at] == key) return true;
-      if (keys_[at] == Key{}) return false;  // no key is all zeros: its length is not
-    }
-  }
-
- private:
-  struct Key {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    bool operator==(const Key&) const = default;
-  };
-  static_assert(kNameLength < sizeof(Key));
-  static constexpr std::size_t kSlots = 1024;  // four times the most values a factor has
-  static_assert(kSlots >= 4 * kMaxValues);
-  static Key key_of(std::string_view word) {
-    unsigned char bytes[sizeof(Key)] = {};
-    std::memcpy(bytes, word.data(), word.size());
-    bytes[sizeof(Key) - 1] = static_cast<unsigned char>(word.size());
-    Key key;
-    std::memcpy(&key.low, bytes, 8);
-    std::memcpy(&key.high, bytes + 8, 8);
-    return key;
-  }
-  static std::size_t slot(const Key& key) {
-    const std::uint64_t mixed = (key.low * 0x9E3779B97F4A7C15u) ^ (key.high * 0xC2B2AE3D27D4EB4Fu);
-    return static_cast<std::size_t>(mixed >> 54);  // the top 10 bits: kSlots
-  }
-  std::vector<Key> keys_ = std::vector<Key>(kSlots);
 };
 
 // The state of one reading.

@@ -9,6 +9,7 @@
 #include "console/program_exit.h"
 #include "kbdump/formats.h"
 #include "kbdump/messages.h"
+#include "kbdump/tree_walk.h"
 #include "kbread/error_stop.h"
 #include "kbread/master_file.h"
 #include "kbread/translator_shell.h"
@@ -159,7 +160,7 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
     } catch (const Inexpressible&) {
       // The reader's own faults come first, as the translators show them.
       NoVisitor none;
-      walk_tree(KnowledgeBase{}, master, errors, rules, none, true);
+      walk_tree_with(KnowledgeBase{}, master, errors, rules, none, true);
       throw;
     }
     kb.compared_thresholds = format != "kb" && format != "json" && format != "dot";
@@ -168,7 +169,7 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
       // first byte: what cannot be shown is refused before the document
       // begins, not in the middle of it.
       NoVisitor none;
-      walk_tree(kb, master, errors, rules, none);
+      walk_tree_with(kb, master, errors, rules, none);
     }
     Dump d{kb, master, errors, rules, out};
     if (format == "kb") dump_description(d);

@@ -150,9 +150,10 @@ void walk_tree(const KnowledgeBase& kb, const kbread::MasterFile& master, consol
                console::TextFileReader& rules, TreeVisitor& visitor,
                bool reader_faults_only = false);
 
-// A visitor that keeps nothing.
+// A visitor that keeps nothing; walk_tree_with() then reads no leaf's words.
 class NoVisitor final : public TreeVisitor {
  public:
+  static constexpr bool kIgnoresResults = true;
   void open_question(int, const kbdesc::TreeQuestion&) override {}
   void branch(std::size_t) override {}
   void results(const Results&) override {}

@@ -83,6 +83,12 @@ class Walk : public WalkBase {
       node(question_factor());
       return;
     }
+    if constexpr (kIgnoresResults) {
+      // A walk that only checks the tree reads past the leaf's lines.
+      read_line();
+      while (reader.is_continuation_line()) read_line();
+      return;
+    }
     words.clear();
     words.add(reader.last_word());
     read_line();
@@ -94,6 +100,8 @@ class Walk : public WalkBase {
   }
 
  private:
+  // A visitor that declares kIgnoresResults is given no results.
+  static constexpr bool kIgnoresResults = requires { requires Visitor::kIgnoresResults; };
   Visitor& visitor_;
 };
 
