@@ -4,24 +4,14 @@
 #include <cstring>
 
 #include "console/program_exit.h"
+#include "dbconvert/limits.h"
 
 namespace dbconvert {
 namespace {
 
-// The dBASE III layout: a 32-byte file header, 32 bytes for each field,
-// the terminator 0x0D; records after the header, each a deletion flag and
-// the fields; byte 26 after the last.
-constexpr std::size_t kBlock = 32;
-constexpr std::size_t kRecordCountAt = 4;
-constexpr std::size_t kHeaderLengthAt = 8;
-constexpr std::size_t kRecordLengthAt = 10;
-constexpr std::size_t kNameSize = 11;
-constexpr std::size_t kTypeAt = 11;
-constexpr std::size_t kWidthAt = 16;
-constexpr std::size_t kDecimalsAt = 17;
-constexpr unsigned char kTerminator = 0x0D;
-constexpr char kDeleted = '*';
-constexpr char kEndMark = 0x1A;
+// The dBASE III layout (limits.h): a 32-byte file header, 32 bytes for each
+// field, the terminator; records after the header, each a deletion flag and
+// the fields; the end mark after the last.
 
 unsigned u16(const char* at) {
   return static_cast<unsigned char>(at[0]) |
@@ -69,28 +59,28 @@ bool DbfReader::read_exactly(char* out, std::size_t size) {
 }
 
 void DbfReader::read_header() {
-  char header[kBlock];
-  if (!read_exactly(header, kBlock))
+  char header[kFileHeaderSize];
+  if (!read_exactly(header, kFileHeaderSize))
     throw DbfFormatError("the file is shorter than a dBASE header");
   if ((static_cast<unsigned char>(header[0]) & 0x07) != 3)
     throw DbfFormatError("the file is not a dBASE III file (its first byte is not 3 or 0x83)");
   record_count_ = u32(header + kRecordCountAt);
   const std::size_t header_length = u16(header + kHeaderLengthAt);
   record_length_ = u16(header + kRecordLengthAt);
-  std::size_t read = kBlock;
+  std::size_t read = kFileHeaderSize;
   std::size_t widths = 1;
   for (;;) {
     char first = 0;
     if (!read_exactly(&first, 1)) throw DbfFormatError("the header ends before its terminator");
     ++read;
-    if (static_cast<unsigned char>(first) == kTerminator) break;
-    char descriptor[kBlock];
+    if (static_cast<unsigned char>(first) == kHeaderTerminator) break;
+    char descriptor[kFieldDescriptorSize];
     descriptor[0] = first;
-    if (!read_exactly(descriptor + 1, kBlock - 1))
+    if (!read_exactly(descriptor + 1, kFieldDescriptorSize - 1))
       throw DbfFormatError("the header ends inside a field descriptor");
-    read += kBlock - 1;
+    read += kFieldDescriptorSize - 1;
     DbfField field;
-    field.name.assign(descriptor, strnlen(descriptor, kNameSize));
+    field.name.assign(descriptor, strnlen(descriptor, kNameAreaSize));
     field.type = descriptor[kTypeAt];
     field.width = static_cast<unsigned char>(descriptor[kWidthAt]);
     field.decimals = static_cast<unsigned char>(descriptor[kDecimalsAt]);
@@ -118,13 +108,13 @@ bool DbfReader::next_record(std::vector<std::string>& values) {
   for (;;) {
     if (record_number_ == record_count_) return false;
     char flag = 0;
-    if (!read_exactly(&flag, 1) || flag == kEndMark) return false;
+    if (!read_exactly(&flag, 1) || flag == kDbfEndMark) return false;
     record_[0] = flag;
     if (!read_exactly(record_.data() + 1, record_length_ - 1))
       throw DbfFormatError("record " + std::to_string(record_number_ + 1) +
                            " is cut off by the end of the file");
     ++record_number_;
-    if (flag == kDeleted) continue;
+    if (flag == kDeletedFlag) continue;
     values.resize(fields_.size());
     std::size_t at = 1;
     for (std::size_t i = 0; i < fields_.size(); ++i) {

@@ -13,17 +13,6 @@ constexpr unsigned char kVersion = 3;
 constexpr unsigned char kYear = 80;  // 1980
 constexpr unsigned char kMonth = 1;
 constexpr unsigned char kDay = 1;
-constexpr unsigned char kTerminator = 0x0D;
-constexpr unsigned char kEndMark = 0x1A;
-
-// Offsets in the file header and in a field descriptor.
-constexpr std::size_t kRecordCountAt = 4;
-constexpr std::size_t kHeaderLengthAt = 8;
-constexpr std::size_t kRecordLengthAt = 10;
-constexpr std::size_t kCodePageAt = 29;
-constexpr std::size_t kTypeAt = 11;
-constexpr std::size_t kWidthAt = 16;
-constexpr std::size_t kDecimalsAt = 17;
 
 void put_u16(unsigned char* at, std::uint32_t value) {
   at[0] = static_cast<unsigned char>(value & 0xFF);
@@ -61,7 +50,7 @@ void fill_header_image(HeaderImage& image, const FieldTable& table, std::uint32_
     descriptor[kWidthAt] = field.width;
     descriptor[kDecimalsAt] = field.decimals;
   }
-  image[header_length(table) - 1] = kTerminator;
+  image[header_length(table) - 1] = kHeaderTerminator;
 }
 
 std::unique_ptr<DbfWriter> DbfWriter::create(const std::string& path,
@@ -108,7 +97,7 @@ void DbfWriter::write_header(const FieldTable& table, std::uint8_t code_page) {
 
 void DbfWriter::write_end_mark() {
   if (used_ == kWriteBlock) flush();
-  buffer_[used_++] = kEndMark;
+  buffer_[used_++] = kDbfEndMark;
   flush();
 }
 

@@ -42,6 +42,22 @@ inline constexpr std::size_t kFieldDescriptorSize = 32;
 inline constexpr std::size_t kHeaderImageSize =
     kFileHeaderSize + kMaxFields * kFieldDescriptorSize + 1;
 static_assert(kHeaderImageSize == 4129);
+// Offsets in the file header and in a field descriptor, which every reader
+// and writer of a dBASE file uses: the record count (4 bytes), the header's
+// length and a record's length (2 bytes each), the code-page mark; a
+// field's type, width and decimals.
+inline constexpr std::size_t kRecordCountAt = 4;
+inline constexpr std::size_t kHeaderLengthAt = 8;
+inline constexpr std::size_t kRecordLengthAt = 10;
+inline constexpr std::size_t kCodePageAt = 29;
+inline constexpr std::size_t kTypeAt = 11;
+inline constexpr std::size_t kWidthAt = 16;
+inline constexpr std::size_t kDecimalsAt = 17;
+// The byte after the last field descriptor, the byte after the last record,
+// and a deleted record's flag.
+inline constexpr unsigned char kHeaderTerminator = 0x0D;
+inline constexpr unsigned char kDbfEndMark = 0x1A;
+inline constexpr char kDeletedFlag = '*';
 
 // The record count of a dBASE file is a 32-bit number.
 inline constexpr std::uint64_t kMaxRecords = 0xFFFFFFFFu;
