@@ -67,6 +67,18 @@ CodeTree walk_code_tree(Dump& d, const std::function<void(const CodeNode&, long)
   return std::move(writer.tree);
 }
 
+CodeTree write_node_lines(Dump& d, console::LineWriter& out, const std::vector<int>& place) {
+  std::string line;
+  return walk_code_tree(d, [&](const CodeNode& node, long) {
+    line.clear();
+    append_number(line, place[static_cast<std::size_t>(node.factor)]);
+    line += ' ';
+    append_number(line, node.test);
+    for (const long b : node.branches) append_number(line += ' ', b);
+    out.line(line);
+  });
+}
+
 void append_number(std::string& text, long number) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;

@@ -37,6 +37,10 @@ struct CodeTree {
 // the table's order.
 CodeTree walk_code_tree(Dump& d, const std::function<void(const CodeNode&, long)>& write);
 
+// Walks the tree of `d`, writing each node as a line of numbers: the
+// factor's place (`place`, by factor number), the test and the branches.
+CodeTree write_node_lines(Dump& d, console::LineWriter& out, const std::vector<int>& place);
+
 // Appends the number's decimal digits.
 void append_number(std::string& text, long number);
 

@@ -164,15 +164,7 @@ void write_js_module(Dump& d) {
   out.line("// factor asked alone, else a threshold's number) and the branches (a node's");
   out.line("// line from 0, or below 0 leaf -1 - n); the root is the last.");
   out.line("const TREE = `");
-  std::string line;
-  const CodeTree tree = walk_code_tree(d, [&](const CodeNode& node, long) {
-    line.clear();
-    append_number(line, place[static_cast<std::size_t>(node.factor)]);
-    line += ' ';
-    append_number(line, node.test);
-    for (const long b : node.branches) append_number(line += ' ', b);
-    out.line(line);
-  });
+  const CodeTree tree = write_node_lines(d, out, place);
   out.line("`;");
   out.line("const THRESHOLDS = [");
   for (const std::string& t : tree.thresholds) out.line("  " + code_string(t) + ",");

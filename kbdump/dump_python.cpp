@@ -177,15 +177,7 @@ void dump_python(Dump& d) {
   out.line("# -2 the factor asked alone, else a threshold's number) and the branches (a");
   out.line("# node's line from 0, or below 0 leaf -1 - n); the root is the last.");
   out.line("_TREE = \"\"\"");
-  std::string line;
-  const CodeTree tree = walk_code_tree(d, [&](const CodeNode& node, long) {
-    line.clear();
-    append_number(line, place[static_cast<std::size_t>(node.factor)]);
-    line += ' ';
-    append_number(line, node.test);
-    for (const long b : node.branches) append_number(line += ' ', b);
-    out.line(line);
-  });
+  const CodeTree tree = write_node_lines(d, out, place);
   out.line("\"\"\"");
   out.line("_THRESHOLDS = (");
   for (const std::string& t : tree.thresholds) out.line("    " + code_string(t) + ",");
