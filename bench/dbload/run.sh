@@ -87,7 +87,12 @@ if [ "${#compare_labels[@]}" -gt 0 ]; then
     printf '%-34s %10s %10s\n' "  $label" "${!t}" "${!c}"
   done
 fi
-cmp -s out.dbf out8.dbf || { echo "dbload --utf8 of ASCII data differs from the plain conversion" >&2; exit 1; }
+# A --utf8 conversion marks its code page: the plain one with the same mark.
+"$dbload" --codepage-mark data.txt fields.txt marked.dbf /c > /dev/null
+cmp -s marked.dbf out8.dbf || {
+  echo "dbload --utf8 of ASCII data differs from the plain conversion with --codepage-mark" >&2
+  exit 1
+}
 
 count=$(od -An -t u4 -j 4 -N 4 out.dbf | tr -d ' ')
 [ "$count" = "$records" ] || { echo "dbload wrote $count records, not $records" >&2; exit 1; }
