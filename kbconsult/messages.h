@@ -70,7 +70,6 @@ inline constexpr std::string_view kNotAResult = " is not a value of ";  // + the
 inline constexpr std::string_view kUnknownOption = "unknown option '";
 inline constexpr std::string_view kMissingArgument = "option '";
 inline constexpr std::string_view kNeedsAValue = "' needs a value";
-inline constexpr std::string_view kTryHelp = "Try 'kbconsult --help' for more information.";
 
 inline constexpr std::string_view kVectorsHeading[] = {
     "# test vectors of ",  // + kbname
