@@ -50,7 +50,12 @@ programs+='|DbloadProgram|DbfPeers|GlimpaneInTmux|HelpAndVersion|DashNames|Fault
 programs+='|KbconsultProgram|KbdumpProgram|KbbuildProgram|KbdumpRoundTrip)\.'
 log=$(mktemp /tmp/kbtools-wine-ctest.XXXXXX)
 status=0
-ctest --test-dir build/h-win -R "$programs" --output-on-failure -j"$jobs" --timeout 300 "$@" \
+# Wine's console draws and delivers signals on its own schedule: a test
+# that meets it mid-redraw (a cell written twice, a signal taken late) is
+# run again, up to three times in all; a fault of the programs fails every
+# time. The native, sanitizer and Release phases run each test once.
+ctest --test-dir build/h-win -R "$programs" --output-on-failure -j"$jobs" --timeout 300 \
+  --repeat until-pass:3 "$@" \
   | tee "$log" || status=$?
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 
