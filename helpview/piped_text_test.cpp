@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/program_exit.h"
@@ -105,19 +104,20 @@ TEST(PipedText, AReadThatNeverPausesStillLooksAtTheKeys) {
 }
 
 // What no line can show is not kept: a line's characters past the first
-// ones, and everything after the byte 26 that ends the text (the pipe is
-// not read on: its writer may go on for ever).
+// ones, and everything after the byte 26 that ends the text (the input is
+// not read on: a pipe's writer may go on for ever).
 TEST(PipedText, OnlyWhatALineCanShowIsKept) {
-  Pipe pipe;
+  testkit::TempDir dir;
   const std::string long_line = std::string(1 << 20, 'x') + "\r\n";
   const std::string rest = std::string(300, 'y') + "\nab\r" + std::string(5, 'z') + "\x1A";
-  PipedText text(pipe.reader(), false, "standard input", 1000, 200);
-  std::thread writer([&] { pipe.write(long_line + rest + "never read"); });
+  testkit::write_file(dir.path() / "text", long_line + rest + "never read");
+  const int fd = ::open((dir.path() / "text").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  PipedText text(fd, true, "standard input", 1000, 200);
   const std::string kept_rest = std::string(200, 'y') + "\nab\r" + std::string(5, 'z') + "\x1A";
   const std::string expected = std::string(200, 'x') + "\r\n" + kept_rest;
   std::string read;
   for (std::string got; !(got = bytes_at(text, read.size(), 1000)).empty();) read += got;
-  writer.join();
   EXPECT_EQ(read, expected) << "and then the end of the text at byte 26";
   EXPECT_EQ(text.kept(), expected.size());
   EXPECT_LE(text.received(), long_line.size() + rest.size() + PipedText::kReadBlock);
