@@ -1,0 +1,114 @@
+#include "kbcheck/report_writer.h"
+
+#include <charconv>
+#include <memory>
+#include <string>
+
+#include "console/text_file.h"
+#include "kbcheck/kbcheck.h"
+
+namespace kbcheck {
+namespace {
+
+// Text put in a buffer of a fixed size, given to `out` whenever full.
+class Block {
+ public:
+  explicit Block(const std::function<void(std::string_view)>& out)
+      : out_(out), data_(std::make_unique<char[]>(kSize)) {}
+  [[gnu::always_inline]] void put(std::string_view text) {
+    if (text.size() > kSize - used_) return spill(text);
+    console::copy_bytes(data_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void put_number(long n) {
+    constexpr std::size_t kDigits = 24;  // a long's digits and its sign
+    if (kDigits > kSize - used_) flush();
+    char* at = data_.get() + used_;
+    used_ += static_cast<std::size_t>(std::to_chars(at, at + kDigits, n).ptr - at);
+  }
+  void flush() {
+    if (used_ > 0) out_(std::string_view(data_.get(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kSize = std::size_t{1} << 16;
+  void spill(std::string_view text) {
+    flush();
+    if (text.size() >= kSize) return out_(text);
+    put(text);
+  }
+  const std::function<void(std::string_view)>& out_;
+  std::unique_ptr<char[]> data_;
+  std::size_t used_ = 0;
+};
+
+// The text as the report shows it: made printable, or the inside of a
+// JSON string.
+std::string shown(std::string_view text, bool json) {
+  if (json) {
+    const std::string quoted = json_string(text);
+    return quoted.substr(1, quoted.size() - 2);
+  }
+  std::string out;
+  append_printable(out, text);
+  return out;
+}
+
+FindingTexts shown(const FindingTexts& texts, bool json) {
+  FindingTexts out;
+  for (const std::string& name : texts.names) out.names.push_back(shown(name, json));
+  for (const std::string& text : texts.thresholds) out.thresholds.push_back(shown(text, json));
+  for (const auto& values : texts.values) {
+    auto& names = out.values.emplace_back();
+    for (const std::string& value : values) names.push_back(shown(value, json));
+  }
+  return out;
+}
+
+}  // namespace
+
+void write_findings(const std::vector<Findings>& all, bool json,
+                    const std::function<void(std::string_view)>& out) {
+  Block block(out);
+  std::size_t left = 0;
+  for (const Findings& found : all) left += found.size();
+  const auto end_line = [&] {
+    --left;
+    block.put(json && left > 0 ? ",\n" : "\n");
+  };
+  if (json) block.put("[\n");
+  for (const Findings& found : all) {
+    const FindingTexts texts = shown(found.texts, json);
+    // What comes before a rule finding's line number, and after it.
+    const std::string file =
+        json ? "  {\"file\": " + json_string(found.rul) + ", \"line\": " : shown(found.rul, false);
+    const std::string kind_start = json ? ", \"kind\": \"" : ": ";
+    const std::string message_start = json ? "\", \"message\": \"" : ": ";
+    const std::string_view message_end = json ? "\"}" : "";
+    const auto put = [&](std::string_view piece) { block.put(piece); };
+    for (const RuleFinding& f : found.rules) {
+      block.put(file);
+      if (f.line > 0) {
+        if (!json) block.put(":");
+        block.put_number(f.line);
+      } else if (json) {
+        block.put("null");
+      }
+      block.put(kind_start);
+      block.put(kind_name(f.kind));
+      block.put(message_start);
+      put_message(found, texts, f, put);
+      block.put(message_end);
+      end_line();
+    }
+    for (const Finding& f : found.master) {
+      block.put(finding_line(f, json));
+      end_line();
+    }
+  }
+  if (json) block.put("]\n");
+  block.flush();
+}
+
+}  // namespace kbcheck
