@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "kbcheck/result_cache.h"
 #include "kbconsult/decimal.h"
 #include "kbread/limits.h"
 #include "kbread/name_clash.h"
@@ -60,6 +61,7 @@ struct Check {
   std::vector<bool> asked;      // by factor number
   std::vector<bool> concluded;  // by result value number
   long result_entry = 0;
+  ResultCache cache;             // result values by name, in front of `results`
   kbread::NameMap<int> results;  // result values by name
   // Each distinct list of conclusions, numbered (found.results holds them):
   // lists of one value by the value's number, others by a hash table.
@@ -114,6 +116,19 @@ int list_id(Check& c) {
   return number;
 }
 
+// The number of the result value that a leaf names, kept in the cache.
+int result_number(Check& c, std::string_view value) {
+  const int* known = c.results.find(value);
+  int number = known != nullptr ? *known : 0;
+  if (known == nullptr) {
+    long entry_offset = c.result_entry;
+    number = kbread::find_value(c.master, c.console, c.found.result_factor, value, entry_offset);
+    c.results.insert(value, number);
+  }
+  c.cache.keep(value, number);
+  return number;
+}
+
 int read_node(Check& c, int depth, bool reachable);
 
 // branch-line = question-line node | result-line { continuation-line }
@@ -127,13 +142,8 @@ int read_branch(Check& c, int depth, bool reachable) {
   c.leaf.clear();
   do {
     const std::string_view value = c.reader.last_word();
-    const int* known = c.results.find(value);
-    int number = known != nullptr ? *known : 0;
-    if (known == nullptr) {
-      long entry_offset = c.result_entry;
-      number = kbread::find_value(c.master, c.console, c.found.result_factor, value, entry_offset);
-      c.results.insert(value, number);
-    }
+    const int* cached = c.cache.find(value);
+    const int number = cached != nullptr ? *cached : result_number(c, value);
     c.leaf.push_back(number);
     const std::size_t n = static_cast<std::size_t>(std::max(number, 0));
     if (n >= c.concluded.size()) c.concluded.resize(n + 1);
