@@ -1,7 +1,8 @@
 #include "kbcheck/checks.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 
 #include "kbcheck/result_cache.h"
 #include "kbconsult/decimal.h"
@@ -40,13 +41,11 @@ struct Known {
 constexpr int kNoneReached = -2;
 constexpr int kVaries = -1;
 
-struct ResultsHash {
-  std::size_t operator()(const std::vector<int>& v) const {
-    std::size_t h = v.size();
-    for (const int x : v) h = h * 1000003 ^ static_cast<std::size_t>(x);
-    return h;
-  }
-};
+std::size_t list_hash(const std::vector<int>& list) {
+  std::uint64_t h = list.size();
+  for (const int x : list) h = (h ^ static_cast<std::uint32_t>(x)) * 0x9e3779b97f4a7c15u;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
 
 struct Check {
   Check(const kbread::MasterFile& master, console::Console& console, console::TextFileReader& rules)
@@ -59,15 +58,17 @@ struct Check {
   std::vector<Known> known;     // by factor number
   std::vector<int> name_of;     // by factor number: its last name in found.texts.names
   std::vector<bool> asked;      // by factor number
-  std::vector<bool> concluded;  // by result value number
+  std::vector<bool> concluded;  // by result value number, marked as a name is first met
   long result_entry = 0;
   ResultCache cache;             // result values by name, in front of `results`
   kbread::NameMap<int> results;  // result values by name
   // Each distinct list of conclusions, numbered (found.results holds them):
-  // lists of one value by the value's number, others by a hash table.
+  // lists of one value by the value's number, others by their hash in
+  // `list_slots` (open addressing: a power of two of slots, at most half
+  // used, each a list's number + 1, or 0).
   std::vector<int> single_list;  // by value number; -1 for none yet
-  std::unordered_map<std::vector<int>, int, ResultsHash> lists;
-  std::vector<int> leaf;
+  std::vector<int> list_slots;
+  std::vector<int> leaf;  // the values of a leaf of more than one
 };
 
 void load_values(Check& c, int factor) {
@@ -98,22 +99,44 @@ int text_id(Check& c, Bound& bound) {
   return bound.text_id;
 }
 
-// The number of the leaf's list of conclusions.
-int list_id(Check& c) {
-  if (c.leaf.size() == 1 && c.leaf[0] >= 0) {
-    const auto n = static_cast<std::size_t>(c.leaf[0]);
-    if (n >= c.single_list.size()) c.single_list.resize(n + 1, -1);
-    if (c.single_list[n] >= 0) return c.single_list[n];
+int single_list_id(Check& c, int value) {
+  const auto n = static_cast<std::size_t>(value);
+  if (n >= c.single_list.size()) c.single_list.resize(n + 1, -1);
+  if (c.single_list[n] < 0) {
     c.single_list[n] = static_cast<int>(c.found.results.size());
-    c.found.results.push_back(c.leaf);
-    return c.single_list[n];
+    c.found.results.push_back({value});
   }
-  // A lookup first: emplace would copy the leaf's list for every leaf.
-  if (const auto at = c.lists.find(c.leaf); at != c.lists.end()) return at->second;
-  const int number = static_cast<int>(c.found.results.size());
-  c.lists.emplace(c.leaf, number);
-  c.found.results.push_back(c.leaf);
-  return number;
+  return c.single_list[n];
+}
+
+void place_list(std::vector<int>& slots, std::size_t hash, int id) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots[i] != 0) i = (i + 1) & mask;
+  slots[i] = id + 1;
+}
+
+// The number of the list of conclusions in c.leaf.
+int list_id(Check& c) {
+  if (c.leaf.size() == 1 && c.leaf[0] >= 0) return single_list_id(c, c.leaf[0]);
+  auto& lists = c.found.results;
+  auto& slots = c.list_slots;
+  if ((lists.size() + 1) * 2 > slots.size()) {
+    const std::vector<int> old =
+        std::exchange(slots, std::vector<int>(std::max<std::size_t>(16, slots.size() * 2)));
+    for (const int id : old) {
+      if (id != 0) place_list(slots, list_hash(lists[static_cast<std::size_t>(id - 1)]), id - 1);
+    }
+  }
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = list_hash(c.leaf) & mask;; i = (i + 1) & mask) {
+    if (slots[i] == 0) break;
+    if (lists[static_cast<std::size_t>(slots[i] - 1)] == c.leaf) return slots[i] - 1;
+  }
+  const int id = static_cast<int>(lists.size());
+  lists.push_back(c.leaf);
+  place_list(slots, list_hash(c.leaf), id);
+  return id;
 }
 
 // The number of the result value that a leaf names, kept in the cache.
@@ -125,8 +148,19 @@ int result_number(Check& c, std::string_view value) {
     number = kbread::find_value(c.master, c.console, c.found.result_factor, value, entry_offset);
     c.results.insert(value, number);
   }
+  // Every leaf that names it gets its number here first.
+  const std::size_t n = static_cast<std::size_t>(std::max(number, 0));
+  if (n >= c.concluded.size()) c.concluded.resize(n + 1);
+  c.concluded[n] = true;
   c.cache.keep(value, number);
   return number;
+}
+
+// The number of the result value that the rule line ends with.
+int leaf_value(Check& c) {
+  const std::string_view value = c.reader.last_word();
+  const int* cached = c.cache.find(value);
+  return cached != nullptr ? *cached : result_number(c, value);
 }
 
 int read_node(Check& c, int depth, bool reachable);
@@ -139,17 +173,18 @@ int read_branch(Check& c, int depth, bool reachable) {
     c.reader.parse_question(kbread::kQuestionStart);
     return read_node(c, depth + 1, reachable);
   }
-  c.leaf.clear();
-  do {
-    const std::string_view value = c.reader.last_word();
-    const int* cached = c.cache.find(value);
-    const int number = cached != nullptr ? *cached : result_number(c, value);
-    c.leaf.push_back(number);
-    const std::size_t n = static_cast<std::size_t>(std::max(number, 0));
-    if (n >= c.concluded.size()) c.concluded.resize(n + 1);
-    c.concluded[n] = true;
+  // Most leaves conclude one value.
+  const int first = leaf_value(c);
+  c.reader.read_rule_line();
+  if (!c.reader.is_continuation_line()) {
+    if (!reachable) return kNoneReached;
+    if (first >= 0) return single_list_id(c, first);
+  }
+  c.leaf.assign(1, first);
+  while (c.reader.is_continuation_line()) {
+    c.leaf.push_back(leaf_value(c));
     c.reader.read_rule_line();
-  } while (c.reader.is_continuation_line());
+  }
   if (!reachable) return kNoneReached;
   return list_id(c);
 }
