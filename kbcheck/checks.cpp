@@ -87,6 +87,7 @@ int name_id(Check& c, std::size_t factor, std::string_view name) {
   if (id < 0 || names[static_cast<std::size_t>(id)] != name) {
     id = static_cast<int>(names.size());
     names.emplace_back(name);
+    c.found.texts.factors.push_back(static_cast<int>(factor));
   }
   return id;
 }
@@ -230,11 +231,7 @@ int read_node(Check& c, int depth, bool reachable) {
       if (saved.asked && saved.choice != 0 && saved.choice != k + 1) {
         if (reachable) {
           load_values(c, factor);
-          findings.push_back({.line = branch_line,
-                              .kind = RuleKind::kAskedAgain,
-                              .name = name,
-                              .factor = factor,
-                              .branch = k});
+          findings.emplace_back(branch_line, RuleKind::kAskedAgain, name, k);
         }
         open = false;
       }
@@ -253,10 +250,7 @@ int read_node(Check& c, int depth, bool reachable) {
       return other != nullptr && value && compare(*other->value, *value) == 0;
     };
     if (reachable && (equal(saved.low) || equal(saved.high))) {
-      findings.push_back({.line = line,
-                          .kind = RuleKind::kCollapse,
-                          .name = name,
-                          .threshold = text_id(c, bound)});
+      findings.emplace_back(line, RuleKind::kCollapse, name, text_id(c, bound));
     }
     for (int k = 0; k < branch_count; ++k) {
       const long branch_line = c.reader.line_number();
@@ -272,13 +266,13 @@ int read_node(Check& c, int depth, bool reachable) {
       if (next.low != nullptr && next.high != nullptr &&
           compare(*next.low->value, *next.high->value) >= 0) {
         if (reachable) {
-          findings.push_back({.line = branch_line,
-                              .kind = RuleKind::kNoAnswer,
-                              .name = name,
-                              .branch = k,
-                              .threshold = text_id(c, bound),
-                              .low = text_id(c, *next.low),
-                              .high = text_id(c, *next.high)});
+          auto& no_answers = c.found.no_answers;
+          findings.emplace_back(branch_line, RuleKind::kNoAnswer, name,
+                                static_cast<int>(no_answers.size()));
+          no_answers.push_back({.branch = k,
+                                .threshold = text_id(c, bound),
+                                .low = text_id(c, *next.low),
+                                .high = text_id(c, *next.high)});
         }
         open = false;
       }
@@ -293,18 +287,17 @@ int read_node(Check& c, int depth, bool reachable) {
   if (same == kNoneReached) return kNoneReached;
   if (!saved.asked && !single && reached > 1) {
     // Only the outermost question of a part that concludes alike.
-    const auto first = findings.begin() + static_cast<std::ptrdiff_t>(findings_before);
+    const auto below = static_cast<std::ptrdiff_t>(findings_before);
     findings.erase(
-        std::remove_if(first, findings.end(),
-                       [](const RuleFinding& x) { return x.kind == RuleKind::kRedundant; }),
+        std::remove_if(findings.begin() + below, findings.end(),
+                       [](const RuleFinding& x) { return x.kind() == RuleKind::kRedundant; }),
         findings.end());
     load_values(c, c.found.result_factor);
     // In the order of the lines: after the findings at the question's line,
     // before those of the branches below it.
-    const auto at =
-        std::find_if(first, findings.end(), [&](const RuleFinding& x) { return x.line > line; });
-    findings.insert(at,
-                    {.line = line, .kind = RuleKind::kRedundant, .name = name, .results = same});
+    const auto at = std::find_if(findings.begin() + below, findings.end(),
+                                 [&](const RuleFinding& x) { return x.line() > line; });
+    findings.insert(at, RuleFinding(line, RuleKind::kRedundant, name, same));
   }
   return same;
 }

@@ -21,7 +21,7 @@ std::vector<Finding> finding_list(const Findings& found) {
   for (const RuleFinding& f : found.rules) {
     std::string message;
     put_message(found, found.texts, f, [&](std::string_view piece) { message += piece; });
-    list.push_back({found.rul, f.line, kind_name(f.kind), std::move(message)});
+    list.push_back({found.rul, f.line(), kind_name(f.kind()), std::move(message)});
   }
   list.insert(list.end(), found.master.begin(), found.master.end());
   return list;

@@ -27,23 +27,43 @@ enum class RuleKind : std::uint8_t {
   kRedundant,   // redundant question
 };
 
-// One finding about the rule file. The fields that its kind does not use
-// are 0.
-struct RuleFinding {
-  long line = 0;
-  RuleKind kind = RuleKind::kAskedAgain;
-  int name = 0;       // the question's factor name (FindingTexts::names)
-  int factor = 0;     // kAskedAgain: the factor, for its value names
-  int branch = 0;     // kAskedAgain, kNoAnswer: the branch, from 0
-  int threshold = 0;  // kNoAnswer, kCollapse: the question's threshold (FindingTexts::thresholds)
-  int low = 0;        // kNoAnswer: the bounds of the path (FindingTexts::thresholds)
+// One finding about the rule file, in 16 bytes: a large tree has a hundred
+// thousand.
+class RuleFinding {
+ public:
+  // `line` within 56 bits, as every line of a file is.
+  RuleFinding(long line, RuleKind kind, int name, int detail)
+      : line_and_kind_(static_cast<std::uint64_t>(line) << 8 | static_cast<std::uint8_t>(kind)),
+        name(name),
+        detail(detail) {}
+  long line() const { return static_cast<long>(line_and_kind_) >> 8; }
+  RuleKind kind() const { return static_cast<RuleKind>(line_and_kind_ & 0xFF); }
+
+ private:
+  std::uint64_t line_and_kind_;
+
+ public:
+  int name;  // the question's factor name (FindingTexts::names)
+  // kAskedAgain: the branch, from 0; kCollapse: the question's threshold
+  // (FindingTexts::thresholds); kRedundant: the conclusions
+  // (Findings::results); kNoAnswer: its bounds (Findings::no_answers).
+  int detail;
+};
+
+// The branch that numeric tests above leave no answer, and the texts of
+// its question's threshold and of the bounds of the path
+// (FindingTexts::thresholds).
+struct NoAnswer {
+  int branch = 0;  // 0: below the threshold, 1: at or above it
+  int threshold = 0;
+  int low = 0;
   int high = 0;
-  int results = 0;  // kRedundant: the conclusions (Findings::results)
 };
 
 // The names and texts that the messages show.
 struct FindingTexts {
   std::vector<std::string> names;       // factor names, as the questions give them
+  std::vector<int> factors;             // by name: the factor it names
   std::vector<std::string> thresholds;  // thresholds' texts
   // The names of each factor's values, by factor number (empty for those
   // no finding shows).
@@ -59,6 +79,7 @@ struct Findings {
   FindingTexts texts;
   int result_factor = 0;
   std::vector<std::vector<int>> results;  // lists of conclusions, as value numbers
+  std::vector<NoAnswer> no_answers;
 
   bool empty() const { return rules.empty() && master.empty(); }
   std::size_t size() const { return rules.size() + master.size(); }
@@ -84,37 +105,41 @@ void put_message(const Findings& found, const FindingTexts& shown, const RuleFin
     const auto n = static_cast<std::size_t>(number) - 1;
     return number >= 1 && n < values.size() ? &values[n] : nullptr;
   };
-  switch (f.kind) {
-    case RuleKind::kAskedAgain:
+  switch (f.kind()) {
+    case RuleKind::kAskedAgain: {
+      const int factor = shown.factors[static_cast<std::size_t>(f.name)];
       put(name);
       put(string_view(" IS "));
-      if (const std::string* v = value(f.factor, f.branch + 1)) {
+      if (const std::string* v = value(factor, f.detail + 1)) {
         put(string_view(*v));
       } else {
         put(string_view("value "));
-        put(string_view(std::to_string(f.branch + 1)));
+        put(string_view(std::to_string(f.detail + 1)));
       }
       put(string_view(": "));
       put(name);
       put(string_view(" is asked again on this path, and its first answer took another branch"));
       return;
-    case RuleKind::kNoAnswer:
+    }
+    case RuleKind::kNoAnswer: {
+      const NoAnswer& no = found.no_answers[static_cast<std::size_t>(f.detail)];
       put(name);
-      put(string_view(f.branch == 0 ? " < " : " >= "));
-      put(threshold(f.threshold));
+      put(string_view(no.branch == 0 ? " < " : " >= "));
+      put(threshold(no.threshold));
       put(string_view(": no answer reaches it below "));
       put(name);
       put(string_view(" >= "));
-      put(threshold(f.low));
+      put(threshold(no.low));
       put(string_view(" and "));
       put(name);
       put(string_view(" < "));
-      put(threshold(f.high));
+      put(threshold(no.high));
       return;
+    }
     case RuleKind::kCollapse:
       put(name);
       put(string_view(" is tested against "));
-      put(threshold(f.threshold));
+      put(threshold(f.detail));
       put(string_view(" again on this path, so one side is empty"));
       return;
     case RuleKind::kRedundant: {
@@ -122,7 +147,7 @@ void put_message(const Findings& found, const FindingTexts& shown, const RuleFin
       put(name);
       put(string_view(" concludes "));
       bool first = true;
-      for (const int r : found.results[static_cast<std::size_t>(f.results)]) {
+      for (const int r : found.results[static_cast<std::size_t>(f.detail)]) {
         if (!first) put(string_view(" & "));
         first = false;
         const std::string* v = value(found.result_factor, r);

@@ -57,6 +57,7 @@ std::string shown(std::string_view text, bool json) {
 
 FindingTexts shown(const FindingTexts& texts, bool json) {
   FindingTexts out;
+  out.factors = texts.factors;
   for (const std::string& name : texts.names) out.names.push_back(shown(name, json));
   for (const std::string& text : texts.thresholds) out.thresholds.push_back(shown(text, json));
   for (const auto& values : texts.values) {
@@ -89,14 +90,14 @@ void write_findings(const std::vector<Findings>& all, bool json,
     const auto put = [&](std::string_view piece) { block.put(piece); };
     for (const RuleFinding& f : found.rules) {
       block.put(file);
-      if (f.line > 0) {
+      if (f.line() > 0) {
         if (!json) block.put(":");
-        block.put_number(f.line);
+        block.put_number(f.line());
       } else if (json) {
         block.put("null");
       }
       block.put(kind_start);
-      block.put(kind_name(f.kind));
+      block.put(kind_name(f.kind()));
       block.put(message_start);
       put_message(found, texts, f, put);
       block.put(message_end);

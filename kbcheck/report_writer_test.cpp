@@ -38,26 +38,31 @@ Findings awkward(std::string rul) {
   Findings found;
   found.rul = std::move(rul);
   found.texts.names = {"f1", "a\"b\\c", std::string("nul\0x", 5), "\x81\xb3\xff\x7f\t"};
+  found.texts.factors = {0, 1, 1, 3};
   found.texts.thresholds = {"5.00", "-1.25", "7.00\x01"};
   found.texts.values = {{}, {"p", "q\x82", "\"r\""}, {}, {"a", "b\x1f"}};
   found.result_factor = 3;
   found.results = {{1}, {2, 1}, {0, 3, -4}};
+  found.no_answers = {{.branch = 0, .threshold = 0, .low = 1, .high = 2},
+                      {.branch = 1, .threshold = 1, .low = 0, .high = 0}};
   using enum RuleKind;
   found.rules = {
-      {.line = 4, .kind = kCollapse, .name = 3, .threshold = 2},
-      {.line = 5, .kind = kRedundant, .name = 1, .results = 0},
-      {.line = 6, .kind = kAskedAgain, .name = 1, .factor = 1, .branch = 1},
-      {.line = 7, .kind = kAskedAgain, .name = 2, .factor = 1, .branch = 2},
+      {4, kCollapse, 3, 2},
+      {5, kRedundant, 1, 0},
+      {6, kAskedAgain, 1, 1},
+      {7, kAskedAgain, 2, 2},
       // A branch beyond the factor's values, shown by its number.
-      {.line = 8, .kind = kAskedAgain, .name = 2, .factor = 1, .branch = 3},
-      {.line = 9, .kind = kNoAnswer, .name = 0, .branch = 0, .threshold = 0, .low = 1, .high = 2},
-      {.line = 10, .kind = kNoAnswer, .name = 3, .branch = 1, .threshold = 1, .low = 0, .high = 0},
-      {.line = 11, .kind = kRedundant, .name = 2, .results = 1},
+      {8, kAskedAgain, 2, 3},
+      {9, kNoAnswer, 0, 0},
+      {10, kNoAnswer, 3, 1},
+      {11, kRedundant, 2, 1},
       // Conclusions without a value's name.
-      {.line = 1234567890, .kind = kRedundant, .name = 0, .results = 2},
+      {1234567890, kRedundant, 0, 2},
+      // The largest line a finding keeps.
+      {(1L << 55) - 1, kCollapse, 0, 0},
       // Lines the rule file cannot give, shown as a finding about a file.
-      {.line = 0, .kind = kCollapse, .name = 0, .threshold = 0},
-      {.line = -3, .kind = kCollapse, .name = 0, .threshold = 0},
+      {0, kCollapse, 0, 0},
+      {-3, kCollapse, 0, 0},
   };
   found.master = {{"K\x01.KBM", 0, "never asked", "the factor g\x81 is asked by no question"},
                   {"K.KBM", 0, "duplicate value", "\"quoted\" \\"}};
@@ -69,18 +74,15 @@ Findings large() {
   Findings found;
   found.rul = "LARGE.RUL";
   found.texts.names = {"f31"};
+  found.texts.factors = {0};
   found.texts.thresholds = {"1.00", std::string(70000, '9') + ".00", "2.00"};
   found.texts.values = {{"v1", "v2", "v3"}};
+  found.no_answers = {{.branch = 0, .threshold = 1, .low = 1, .high = 2}};
   for (long line = 1; line < 6000; ++line) {
-    found.rules.push_back({.line = line,
-                           .kind = RuleKind::kAskedAgain,
-                           .name = 0,
-                           .factor = 0,
-                           .branch = static_cast<int>(line % 3)});
+    found.rules.emplace_back(line, RuleKind::kAskedAgain, 0, static_cast<int>(line % 3));
   }
-  found.rules.push_back(
-      {.line = 6000, .kind = RuleKind::kNoAnswer, .name = 0, .threshold = 1, .low = 1, .high = 2});
-  found.rules.push_back({.line = 6001, .kind = RuleKind::kAskedAgain, .name = 0, .branch = 1});
+  found.rules.emplace_back(6000, RuleKind::kNoAnswer, 0, 0);
+  found.rules.emplace_back(6001, RuleKind::kAskedAgain, 0, 1);
   return found;
 }
 
