@@ -5,14 +5,18 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kbcheck {
 namespace {
 
 // Words of every length a name has and one past it, among them words that
-// share their length and last two bytes (one place in the cache), and
-// words that differ in one byte only.
+// differ in one byte only, in their length only (a zero byte after a word)
+// or share the cache's few places, and the empty word.
 const std::string kWords[] = {
+    std::string("r\0", 2),
+    std::string("r1\0", 3),
+    std::string("abcdefgh\0", 9),
     "",
     "r",
     "s",
@@ -40,11 +44,14 @@ const std::string kWords[] = {
 };
 
 TEST(ResultCache, FindsOnlyTheNumberLastKeptForTheSameWord) {
+  // More words than places: some share one.
+  std::vector<std::string> words(std::begin(kWords), std::end(kWords));
+  for (int v = 0; v < 300; ++v) words.push_back("r" + std::to_string(v));
   std::mt19937 random(7);
   ResultCache cache;
   std::map<std::string, int> kept;  // the plain form: every word's last number
-  for (int step = 0; step < 20000; ++step) {
-    const std::string& word = kWords[random() % std::size(kWords)];
+  for (int step = 0; step < 50000; ++step) {
+    const std::string& word = words[random() % words.size()];
     SCOPED_TRACE(word);
     if (random() % 2 == 0) {
       const int number = static_cast<int>(random() % 100) - 3;
