@@ -81,26 +81,44 @@ void write_findings(const std::vector<Findings>& all, bool json,
   if (json) block.put("[\n");
   for (const Findings& found : all) {
     const FindingTexts texts = shown(found.texts, json);
-    // What comes before a rule finding's line number, and after it.
+    // What comes before a rule finding's line number (or in place of a
+    // line that is not one), and between it and the message.
     const std::string file =
         json ? "  {\"file\": " + json_string(found.rul) + ", \"line\": " : shown(found.rul, false);
-    const std::string kind_start = json ? ", \"kind\": \"" : ": ";
-    const std::string message_start = json ? "\", \"message\": \"" : ": ";
-    const std::string_view message_end = json ? "\"}" : "";
+    const std::string file_line = json ? file : file + ":";
+    const std::string no_line = json ? file + "null" : file;
+    std::string kind_texts[4];
+    for (const RuleKind kind :
+         {RuleKind::kAskedAgain, RuleKind::kNoAnswer, RuleKind::kCollapse, RuleKind::kRedundant}) {
+      kind_texts[static_cast<std::size_t>(kind)] = std::string(json ? ", \"kind\": \"" : ": ") +
+                                                   std::string(kind_name(kind)) +
+                                                   (json ? "\", \"message\": \"" : ": ");
+    }
+    // The messages of choice factors asked again, by name and branch: a
+    // large tree has a hundred thousand of a few thousand messages.
+    std::vector<std::vector<std::string>> asked_again(texts.names.size());
     const auto put = [&](std::string_view piece) { block.put(piece); };
     for (const RuleFinding& f : found.rules) {
-      block.put(file);
       if (f.line() > 0) {
-        if (!json) block.put(":");
+        block.put(file_line);
         block.put_number(f.line());
-      } else if (json) {
-        block.put("null");
+      } else {
+        block.put(no_line);
       }
-      block.put(kind_start);
-      block.put(kind_name(f.kind()));
-      block.put(message_start);
-      put_message(found, texts, f, put);
-      block.put(message_end);
+      block.put(kind_texts[static_cast<std::size_t>(f.kind())]);
+      if (f.kind() == RuleKind::kAskedAgain && f.detail >= 0) {
+        auto& messages = asked_again[static_cast<std::size_t>(f.name)];
+        const auto branch = static_cast<std::size_t>(f.detail);
+        if (branch >= messages.size()) messages.resize(branch + 1);
+        std::string& message = messages[branch];
+        if (message.empty()) {
+          put_message(found, texts, f, [&](std::string_view piece) { message += piece; });
+        }
+        block.put(message);
+      } else {
+        put_message(found, texts, f, put);
+      }
+      if (json) block.put("\"}");
       end_line();
     }
     for (const Finding& f : found.master) {
