@@ -33,10 +33,11 @@ class RuleFinding {
  public:
   // `line` within 56 bits, as every line of a file is.
   RuleFinding(long line, RuleKind kind, int name, int detail)
-      : line_and_kind_(static_cast<std::uint64_t>(line) << 8 | static_cast<std::uint8_t>(kind)),
+      : line_and_kind_(static_cast<std::uint64_t>(std::int64_t{line}) << 8 |
+                       static_cast<std::uint8_t>(kind)),
         name(name),
         detail(detail) {}
-  long line() const { return static_cast<long>(line_and_kind_) >> 8; }
+  long line() const { return static_cast<long>(static_cast<std::int64_t>(line_and_kind_) >> 8); }
   RuleKind kind() const { return static_cast<RuleKind>(line_and_kind_ & 0xFF); }
 
  private:

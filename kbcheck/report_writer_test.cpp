@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "kbcheck/kbcheck.h"
 
 namespace kbcheck {
@@ -59,7 +63,9 @@ Findings awkward(std::string rul) {
       // Conclusions without a value's name.
       {1234567890, kRedundant, 0, 2},
       // The largest line a finding keeps.
-      {(1L << 55) - 1, kCollapse, 0, 0},
+      {static_cast<long>(
+           std::min<std::int64_t>(std::numeric_limits<long>::max(), (std::int64_t{1} << 55) - 1)),
+       kCollapse, 0, 0},
       // Lines the rule file cannot give, shown as a finding about a file.
       {0, kCollapse, 0, 0},
       {-3, kCollapse, 0, 0},
