@@ -8,16 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "kbcheck/findings.h"
 #include "kbcheck/reading.h"
 
 namespace kbcheck {
-
-struct Finding {
-  std::string file;       // kbname.RUL or kbname.KBM
-  long line = 0;          // in the rule file; 0 for a finding about the master file
-  std::string_view kind;  // one of the kinds' names, a literal
-  std::string message;
-};
 
 // Findings about the rule file in the order of its lines, then those about
 // the master file. The rule file is read once, at its first line, without
@@ -27,5 +21,9 @@ std::vector<Finding> check_rules(console::Console& errors, const std::string& kb
                                  const kbread::MasterFile& master, console::TextFileReader& rules);
 // The same for kbname.KBM and kbname.RUL.
 std::vector<Finding> check_kb(console::Console& errors, const std::string& kbname);
+// The same findings as records, their messages not yet made.
+Findings find_defects(console::Console& errors, const std::string& kbname,
+                      const kbread::MasterFile& master, console::TextFileReader& rules);
+Findings find_defects(console::Console& errors, const std::string& kbname);
 
 }  // namespace kbcheck

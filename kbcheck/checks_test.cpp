@@ -35,6 +35,20 @@ const CheckCase kCases[] = {
      "factor f = p, q\nfactor g = s, t\nresult r = a, b\ntree\n? f\n  ? g\n    a\n    a\n  b\n",
      {"K.RUL:5: redundant question: every branch of the question on g concludes a, so the "
       "question can be removed"}},
+    // Lists of conclusions are told apart by their values in order, among
+    // more lists than the first size of their table holds.
+    {"RedundantQuestionOfSeveralConclusions",
+     "factor f = p, q\nfactor g = s, t\nresult r = a, b\ntree\n? f\n  ? g\n    a & b\n"
+     "    a & b\n  b & a\n",
+     {"K.RUL:5: redundant question: every branch of the question on g concludes a & b, so the "
+      "question can be removed"}},
+    {"RedundantQuestionAmongManyLists",
+     "factor h = h1, h2, h3, h4, h5, h6, h7, h8, h9, h10, h11, h12\nfactor g = s, t\n"
+     "result r = a, b, c, d\ntree\n? h\n  a & b\n  a & c\n  a & d\n  b & a\n  b & c\n"
+     "  b & d\n  c & a\n  c & b\n  c & d\n  d & a & b\n  d & b\n  ? g\n    d & a & b\n"
+     "    d & a & b\n",
+     {"K.RUL:28: redundant question: every branch of the question on g concludes d & a & b, so "
+      "the question can be removed"}},
     {"NeverConcluded",
      "factor f = p, q\nresult r = a, b, c\ntree\n? f\n  a\n  b\n",
      {"K.KBM: never concluded: the value c of r is concluded by no leaf"}},

@@ -1,9 +1,11 @@
 #include "kbcheck/kbcheck.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/program_exit.h"
 #include "kbcheck/messages.h"
+#include "kbcheck/report_writer.h"
 #include "kbread/error_stop.h"
 #include "kbread/name_clash.h"
 
@@ -25,32 +27,34 @@ void append_printable(std::string& out, std::string_view text) {
   out.append(text.data() + start, text.size() - start);
 }
 
+std::string finding_line(const Finding& f, bool json) {
+  if (json) {
+    return "  {\"file\": " + json_string(f.file) +
+           ", \"line\": " + (f.line > 0 ? std::to_string(f.line) : "null") +
+           ", \"kind\": " + json_string(f.kind) + ", \"message\": " + json_string(f.message) + "}";
+  }
+  std::string text;
+  append_printable(text, f.file);
+  if (f.line > 0) {
+    text += ':';
+    text += std::to_string(f.line);
+  }
+  text += ": ";
+  append_printable(text, f.kind);
+  text += ": ";
+  append_printable(text, f.message);
+  return text;
+}
+
 void write_report(const std::vector<Finding>& findings, bool json,
                   const std::function<void(const std::string&)>& line) {
   if (!json) {
-    // One buffer for every line, shown as kbread::printable shows it.
-    std::string text;
-    for (const Finding& f : findings) {
-      text.clear();
-      append_printable(text, f.file);
-      if (f.line > 0) {
-        text += ':';
-        text += std::to_string(f.line);
-      }
-      text += ": ";
-      append_printable(text, f.kind);
-      text += ": ";
-      append_printable(text, f.message);
-      line(text);
-    }
+    for (const Finding& f : findings) line(finding_line(f, false));
     return;
   }
   line("[");
   for (std::size_t i = 0; i < findings.size(); ++i) {
-    const Finding& f = findings[i];
-    line("  {\"file\": " + json_string(f.file) + ", \"line\": " +
-         (f.line > 0 ? std::to_string(f.line) : "null") + ", \"kind\": " + json_string(f.kind) +
-         ", \"message\": " + json_string(f.message) + "}" + (i + 1 < findings.size() ? "," : ""));
+    line(finding_line(findings[i], true) + (i + 1 < findings.size() ? "," : ""));
   }
   line("]");
 }
@@ -69,37 +73,24 @@ int run_kbcheck(const std::vector<std::string>& args, std::FILE* out, console::C
     errors.write_line(kTryHelp);
     return 2;
   }
-  std::vector<Finding> findings;
+  std::vector<Findings> all;
   try {
-    for (const std::string& name : request->names) {
-      std::vector<Finding> found = check_kb(errors, kb_base_name(name));
-      if (findings.empty()) {
-        findings = std::move(found);
-        continue;
-      }
-      for (Finding& f : found) findings.push_back(std::move(f));
-    }
+    for (const std::string& name : request->names)
+      all.push_back(find_defects(errors, kb_base_name(name)));
   } catch (const kbread::ErrorStopped& stop) {
     return stop.code;
   }
-  // The lines go out in blocks of about 64 KB.
-  std::string block;
-  const auto put = [&] {
+  write_findings(all, request->json, [&](std::string_view block) {
     errno = 0;
     if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) {
       console::throw_io_failure("standard output", errno != 0 ? errno : EIO);
     }
-    block.clear();
-  };
-  write_report(findings, request->json, [&](const std::string& line) {
-    block += line;
-    block += '\n';
-    if (block.size() >= 1 << 16) put();
   });
-  put();
   errno = 0;
   if (std::fflush(out) != 0) console::throw_io_failure("standard output", errno != 0 ? errno : EIO);
-  return findings.empty() ? 0 : 1;
+  const bool none =
+      std::all_of(all.begin(), all.end(), [](const Findings& f) { return f.empty(); });
+  return none ? 0 : 1;
 }
 
 }  // namespace kbcheck

@@ -16,6 +16,10 @@ namespace kbcheck {
 // Appends `text` to `out` as kbread::printable shows it.
 void append_printable(std::string& out, std::string_view text);
 
+// One finding's line of the report: text, or its JSON object without the
+// comma that follows all but the last one.
+std::string finding_line(const Finding& finding, bool json);
+
 // The report of the findings, one line each (text) or one JSON document,
 // given to `line` one line at a time.
 void write_report(const std::vector<Finding>& findings, bool json,

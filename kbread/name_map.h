@@ -37,21 +37,25 @@ class NameMap {
     if (place(make_key(name), value)) ++count_;
   }
 
- private:
   // The name's bytes, zero-filled, with its length in the last byte (so
   // that "A" and "A" followed by a zero byte differ): byte i of the name
-  // is byte i of low (from 8 on, of high), in memory order.
+  // is byte i of low (from 8 on, of high), in memory order. make_key()
+  // takes a name of at most kMaxName bytes; a cache in front of a map may
+  // key on it too.
   struct Key {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
     bool operator==(const Key&) const = default;
   };
+
+ private:
   struct Slot {
     Key key;
     T value{};
     bool used = false;
   };
 
+ public:
   static Key make_key(std::string_view name) {
     const std::size_t n = name.size();
     const char* p = name.data();
@@ -86,6 +90,8 @@ class NameMap {
     }
     return key;
   }
+
+ private:
   // Every bit of the name reaches the low bits that pick a slot: names
   // that differ only in their last bytes ("INCOME_YEAR1", "INCOME_YEAR2")
   // must not all fall into one slot.
