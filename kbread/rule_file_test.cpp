@@ -72,37 +72,44 @@ TEST_F(RuleReaderTest, BranchMarkers) {
   }
 }
 
+// The marks of a line as the grammar has them, by a search for each.
+std::string expected_marks(const std::string& line) {
+  std::string marks;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if (line[i] == ':' && (line[i - 1] == ' ' || line[i - 1] == '\xC0')) marks = "branch ";
+  }
+  if (line.find("??") != std::string::npos) marks += "question ";
+  if (line.find('&') != std::string::npos) marks += "continuation";
+  return marks;
+}
+
+// The marks the reader finds in its rule line.
+std::string marks_of(const RuleReader& reader) {
+  std::string marks;
+  if (reader.is_branch_line()) marks = "branch ";
+  if (reader.is_question_line()) marks += "question ";
+  if (reader.is_continuation_line()) marks += "continuation";
+  return marks;
+}
+
 TEST_F(RuleReaderTest, MarksAtEveryPlaceOfTheLine) {
   // Each mark, and near misses, at every position of lines of up to 74
   // bytes, ending right after it or further on.
-  const auto expected = [](const std::string& line) {
-    std::string marks;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-      if (line[i] == ':' && (line[i - 1] == ' ' || line[i - 1] == '\xC0')) marks = "branch ";
-    }
-    if (line.find("??") != std::string::npos) marks += "question ";
-    if (line.find('&') != std::string::npos) marks += "continuation";
-    return marks;
-  };
-  const auto marks_of = [this](const std::string& line) {
+  const auto marks_of_set = [this](const std::string& line) {
     reader_.set_line(line);
-    std::string marks;
-    if (reader_.is_branch_line()) marks = "branch ";
-    if (reader_.is_question_line()) marks += "question ";
-    if (reader_.is_continuation_line()) marks += "continuation";
-    return marks;
+    return marks_of(reader_);
   };
   const std::string pieces[] = {"??", "&", " :", "\xC0:", "?", ":", "? ?", "\xC0 :", "x:", ":?"};
   for (const std::string& mark : pieces) {
     for (std::size_t at = 0; at <= 50; ++at) {
       for (std::size_t after : {0, 1, 7, 20}) {
         const std::string line = std::string(at, 'x') + mark + std::string(after, 'y');
-        EXPECT_EQ(marks_of(line), expected(line)) << "\"" << line << "\"";
+        EXPECT_EQ(marks_of_set(line), expected_marks(line)) << "\"" << line << "\"";
       }
     }
   }
-  EXPECT_EQ(marks_of(":"), "");
-  EXPECT_EQ(marks_of(std::string(200, '?')), "question ");
+  EXPECT_EQ(marks_of_set(":"), "");
+  EXPECT_EQ(marks_of_set(std::string(200, '?')), "question ");
 }
 
 TEST_F(RuleReaderTest, ParseQuestionFindsTheNameAfterTheColon) {
@@ -332,6 +339,38 @@ TEST(RuleMarks, AMarkAtEveryPlaceOfLinesOfEveryLength) {
           line[at] = mark;
           ASSERT_TRUE(holds_rule_mark(line)) << mark << " at " << at << " of " << length;
           ASSERT_TRUE(holds_rule_mark_plain(line)) << mark << " at " << at << " of " << length;
+        }
+      }
+    }
+  }
+}
+
+TEST(RuleMarks, LinesReadAndLinesSetHaveTheMarksThatStandInThem) {
+  // A mark or a near miss at every place of lines of every length 0-70,
+  // among bytes that are near misses too (the marks with the high bit set,
+  // their neighbours, a blank), or none: a line read from the file (its
+  // marks looked for by the fast search, for a line within the block and
+  // for the last one) and the same line set (every mark searched for) both
+  // have the marks that stand in it.
+  const MasterFile master = MasterFile::from_bytes("");
+  testkit::ScriptedConsole console;
+  const std::string marks[] = {"", "??", "&", " :", "\xC0:", "?", ":", "x:", "?:", "&&"};
+  for (const char filler : {'x', '\xBF', '\xA6', '\xBA', '>', '\'', '%', '@', '9', ';', ' '}) {
+    for (std::size_t length = 0; length <= 70; ++length) {
+      for (const std::string& mark : marks) {
+        for (std::size_t at = 0; at + mark.size() <= length; ++at) {
+          std::string line(length, filler);
+          line.replace(at, mark.size(), mark);
+          const std::string expected = expected_marks(line);
+          auto file = console::TextFileReader::from_memory(line + "\r\n" + line, "R.RUL");
+          RuleReader reader(master, console, *file);
+          reader.read_rule_line();
+          ASSERT_EQ(marks_of(reader), expected) << "\"" << line << "\" in the block";
+          reader.read_rule_line();
+          ASSERT_EQ(marks_of(reader), expected) << "\"" << line << "\" last";
+          reader.set_line(line);
+          ASSERT_EQ(marks_of(reader), expected) << "\"" << line << "\" set";
+          if (mark.empty()) break;
         }
       }
     }
