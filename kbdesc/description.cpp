@@ -5,7 +5,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 #include "kbdesc/conclusions.h"
@@ -13,6 +12,7 @@
 #include "kbdesc/messages.h"
 #include "kbdesc/tree_drawing.h"
 #include "kbread/limits.h"
+#include "kbread/name_map.h"
 #include "kbread/output_line.h"
 #include "kbread/result_word.h"
 #include "kbread/rule_file.h"
@@ -205,7 +205,8 @@ struct Reading {
   // The factors by name once the tree begins (the first of a name, as
   // find_factor() takes it): a large tree asks them tens of thousands of
   // times.
-  std::unordered_map<std::string_view, const Factor*> factors_by_name;
+  kbread::NameMap<const Factor*> factors_by_name;
+  bool factors_mapped = false;
   // The result factor's values once the tree begins: the conclusions a
   // leaf may give.
   Conclusions conclusions;
@@ -242,9 +243,10 @@ struct Reading {
           std::string(result) + std::string(kNotAValueOf) + kb.factors.back().name);
   }
   const Factor* find_factor(std::string_view name) const {
-    if (!factors_by_name.empty()) {
-      const auto at = factors_by_name.find(name);
-      return at == factors_by_name.end() ? nullptr : at->second;
+    // (A name longer than the map keeps is a test kit's: looked for below.)
+    if (factors_mapped && name.size() <= kbread::NameMap<const Factor*>::kMaxName) {
+      const Factor* const* found = factors_by_name.find(name);
+      return found == nullptr ? nullptr : *found;
     }
     for (const auto& f : kb.factors)
       if (f.name == name) return &f;
@@ -672,6 +674,7 @@ Description read_description(console::TextFileReader& file, std::string name,
             {},
             {},
             {},
+            false,
             {}};
   // Only a description without a tree needs its last line, which is then
   // among the few before the tree's first question.
@@ -707,8 +710,9 @@ Description read_description(console::TextFileReader& file, std::string name,
     if (!r.kb.factors.empty()) {
       for (const auto& value : r.kb.factors.back().values) r.conclusions.add(value);
     }
+    r.factors_mapped = true;
     for (const auto& factor : r.kb.factors) {
-      r.factors_by_name.try_emplace(factor.name, &factor);
+      r.factors_by_name.insert(factor.name, &factor);
       auto& labels = r.labels.emplace_back();
       for (const auto& value : factor.values) labels.push_back(label_head(value));
     }
