@@ -527,7 +527,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     frame.seen = 0;
     frame.question = std::move(q);
     if (depth > 0) {
-      inner_prefix(r.frames[depth - 1].prefix, last, frame.prefix);
+      frame.prefix.assign(inner_prefix(r.frames[depth - 1].leads, last));
     } else {
       frame.prefix.clear();
     }

@@ -5,12 +5,18 @@
 namespace kbdesc {
 namespace {
 
-constexpr std::string_view kVertical = "\xB3";
 constexpr std::string_view kBranch = "\xC3\xC4\xC4\xC4 ";
 constexpr std::string_view kLastBranch = "\xC0\xC4\xC4\xC4 ";
 static_assert(kBranch.size() == 5 && kLastBranch.size() == 5);
 // What stands between a further result and the drawing before it.
 constexpr std::string_view kFurtherMark = "  & ";
+// What the drawing grows by under a branch: a line down beside the
+// branches below it, but under the last branch.
+constexpr std::string_view kInnerDrawing = "\xB3    ";
+constexpr std::string_view kLastInnerDrawing = "     ";
+static_assert(kInnerDrawing.size() == kLastInnerDrawing.size() &&
+              kInnerDrawing.substr(1) == kLastInnerDrawing.substr(1));
+static_assert(kBranch.substr(1) == kLastBranch.substr(1));
 // The drawing stops growing at this width: a numeric test's threshold then
 // stands early enough in its line for every translator to read it whole.
 constexpr std::size_t kMaxPrefix = 80;
@@ -48,12 +54,15 @@ std::string label_head(std::string_view name) {
 }
 
 void make_leads(const std::string& prefix, BranchLeads& leads) {
+  // The leads of the last branch differ from the others' in one byte, the
+  // first after the drawing: each is a copy with that byte changed.
   (leads.branch = prefix).append(kBranch);
-  (leads.last_branch = prefix).append(kLastBranch);
-  inner_prefix(prefix, false, leads.further);
-  leads.further.append(kFurtherMark);
-  inner_prefix(prefix, true, leads.last_further);
-  leads.last_further.append(kFurtherMark);
+  leads.last_branch = leads.branch;
+  leads.last_branch[prefix.size()] = kLastBranch[0];
+  const bool grows = prefix.size() < kMaxPrefix;
+  (leads.further = prefix).append(grows ? kInnerDrawing : std::string_view()).append(kFurtherMark);
+  leads.last_further = leads.further;
+  if (grows) leads.last_further[prefix.size()] = kLastInnerDrawing[0];
 }
 
 void write_branch_head(console::LineWriter& out, const std::string& prefix,
@@ -94,9 +103,9 @@ void write_further_result(console::LineWriter& out, const BranchLeads& leads, bo
   write_texts_line(out, last ? leads.last_further : leads.further, result);
 }
 
-void inner_prefix(const std::string& prefix, bool last, std::string& out) {
-  out = prefix;
-  if (prefix.size() < kMaxPrefix) out.append(last ? " " : kVertical).append("    ");
+std::string_view inner_prefix(const BranchLeads& leads, bool last) {
+  const std::string_view further = last ? leads.last_further : leads.further;
+  return further.substr(0, further.size() - kFurtherMark.size());
 }
 
 bool tree_name_drawable(std::string_view name) {

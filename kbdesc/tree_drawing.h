@@ -57,8 +57,9 @@ void write_further_result(console::LineWriter& out, const BranchLeads& leads, bo
 // a mark of the rule file.
 bool tree_label_drawable(std::string_view name);
 // The drawing in front of the branches of a question that stands on a
-// branch (the last branch of its question or not), into `out`.
-void inner_prefix(const std::string& prefix, bool last, std::string& out);
+// branch (the last branch of its question or not) of the question whose
+// leads these are.
+std::string_view inner_prefix(const BranchLeads& leads, bool last);
 
 // A factor name that a question line can carry so that it reads back as
 // that name: no "?", "&" or ":", no control byte, no first blank.

@@ -14,8 +14,9 @@ constexpr std::string_view kLastBranch = "\xC0\xC4\xC4\xC4 ";
 // opens, are the lines written piece by piece after its drawing: the
 // connector, the label (the value's name, its number, a threshold's side,
 // "any") and the result; a further result's mark, which stops growing
-// with the drawing at 80 bytes. Drawings of every width up to past that
-// one, on last branches and others.
+// with the drawing at 80 bytes; and the drawing of a question on a branch.
+// Drawings of every width up to past that one, on last branches and
+// others.
 TEST(TreeDrawing, LeadsDrawAsTheirDrawingDoes) {
   TreeQuestion test;
   TreeQuestion threshold{TreeQuestion::kThreshold, "N", "-2.5"};
@@ -51,9 +52,13 @@ TEST(TreeDrawing, LeadsDrawAsTheirDrawingDoes) {
               << start.size() << " " << depth << " " << last << " " << c.drawn;
         }
       }
-      std::string inner;
-      inner_prefix(prefix, depth % 3 == 0, inner);
-      prefix = inner;
+      for (const bool last : {false, true}) {
+        const std::string grown = prefix.size() >= 80 ? prefix
+                                  : last              ? prefix + "     "
+                                                      : prefix + "\xB3    ";
+        EXPECT_EQ(inner_prefix(leads, last), grown) << start.size() << " " << depth << " " << last;
+      }
+      prefix = std::string(inner_prefix(leads, depth % 3 == 0));
     }
   }
 }
