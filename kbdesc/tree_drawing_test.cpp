@@ -13,10 +13,10 @@ constexpr std::string_view kLastBranch = "\xC0\xC4\xC4\xC4 ";
 // The lines of a question's branches, drawn from the leads made when it
 // opens, are the lines written piece by piece after its drawing: the
 // connector, the label (the value's name, its number, a threshold's side,
-// "any") and the result; a further result's mark, which stops growing
-// with the drawing at 80 bytes; and the drawing of a question on a branch.
-// Drawings of every width up to past that one, on last branches and
-// others.
+// "any"), the result and the writer's line end; a further result's mark,
+// which stops growing with the drawing at 80 bytes; and the drawing of a
+// question on a branch. Drawings of every width up to past that one, on
+// last branches and others.
 TEST(TreeDrawing, LeadsDrawAsTheirDrawingDoes) {
   TreeQuestion test;
   TreeQuestion threshold{TreeQuestion::kThreshold, "N", "-2.5"};
@@ -42,14 +42,19 @@ TEST(TreeDrawing, LeadsDrawAsTheirDrawingDoes) {
                               Case{threshold, "", 1, connector + ">= -2.5: "},
                               Case{single, "", 0, std::string(kLastBranch) + "any : "},
                               Case{corner, "", 0, "      \xC0: "}}) {
-          const auto out = console::LineWriter::in_memory();
-          write_branch_line(*out, prefix, leads, c.question, c.label, c.k, last, "yes");
-          write_branch_head(*out, prefix, leads, c.question, c.label, c.k, last);
-          out->line("yes");
-          write_further_result(*out, leads, last, "no");
-          const std::string line = prefix + c.drawn + "yes\r\n";
-          EXPECT_EQ(out->contents(), line + line + prefix + mark + "no\r\n")
-              << start.size() << " " << depth << " " << last << " " << c.drawn;
+          // Lines end as the writer ends them.
+          for (const std::string_view end : {"\r\n", "\n", "\r\r\n"}) {
+            const auto out = console::LineWriter::in_memory();
+            out->set_line_end(end);
+            write_branch_line(*out, prefix, leads, c.question, c.label, c.k, last, "yes");
+            write_branch_head(*out, prefix, leads, c.question, c.label, c.k, last);
+            out->line("yes");
+            write_further_result(*out, leads, last, "no");
+            const std::string line = prefix + c.drawn + "yes" + std::string(end);
+            EXPECT_EQ(out->contents(), line + line + prefix + mark + "no" + std::string(end))
+                << start.size() << " " << depth << " " << last << " " << c.drawn << " "
+                << end.size();
+          }
         }
       }
       for (const bool last : {false, true}) {
