@@ -5,7 +5,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 #include "kbdesc/conclusions.h"
@@ -13,6 +12,7 @@
 #include "kbdesc/messages.h"
 #include "kbdesc/tree_drawing.h"
 #include "kbread/limits.h"
+#include "kbread/name_map.h"
 #include "kbread/output_line.h"
 #include "kbread/result_word.h"
 #include "kbread/rule_file.h"
@@ -87,25 +87,19 @@ class Lines {
   // A line longer than kMaxLineLength is a fault, found as soon as the
   // line is read past that length, but for a comment, whose rest is
   // skipped as it is read: no more of a line than that is ever held.
-  bool next(Line& line) {
+  // In line: it is called for every line of a large tree.
+  [[gnu::always_inline]] bool next(Line& line) {
     const std::uint64_t before = file_.position();
-    const std::string_view text = file_.next_line_or_cut(kMaxLineLength + 1);
+    std::string_view text = file_.next_line_or_cut(kMaxLineLength + 1);
     // Every line, an empty one too, takes its line end at least: a read
     // that takes nothing is past the end.
     if (text.empty() && file_.position() == before) return false;
-    line = {text, ++number_};
-    if (text.size() > kMaxLineLength) {
-      const std::size_t first = text.find_first_not_of(' ');
-      if (first == std::string_view::npos || text[first] != ';') {
-        throw DescriptionError(
-            Fault{number_, kMaxLineLength + 1, std::string(kLineTooLong), std::string(text)});
-      }
-      // The comment's blanks and mark stay while its rest is skipped.
-      comment_.assign(text.substr(0, first + 1));
-      if (file_.line_cut()) file_.skip_line();
-      line.text = comment_;
-    }
-    if (keep_last_) last_.keep(line);
+    ++number_;
+    if (text.size() > kMaxLineLength) [[unlikely]]
+      text = long_comment(text);
+    line = {text, number_};
+    if (keep_last_) [[unlikely]]
+      last_.keep(line);
     return true;
   }
   // The last line read (an empty line 1 before any), while lines are kept:
@@ -114,6 +108,19 @@ class Lines {
   void keep_last(bool keep) { keep_last_ = keep; }
 
  private:
+  // The start of a long line, which must be a comment: its blanks and its
+  // mark, kept while its rest is skipped.
+  [[gnu::noinline]] std::string_view long_comment(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos || text[first] != ';') {
+      throw DescriptionError(
+          Fault{number_, kMaxLineLength + 1, std::string(kLineTooLong), std::string(text)});
+    }
+    comment_.assign(text.substr(0, first + 1));
+    if (file_.line_cut()) file_.skip_line();
+    return comment_;
+  }
+
   console::TextFileReader& file_;
   bool keep_last_;
   KeptLine last_;
@@ -147,9 +154,11 @@ struct Frame {
   std::size_t seen = 0;      // branches read so far
   TreeQuestion question;
   std::string prefix;  // the drawing in front of its branches
+  BranchLeads leads;   // made from it
   const Factor* factor = nullptr;
-  // Its branches' labels (empty where a branch is labelled by its number).
-  const std::vector<std::string_view>* labels = nullptr;
+  // Its branches' labels, label_head()'s (empty where a branch is labelled
+  // by its number).
+  const std::vector<std::string>* labels = nullptr;
 };
 
 // The open questions, the innermost last. The frame of a question that
@@ -183,7 +192,6 @@ struct Reading {
   std::vector<PendingText> texts;
   std::set<std::pair<int, int>> text_keys;  // of the blocks so far (the memo as -1, 0)
   std::string scratch;                      // a result's bytes when it holds escapes
-  std::string inner;                        // the drawing before further results
   std::size_t names_bytes = 0;
   std::size_t text_bytes = 0;
   bool result_seen = false;
@@ -193,11 +201,12 @@ struct Reading {
   // Test-kit trees: the branches each question line has, by line number.
   std::map<std::size_t, std::size_t> given_branches;
   // Each factor's branch labels, by factor, once the tree begins.
-  std::vector<std::vector<std::string_view>> labels;
+  std::vector<std::vector<std::string>> labels;
   // The factors by name once the tree begins (the first of a name, as
   // find_factor() takes it): a large tree asks them tens of thousands of
   // times.
-  std::unordered_map<std::string_view, const Factor*> factors_by_name;
+  kbread::NameMap<const Factor*> factors_by_name;
+  bool factors_mapped = false;
   // The result factor's values once the tree begins: the conclusions a
   // leaf may give.
   Conclusions conclusions;
@@ -218,21 +227,26 @@ struct Reading {
     return out;
   }
   // A leaf's result must be a value of the result factor (or "-", none).
-  [[gnu::always_inline]] void check_conclusion(const Line& line, std::string_view part,
+  // (The line comes as its text and number.)
+  [[gnu::always_inline]] void check_conclusion(std::string_view line, std::size_t number,
+                                               std::string_view part,
                                                std::string_view result) const {
     if (conclusions.contains(result) || options.test_extensions || result == "-") return;
-    not_a_conclusion(line, part, result);
+    not_a_conclusion(line, number, part, result);
   }
-  [[noreturn, gnu::cold, gnu::noinline]] void not_a_conclusion(const Line& line,
+  [[noreturn, gnu::cold, gnu::noinline]] void not_a_conclusion(std::string_view text,
+                                                               std::size_t number,
                                                                std::string_view part,
                                                                std::string_view result) const {
+    const Line line{text, number};
     fault(line, column_of(line, part),
           std::string(result) + std::string(kNotAValueOf) + kb.factors.back().name);
   }
   const Factor* find_factor(std::string_view name) const {
-    if (!factors_by_name.empty()) {
-      const auto at = factors_by_name.find(name);
-      return at == factors_by_name.end() ? nullptr : at->second;
+    // (A name longer than the map keeps is a test kit's: looked for below.)
+    if (factors_mapped && name.size() <= kbread::NameMap<const Factor*>::kMaxName) {
+      const Factor* const* found = factors_by_name.find(name);
+      return found == nullptr ? nullptr : *found;
     }
     for (const auto& f : kb.factors)
       if (f.name == name) return &f;
@@ -490,7 +504,7 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   const auto write_head = [&] {
     if (parent_frame == nullptr) return;
     const auto* labels = parent_frame->labels;
-    write_branch_head(r.rules, parent_frame->prefix, parent_frame->question,
+    write_branch_head(r.rules, parent_frame->prefix, parent_frame->leads, parent_frame->question,
                       labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(),
                       k, last);
   };
@@ -513,10 +527,11 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     frame.seen = 0;
     frame.question = std::move(q);
     if (depth > 0) {
-      inner_prefix(r.frames[depth - 1].prefix, last, frame.prefix);
+      frame.prefix.assign(inner_prefix(r.frames[depth - 1].leads, last));
     } else {
       frame.prefix.clear();
     }
+    make_leads(frame.prefix, frame.leads);
     frame.factor = factor;
     frame.labels = factor == nullptr
                        ? nullptr
@@ -525,7 +540,6 @@ void read_tree_item(Reading& r, const TreeItem& item) {
   }
   // results = result { " & " result }; a result is a word, or "-" for none.
   std::string_view rest = text;
-  std::string& inner = r.inner;
   bool first = true;
   while (true) {
     const auto amp = rest.find(" & ");
@@ -537,14 +551,13 @@ void read_tree_item(Reading& r, const TreeItem& item) {
     const bool escaped = part.find('\\') != std::string_view::npos;
     if (escaped) r.scratch = r.bytes(line, part);
     const std::string_view result = escaped ? std::string_view(r.scratch) : part;
-    r.check_conclusion(line, part, result);
+    r.check_conclusion(line.text, line.number, part, result);
     if (first) {
       write_head();
       kbread::write_line(r.rules, {result});
-      if (amp != std::string_view::npos)
-        inner_prefix(parent_frame ? parent_frame->prefix : std::string(), last, inner);
     } else {
-      write_continuation_line(r.rules, inner, result);
+      // A tree begins with a question: results have one.
+      write_further_result(r.rules, parent_frame->leads, last, result);
     }
     first = false;
     if (amp == std::string_view::npos) break;
@@ -560,11 +573,10 @@ std::size_t word_end(std::string_view text, std::size_t from) {
   return from;
 }
 
-// The results of a branch, the line's text from `indent` on, when they are
-// words joined by " & " and nothing else (what almost every branch holds):
-// the end of the first word; npos for any other text.
-std::size_t plain_results(std::string_view line, std::size_t indent) {
-  const std::string_view text = line.substr(indent);
+// The results of a branch, the line's text from its indentation on, when
+// they are words joined by " & " and nothing else (what almost every
+// branch holds): the end of the first word; npos for any other text.
+std::size_t plain_results(std::string_view text) {
   std::size_t first_end = std::string_view::npos;
   for (std::size_t at = 0;;) {
     const std::size_t end = word_end(text, at);
@@ -580,27 +592,32 @@ std::size_t plain_results(std::string_view line, std::size_t indent) {
 // The common tree line in short: the next branch of an open question,
 // holding words joined by " & ". The questions that the line closes are
 // closed first, as read_tree_item() closes them. False for any other line,
-// which read_tree_item() then reads (and checks) whole.
-bool read_plain_branch(Reading& r, const TreeItem& item) {
-  if (r.frames.empty() || item.indent % 2 != 0) return false;
-  const std::string_view text = item.line.text.substr(item.indent);
-  std::size_t end = plain_results(item.line.text, item.indent);
+// which read_tree_item() then reads (and checks) whole. The line comes as
+// its parts, not as a Line in memory: it is read for every line of a
+// large tree.
+[[gnu::always_inline]] inline bool read_plain_branch(Reading& r, std::string_view line,
+                                                     std::size_t number, std::size_t indent) {
+  if (r.frames.empty() || indent % 2 != 0) return false;
+  const std::string_view text(line.data() + indent, line.size() - indent);
+  std::size_t end = plain_results(text);
   if (end == std::string_view::npos) return false;
-  while (r.frames.size() > 1 && r.frames.back().indent >= item.indent) close_frame(r);
+  while (r.frames.size() > 1 && r.frames.back().indent >= indent) close_frame(r);
   Frame& parent = r.frames.back();
-  if (item.indent != parent.indent + 2 || parent.seen == parent.expected) return false;
+  if (indent != parent.indent + 2 || parent.seen == parent.expected) return false;
   const std::size_t k = parent.seen++;
   const bool last = parent.seen == parent.expected;
   const auto* labels = parent.labels;
-  r.check_conclusion(item.line, text.substr(0, end), text.substr(0, end));
-  write_branch_line(r.rules, parent.prefix, parent.question,
+  const std::string_view first(text.data(), end);
+  r.check_conclusion(line, number, first, first);
+  write_branch_line(r.rules, parent.prefix, parent.leads, parent.question,
                     labels != nullptr && k < labels->size() ? (*labels)[k] : std::string_view(), k,
-                    last, text.substr(0, end));
+                    last, first);
   while (end < text.size()) {
     const std::size_t at = end + 3;
     end = word_end(text, at);
-    r.check_conclusion(item.line, text.substr(at, end - at), text.substr(at, end - at));
-    write_further_result(r.rules, parent.prefix, last, text.substr(at, end - at));
+    const std::string_view further(text.data() + at, end - at);
+    r.check_conclusion(line, number, further, further);
+    write_further_result(r.rules, parent.leads, last, further);
   }
   return true;
 }
@@ -648,7 +665,6 @@ Description read_description(console::TextFileReader& file, std::string name,
             {},
             {},
             {},
-            {},
             0,
             0,
             false,
@@ -658,6 +674,7 @@ Description read_description(console::TextFileReader& file, std::string name,
             {},
             {},
             {},
+            false,
             {}};
   // Only a description without a tree needs its last line, which is then
   // among the few before the tree's first question.
@@ -693,27 +710,31 @@ Description read_description(console::TextFileReader& file, std::string name,
     if (!r.kb.factors.empty()) {
       for (const auto& value : r.kb.factors.back().values) r.conclusions.add(value);
     }
+    r.factors_mapped = true;
     for (const auto& factor : r.kb.factors) {
-      r.factors_by_name.try_emplace(factor.name, &factor);
+      r.factors_by_name.insert(factor.name, &factor);
       auto& labels = r.labels.emplace_back();
-      for (const auto& value : factor.values)
-        labels.push_back(tree_label_drawable(value) ? std::string_view(value) : std::string_view());
+      for (const auto& value : factor.values) labels.push_back(label_head(value));
     }
     // A test-kit tree is read whole first (its questions' branches are
     // counted before it is read): its lines are kept.
     std::vector<KeptLine> kept;
     std::vector<std::size_t> indents;
-    Line item;
-    while (lines.next(item)) {
-      const std::size_t indent = first_not_blank(item.text);
-      if (indent == std::string_view::npos || item.text[indent] == ';') continue;
-      if (item.text[indent] == '\t' && !options.test_extensions)
-        r.fault(item, indent, kTabInIndent);
-      const TreeItem tree_item{item, indent};
+    // The line's parts stay out of memory (a Line whose address is taken
+    // is stored and loaded again for every line): a Line is made only for
+    // what is not a plain branch.
+    for (Line item; lines.next(item);) {
+      const std::string_view text = item.text;
+      const std::size_t number = item.number;
+      const std::size_t indent = first_not_blank(text);
+      if (indent == std::string_view::npos || text[indent] == ';') continue;
+      if (text[indent] == '\t' && !options.test_extensions)
+        r.fault(Line{text, number}, indent, kTabInIndent);
       if (options.test_extensions) {
-        kept.emplace_back().keep(item);
+        kept.emplace_back().keep(Line{text, number});
         indents.push_back(indent);
-      } else if (!read_plain_branch(r, tree_item)) {
+      } else if (!read_plain_branch(r, text, number, indent)) {
+        const TreeItem tree_item{{text, number}, indent};
         read_tree_item(r, tree_item);
         if (r.root_done) lines.keep_last(false);
       }

@@ -5,17 +5,37 @@
 namespace kbdesc {
 namespace {
 
-constexpr std::string_view kVertical = "\xB3";
 constexpr std::string_view kBranch = "\xC3\xC4\xC4\xC4 ";
 constexpr std::string_view kLastBranch = "\xC0\xC4\xC4\xC4 ";
 static_assert(kBranch.size() == 5 && kLastBranch.size() == 5);
-// The same as pieces of a line, whose size (the same for both) is then
-// known where the line is written.
-constexpr kbread::Piece kBranchPiece = "\xC3\xC4\xC4\xC4 ";
-constexpr kbread::Piece kLastBranchPiece = "\xC0\xC4\xC4\xC4 ";
+// What stands between a further result and the drawing before it.
+constexpr std::string_view kFurtherMark = "  & ";
+// What the drawing grows by under a branch: a line down beside the
+// branches below it, but under the last branch.
+constexpr std::string_view kInnerDrawing = "\xB3    ";
+constexpr std::string_view kLastInnerDrawing = "     ";
+static_assert(kInnerDrawing.size() == kLastInnerDrawing.size() &&
+              kInnerDrawing.substr(1) == kLastInnerDrawing.substr(1));
+static_assert(kBranch.substr(1) == kLastBranch.substr(1));
 // The drawing stops growing at this width: a numeric test's threshold then
 // stands early enough in its line for every translator to read it whole.
 constexpr std::size_t kMaxPrefix = 80;
+
+// Writes texts and the line end through one reservation of the buffer. A
+// branch's line has two or three pieces, whose number is known here: their
+// copies are made in line, where kbread::write_line() takes any list of
+// pieces in a loop of its own, called for each line.
+template <typename... Texts>
+[[gnu::always_inline]] inline void write_texts_line(console::LineWriter& out,
+                                                    const Texts&... texts) {
+  const std::string_view end = out.line_end();
+  const std::size_t size = (std::string_view(texts).size() + ... + end.size());
+  const bool written = out.fill_reserved(size, [&](console::LineWriter::Filler& to) {
+    (to.put(std::string_view(texts)), ...);
+    to.put(end);
+  });
+  if (!written) kbread::write_line(out, {std::string_view(texts)...});
+}
 
 }  // namespace
 
@@ -29,57 +49,63 @@ bool tree_label_drawable(std::string_view name) {
   return name.back() != ' ' && static_cast<unsigned char>(name.back()) != 192;
 }
 
+std::string label_head(std::string_view name) {
+  return tree_label_drawable(name) ? std::string(name) + ": " : std::string();
+}
+
+void make_leads(const std::string& prefix, BranchLeads& leads) {
+  // The leads of the last branch differ from the others' in one byte, the
+  // first after the drawing: each is a copy with that byte changed.
+  (leads.branch = prefix).append(kBranch);
+  leads.last_branch = leads.branch;
+  leads.last_branch[prefix.size()] = kLastBranch[0];
+  const bool grows = prefix.size() < kMaxPrefix;
+  (leads.further = prefix).append(grows ? kInnerDrawing : std::string_view()).append(kFurtherMark);
+  leads.last_further = leads.further;
+  if (grows) leads.last_further[prefix.size()] = kLastInnerDrawing[0];
+}
+
 void write_branch_head(console::LineWriter& out, const std::string& prefix,
-                       const TreeQuestion& question, std::string_view label, std::size_t k,
-                       bool last) {
-  const std::string_view connector = last ? kLastBranch : kBranch;
+                       const BranchLeads& leads, const TreeQuestion& question,
+                       std::string_view label, std::size_t k, bool last) {
+  const std::string& lead = last ? leads.last_branch : leads.branch;
   switch (question.kind) {
     case TreeQuestion::kSingle:
-      return kbread::write_pieces(out, {prefix, kLastBranch, "any : "});
+      return kbread::write_pieces(out, {leads.last_branch, "any : "});
     case TreeQuestion::kSingleCorner:
       return kbread::write_pieces(out, {prefix, "      \xC0: "});
     case TreeQuestion::kThreshold:
       return kbread::write_pieces(
-          out,
-          {prefix, connector, k == 0 ? std::string_view("< ") : ">= ", question.threshold, ": "});
+          out, {lead, k == 0 ? std::string_view("< ") : ">= ", question.threshold, ": "});
     case TreeQuestion::kTest:
       break;
   }
   if (!label.empty()) {
-    kbread::write_pieces(out, {prefix, last ? kLastBranchPiece : kBranchPiece, label, ": "});
+    kbread::write_pieces(out, {lead, label});
   } else {
-    kbread::write_pieces(out, {prefix, connector, "value", std::to_string(k + 1), ": "});
+    kbread::write_pieces(out, {lead, "value", std::to_string(k + 1), ": "});
   }
 }
 
 void write_branch_line(console::LineWriter& out, const std::string& prefix,
-                       const TreeQuestion& question, std::string_view label, std::size_t k,
-                       bool last, std::string_view result) {
+                       const BranchLeads& leads, const TreeQuestion& question,
+                       std::string_view label, std::size_t k, bool last, std::string_view result) {
   if (question.kind != TreeQuestion::kTest || label.empty()) {
-    write_branch_head(out, prefix, question, label, k, last);
+    write_branch_head(out, prefix, leads, question, label, k, last);
     return kbread::write_line(out, {result});
   }
   // The most common line of all, in one piece of the buffer.
-  kbread::write_line(out, {prefix, last ? kLastBranchPiece : kBranchPiece, label, ": ", result});
+  write_texts_line(out, last ? leads.last_branch : leads.branch, label, result);
 }
 
-void write_further_result(console::LineWriter& out, const std::string& prefix, bool last,
+void write_further_result(console::LineWriter& out, const BranchLeads& leads, bool last,
                           std::string_view result) {
-  // inner_prefix()'s drawing and the continuation's mark, in one piece.
-  const std::string_view mark = prefix.size() >= kMaxPrefix ? "  & "
-                                : last                      ? "       & "
-                                                            : "\xB3      & ";
-  kbread::write_line(out, {prefix, mark, result});
+  write_texts_line(out, last ? leads.last_further : leads.further, result);
 }
 
-void inner_prefix(const std::string& prefix, bool last, std::string& out) {
-  out = prefix;
-  if (prefix.size() < kMaxPrefix) out.append(last ? " " : kVertical).append("    ");
-}
-
-void write_continuation_line(console::LineWriter& out, const std::string& inner,
-                             std::string_view result) {
-  kbread::write_line(out, {inner, "  & ", result});
+std::string_view inner_prefix(const BranchLeads& leads, bool last) {
+  const std::string_view further = last ? leads.last_further : leads.further;
+  return further.substr(0, further.size() - kFurtherMark.size());
 }
 
 bool tree_name_drawable(std::string_view name) {
