@@ -18,6 +18,7 @@
 #include "console/program_exit.h"
 #include "console/silent_console.h"
 #include "kbdesc/description.h"
+#include "testkit/golden.h"
 #include "testkit/run_program.h"
 #include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
@@ -433,6 +434,28 @@ TEST(Kbdump, JsonAndTheGraphRefuseBeforeTheirFirstByte) {
     EXPECT_EQ(d.code, 99) << format;
     EXPECT_NE(d.errors.find("can't read a number"), std::string::npos) << d.errors;
     EXPECT_EQ(d.out, "") << format;
+  }
+}
+
+// JSON and the graph of each example, and of a knowledge base with each
+// kind of node and label (kbdump/testdata/MIXED.kb), to the byte; after an
+// intended change, `kbdump --format FORMAT NAME` renews kbdump/testdata.
+TEST(Kbdump, JsonAndTheGraphToTheByte) {
+  std::vector<std::pair<std::string, Files>> kbs;
+  for (const auto& name : kExamples)
+    kbs.push_back({name, {example(name + ".KBM"), example(name + ".RUL")}});
+  const std::string testdata = testkit::source_file("kbdump/testdata/");
+  kbs.push_back({"MIXED", build(testkit::read_file(testdata + "MIXED.kb"), "MIXED")});
+  for (const auto& [name, files] : kbs) {
+    for (const std::string format : {"json", "dot"}) {
+      Dumped d = dump(files, name, format);
+      ASSERT_EQ(d.code, 0) << name << " " << format << d.errors;
+      // The files hold the program's output, its lines ended by LF.
+      std::erase(d.out, '\r');
+      EXPECT_EQ(
+          testkit::first_difference(testkit::read_file(testdata + name + "." + format), d.out), "")
+          << name << "." << format;
+    }
   }
 }
 
