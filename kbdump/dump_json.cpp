@@ -2,7 +2,7 @@
 
 #include "console/cp437.h"
 #include "kbdump/formats.h"
-#include "kbdump/tree_walk.h"
+#include "kbdump/tree_record.h"
 #include "kbread/output_line.h"
 
 namespace kbdump {
@@ -149,7 +149,7 @@ void dump_json(Dump& d) {
   d.out.line("\"result_factor\": " + json_string(kb.factors.back().name) + ",");
   d.out.write("\"tree\": ");
   TreeWriter writer(d);
-  walk_tree_with(kb, d.master, d.console, d.rules, writer);
+  walk_dump_tree(d, writer);
   d.out.line("}");
 }
 
