@@ -57,10 +57,12 @@ class TreeRecord final : public TreeVisitor {
   // An event begins with a tag byte. A question's is its kind, then its
   // factor, and a threshold's length and text; kBranch is a branch that
   // holds a question; kLeaf is a branch and its leaf, each word after its
-  // length (at most a name's) up to kLeafEnd.
+  // length (at most a name's) up to kLeafEnd, and kOneWord the same for a
+  // leaf of one word, without the end.
   static constexpr unsigned char kBranch = 4;
   static constexpr unsigned char kClose = 5;
   static constexpr unsigned char kLeaf = 6;
+  static constexpr unsigned char kOneWord = 7;
   static constexpr unsigned char kLeafEnd = 13;
   static_assert(kbdesc::TreeQuestion::kSingleCorner < kBranch);
   static_assert(kbread::kNameLength < kLeafEnd);
@@ -97,8 +99,9 @@ class TreeRecord final : public TreeVisitor {
   bool branch_open_ = false;  // a branch given and not yet kept
   // Where the leaf being recorded begins in the last block (kNone between
   // leaves): a new block takes the leaf whole, so that no event is cut
-  // between two blocks.
+  // between two blocks. Its words so far.
   std::size_t leaf_start_ = kNone;
+  std::size_t leaf_words_ = 0;
   std::vector<Block> blocks_;
   char* at_ = nullptr;  // the free bytes of the last block
   char* end_ = nullptr;
@@ -131,9 +134,11 @@ inline void TreeRecord::begin_results() {
   if (at == nullptr) return;
   *at = static_cast<char>(kLeaf);
   leaf_start_ = last_size() - 1;
+  leaf_words_ = 0;
 }
 
 inline void TreeRecord::word(std::string_view word) {
+  ++leaf_words_;
   const std::size_t n = std::min(word.size(), kbread::kNameLength);
   if (char* at = room(1 + n)) {
     *at = static_cast<char>(n);
@@ -142,7 +147,12 @@ inline void TreeRecord::word(std::string_view word) {
 }
 
 inline void TreeRecord::end_results() {
-  put_tag(kLeafEnd);
+  if (leaf_words_ == 1 && leaf_start_ != kNone) {
+    // Mostly a leaf has one word, which then needs no end.
+    blocks_.back().bytes[leaf_start_] = static_cast<char>(kOneWord);
+  } else {
+    put_tag(kLeafEnd);
+  }
   leaf_start_ = kNone;
 }
 
@@ -197,7 +207,14 @@ void TreeRecord::replay(const KnowledgeBase& kb, Visitor& visitor) const {
     const char* const end = &block == &blocks_.back() ? at_ : at + block.size;
     while (at < end) {
       const auto tag = static_cast<unsigned char>(*at++);
-      if (tag == kLeaf) {
+      if (tag == kOneWord) {
+        visitor.branch(branches.back()++);
+        const auto n = static_cast<unsigned char>(*at++);
+        words.clear();
+        words.add(std::string_view(at, n));
+        at += n;
+        visitor.results(words);
+      } else if (tag == kLeaf) {
         visitor.branch(branches.back()++);
         words.clear();
         for (auto n = static_cast<unsigned char>(*at++); n != kLeafEnd;
