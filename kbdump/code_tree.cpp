@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "console/cp437.h"
-#include "kbdump/tree_walk.h"
+#include "kbdump/tree_record.h"
 #include "kbread/names.h"
 
 namespace kbdump {
@@ -63,7 +63,7 @@ class TableWriter final : public TreeVisitor {
 
 CodeTree walk_code_tree(Dump& d, const std::function<void(const CodeNode&, long)>& write) {
   TableWriter writer(write);
-  walk_tree_with(d.kb, d.master, d.console, d.rules, writer);
+  walk_dump_tree(d, writer);
   return std::move(writer.tree);
 }
 

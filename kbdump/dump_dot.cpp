@@ -4,7 +4,7 @@
 
 #include "console/cp437.h"
 #include "kbdump/formats.h"
-#include "kbdump/tree_walk.h"
+#include "kbdump/tree_record.h"
 #include "kbread/name_map.h"
 
 namespace kbdump {
@@ -164,7 +164,7 @@ void dump_dot(Dump& d) {
   d.out.line("  node [shape=ellipse, fontname=\"Helvetica\"];");
   d.out.line("  edge [fontname=\"Helvetica\"];");
   GraphWriter writer(d);
-  walk_tree_with(d.kb, d.master, d.console, d.rules, writer);
+  walk_dump_tree(d, writer);
   d.out.line("}");
 }
 

@@ -2,7 +2,7 @@
 
 #include "console/cp437.h"
 #include "kbdump/formats.h"
-#include "kbdump/tree_walk.h"
+#include "kbdump/tree_record.h"
 #include "kbread/output_line.h"
 
 namespace kbdump {
@@ -35,11 +35,14 @@ std::string json_text(const Text* t) {
 
 class TreeWriter final : public TreeVisitor {
  public:
-  explicit TreeWriter(Dump& d) : d_(d) {
+  explicit TreeWriter(Dump& d) : d_(d), leaf_end_("\"]" + std::string(d.out.line_end())) {
     for (int n = 0; static_cast<std::size_t>(n) < d.kb.factor_count(); ++n) {
-      value_keys_.emplace_back();
-      for (const auto& v : d.kb.factor(n).values)
-        value_keys_.back().push_back("\"value\": " + json_string(v.name) + ", ");
+      const Factor& f = d.kb.factor(n);
+      factor_keys_.push_back("{\"factor\": " + json_string(f.name) + ", \"test\": \"");
+      value_heads_.emplace_back();
+      for (std::size_t k = 0; k < f.values.size(); ++k)
+        value_heads_.back().push_back(
+            heads(k, "\"value\": " + json_string(f.values[k].name) + ", "));
     }
   }
   void open_question(int factor, const kbdesc::TreeQuestion& q) override {
@@ -52,39 +55,37 @@ class TreeWriter final : public TreeVisitor {
     if (threshold) {
       const std::string number = json_string(q.threshold);
       threshold_key = ", \"threshold\": " + number;
-      o.below = "\"when\": \"<\", \"threshold\": " + number + ", ";
-      o.above = "\"when\": \">=\", \"threshold\": " + number + ", ";
+      o.below = heads(0, "\"when\": \"<\", \"threshold\": " + number + ", ");
+      o.above = heads(1, "\"when\": \">=\", \"threshold\": " + number + ", ");
     }
     // A question on a branch follows the branch's head.
-    kbread::write_line(d_.out, {open_, head_, pending_ ? std::string_view("\"node\": ") : "",
-                                "{\"factor\": ", json_string(q.name), ", \"test\": \"", test, "\"",
+    kbread::write_line(d_.out, {head_ != nullptr ? std::string_view(head_->node) : "",
+                                factor_keys_[static_cast<std::size_t>(factor)], test, "\"",
                                 threshold_key, ", \"branches\": ["});
-    done_with_branch_head();
+    head_ = nullptr;
     stack_.push_back(std::move(o));
   }
   void branch(std::size_t k) override {
     const Open& o = stack_.back();
-    open_ = k == 0 ? "{" : "}, {";
     if (o.kind == kbdesc::TreeQuestion::kThreshold) {
-      head_ = k == 0 ? o.below : o.above;
+      head_ = k == 0 ? &o.below : &o.above;
     } else if (o.kind == kbdesc::TreeQuestion::kTest) {
-      head_ = value_keys_[static_cast<std::size_t>(o.factor)][k];
+      head_ = &value_heads_[static_cast<std::size_t>(o.factor)][k];
     } else {
-      head_ = {};
+      head_ = &kSingleBranch;  // the question's one branch
     }
-    pending_ = true;
   }
   void results(const Results& words) override {
     // A result is a word of letters, digits, "_" and "#": nothing to escape.
     if (words.size() == 1) {
-      kbread::write_line(d_.out, {open_, head_, "\"conclusions\": [\"", words[0], "\"]"});
+      kbread::write_pieces(d_.out, {head_->leaf, words[0], leaf_end_});
     } else {
-      kbread::write_pieces(d_.out, {open_, head_, "\"conclusions\": ["});
-      for (std::size_t i = 0; i < words.size(); ++i)
-        kbread::write_pieces(d_.out, {i ? std::string_view(", \"") : "\"", words[i], "\""});
+      kbread::write_pieces(d_.out, {head_->leaf, words[0], "\""});
+      for (std::size_t i = 1; i < words.size(); ++i)
+        kbread::write_pieces(d_.out, {", \"", words[i], "\""});
       kbread::write_line(d_.out, {"]"});
     }
-    done_with_branch_head();
+    head_ = nullptr;
   }
   void close_question() override {
     stack_.pop_back();
@@ -92,24 +93,32 @@ class TreeWriter final : public TreeVisitor {
   }
 
  private:
+  // How branch k begins, up to what it holds: its brace and key, then the
+  // key of a leaf's conclusions or of a question.
+  struct Heads {
+    std::string leaf;
+    std::string node;
+  };
+  static Heads heads(std::size_t k, const std::string& key) {
+    const std::string head = (k == 0 ? "{" : "}, {") + key;
+    return {head + "\"conclusions\": [\"", head + "\"node\": "};
+  }
   struct Open {
     int factor;
     kbdesc::TreeQuestion::Kind kind;
-    std::string below;  // a threshold's branch heads
-    std::string above;
+    Heads below;  // a threshold's branch heads
+    Heads above;
   };
-  void done_with_branch_head() {
-    open_ = {};
-    head_ = {};
-    pending_ = false;
-  }
+  // A single branch's heads, with no key.
+  inline static const Heads kSingleBranch = heads(0, "");
   Dump& d_;
-  std::vector<std::vector<std::string>> value_keys_;  // by factor and value: "value": name,
+  std::vector<std::string> factor_keys_;         // by factor: {"factor": name, "test": "
+  std::vector<std::vector<Heads>> value_heads_;  // by factor and value
   std::vector<Open> stack_;
-  // The head of the branch begun and not yet written: its brace and its key.
-  std::string_view open_;
-  std::string_view head_;
-  bool pending_ = false;
+  std::string leaf_end_;  // what ends a leaf of one result: its bracket and the line
+  // The heads of the branch begun and not yet written (into stack_ for a
+  // threshold's: used before another question is pushed there).
+  const Heads* head_ = nullptr;
 };
 
 }  // namespace
@@ -140,7 +149,7 @@ void dump_json(Dump& d) {
   d.out.line("\"result_factor\": " + json_string(kb.factors.back().name) + ",");
   d.out.write("\"tree\": ");
   TreeWriter writer(d);
-  walk_tree_with(kb, d.master, d.console, d.rules, writer);
+  walk_dump_tree(d, writer);
   d.out.line("}");
 }
 

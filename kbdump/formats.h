@@ -8,6 +8,8 @@
 
 namespace kbdump {
 
+class TreeRecord;
+
 // What every format is given: the knowledge base, its files and the output.
 struct Dump {
   const KnowledgeBase& kb;
@@ -15,6 +17,8 @@ struct Dump {
   console::Console& console;  // the reader's reports
   console::TextFileReader& rules;
   console::LineWriter& out;
+  // The tree as the walk before the document recorded it, if there was one.
+  const TreeRecord* tree = nullptr;
 };
 
 // The description (kbtools-kb(5)), which kbbuild builds back.

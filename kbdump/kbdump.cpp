@@ -9,7 +9,7 @@
 #include "console/program_exit.h"
 #include "kbdump/formats.h"
 #include "kbdump/messages.h"
-#include "kbdump/tree_walk.h"
+#include "kbdump/tree_record.h"
 #include "kbread/error_stop.h"
 #include "kbread/master_file.h"
 #include "kbread/translator_shell.h"
@@ -152,7 +152,7 @@ int run_kbdump(const std::vector<std::string>& args, console::LineWriter& out,
 int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReader& rules,
                         const std::string& name, const std::string& kbm_name,
                         const std::string& format, console::LineWriter& out,
-                        console::Console& errors) {
+                        console::Console& errors, std::size_t tree_record_limit) {
   try {
     KnowledgeBase kb;
     try {
@@ -164,14 +164,14 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
       throw;
     }
     kb.compared_thresholds = format != "kb" && format != "json" && format != "dot";
-    if (format != "kb") {
-      // JSON, the graph and code walk the whole tree once before their
-      // first byte: what cannot be shown is refused before the document
-      // begins, not in the middle of it.
-      NoVisitor none;
-      walk_tree_with(kb, master, errors, rules, none);
-    }
-    Dump d{kb, master, errors, rules, out};
+    // JSON, the graph and code walk the whole tree once before their
+    // first byte: what cannot be shown is refused before the document
+    // begins, not in the middle of it. The walk is recorded, so that the
+    // document's own walk reads no line of the file again.
+    TreeRecord record(tree_record_limit);
+    const bool walked_before = format != "kb";
+    if (walked_before) walk_tree_with(kb, master, errors, rules, record);
+    Dump d{kb, master, errors, rules, out, walked_before ? &record : nullptr};
     if (format == "kb") dump_description(d);
     if (format == "json") dump_json(d);
     if (format == "dot") dump_dot(d);

@@ -18,6 +18,10 @@
 #include "console/program_exit.h"
 #include "console/silent_console.h"
 #include "kbdesc/description.h"
+#include "kbdump/knowledge_base.h"
+#include "kbdump/tree_record.h"
+#include "kbdump/tree_walk.h"
+#include "testkit/golden.h"
 #include "testkit/run_program.h"
 #include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
@@ -433,6 +437,136 @@ TEST(Kbdump, JsonAndTheGraphRefuseBeforeTheirFirstByte) {
     EXPECT_EQ(d.code, 99) << format;
     EXPECT_NE(d.errors.find("can't read a number"), std::string::npos) << d.errors;
     EXPECT_EQ(d.out, "") << format;
+  }
+}
+
+// JSON and the graph of each example, and of a knowledge base with each
+// kind of node and label (kbdump/testdata/MIXED.kb), to the byte; after an
+// intended change, `kbdump --format FORMAT NAME` renews kbdump/testdata.
+TEST(Kbdump, JsonAndTheGraphToTheByte) {
+  std::vector<std::pair<std::string, Files>> kbs;
+  for (const auto& name : kExamples)
+    kbs.push_back({name, {example(name + ".KBM"), example(name + ".RUL")}});
+  const std::string testdata = testkit::source_file("kbdump/testdata/");
+  kbs.push_back({"MIXED", build(testkit::read_file(testdata + "MIXED.kb"), "MIXED")});
+  for (const auto& [name, files] : kbs) {
+    for (const std::string format : {"json", "dot"}) {
+      Dumped d = dump(files, name, format);
+      ASSERT_EQ(d.code, 0) << name << " " << format << d.errors;
+      // The files hold the program's output, its lines ended by LF.
+      std::erase(d.out, '\r');
+      EXPECT_EQ(
+          testkit::first_difference(testkit::read_file(testdata + name + "." + format), d.out), "")
+          << name << "." << format;
+    }
+  }
+}
+
+// What a walk gives its visitor, one line a call.
+class CallLog final : public TreeVisitor {
+ public:
+  void open_question(int factor, const kbdesc::TreeQuestion& q) override {
+    log += "open " + std::to_string(factor) + " " + std::to_string(q.kind) + " [" + q.name + "] [" +
+           q.threshold + "]\n";
+  }
+  void branch(std::size_t k) override { log += "branch " + std::to_string(k) + "\n"; }
+  void results(const Results& words) override {
+    log += "results";
+    for (std::size_t i = 0; i < words.size(); ++i) log += " [" + std::string(words[i]) + "]";
+    log += "\n";
+  }
+  void close_question() override { log += "close\n"; }
+
+  std::string log;
+};
+
+// Knowledge bases whose trees have every kind of node: the examples, the
+// one of kbdump/testdata, generated ones, and the same drawn otherwise with
+// lines after the tree.
+std::vector<Files> tree_table() {
+  std::vector<Files> kbs;
+  for (const auto& name : kExamples)
+    kbs.push_back({example(name + ".KBM"), example(name + ".RUL")});
+  kbs.push_back(
+      build(testkit::read_file(testkit::source_file("kbdump/testdata/MIXED.kb")), "MIXED"));
+  std::mt19937 random(31);
+  for (int i = 0; i < 60; ++i) kbs.push_back(build(random_description(random), "K"));
+  const std::size_t built = kbs.size();
+  for (std::size_t i = 0; i < built; ++i) kbs.push_back(damaged(kbs[i], 4, random));
+  return kbs;
+}
+
+// The record of a walk, replayed, makes the calls the walk over the file
+// makes, whatever the size of its blocks (a leaf met at a block's end moves
+// whole to the next); past its limit, at any point of the walk, it says it
+// is not complete.
+TEST(TreeRecord, ReplaysTheWalkOverTheFileCallForCall) {
+  for (const Files& files : tree_table()) {
+    const kbread::MasterFile master = kbread::MasterFile::from_bytes(files.kbm);
+    console::SilentConsole silent;
+    const KnowledgeBase kb = read_knowledge_base(master, silent, "K", "K.KBM", false);
+    CallLog walked;
+    {
+      const auto rules = console::TextFileReader::from_memory(files.rul, "K.RUL");
+      walk_tree_with(kb, master, silent, *rules, walked);
+    }
+    for (const std::size_t block : {1, 2, 3, 5, 8, 13, 40, 1 << 20}) {
+      for (const std::size_t limit : {0, 1, 9, 60, 300, 1 << 24}) {
+        // Words given one by one, and as a leaf's results (any visitor's walk).
+        for (const bool by_results : {false, true}) {
+          TreeRecord record(limit, block);
+          const auto rules = console::TextFileReader::from_memory(files.rul, "K.RUL");
+          if (by_results) {
+            walk_tree(kb, master, silent, *rules, record);
+          } else {
+            walk_tree_with(kb, master, silent, *rules, record);
+          }
+          const std::string where = "block " + std::to_string(block) + ", limit " +
+                                    std::to_string(limit) + (by_results ? ", results" : "");
+          if (limit == 1 << 24) {
+            ASSERT_TRUE(record.complete()) << where;
+          }
+          if (limit == 0) {
+            ASSERT_FALSE(record.complete()) << where;
+          }
+          if (!record.complete()) continue;
+          CallLog replayed;
+          record.replay(kb, replayed);
+          ASSERT_EQ(replayed.log, walked.log) << where << "\n" << files.rul;
+        }
+      }
+    }
+  }
+}
+
+// Results given without their branch are not what a walk gives: the
+// record, whose leaves stand for their branches, says it is not complete.
+TEST(TreeRecord, ALeafWithoutItsBranchIsNoWalks) {
+  TreeRecord record;
+  record.open_question(0, kbdesc::TreeQuestion{});
+  Results words;
+  words.add("r1");
+  record.results(words);
+  EXPECT_FALSE(record.complete());
+}
+
+// Each format that walks the tree twice writes the same from the record
+// as from a second read of the rule file (a record of no bytes).
+TEST(TreeRecord, FormatsWriteTheSameFromTheRecordAsFromTheFile) {
+  for (const Files& files : tree_table()) {
+    const kbread::MasterFile master = kbread::MasterFile::from_bytes(files.kbm);
+    for (const std::string format : {"json", "dot", "js", "python", "sql", "html"}) {
+      std::string outs[2];
+      for (const std::size_t limit : {std::size_t{0}, kTreeRecordLimit}) {
+        const auto rules = console::TextFileReader::from_memory(files.rul, "K.RUL");
+        const auto out = console::LineWriter::in_memory();
+        testkit::ScriptedConsole errors;
+        ASSERT_EQ(dump_knowledge_base(master, *rules, "K", "K.KBM", format, *out, errors, limit), 0)
+            << format << errors.output();
+        outs[limit == 0] = out->contents();
+      }
+      ASSERT_EQ(outs[0], outs[1]) << format << "\n" << files.rul;
+    }
   }
 }
 

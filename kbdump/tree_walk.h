@@ -89,19 +89,34 @@ class Walk : public WalkBase {
       while (reader.is_continuation_line()) read_line();
       return;
     }
-    words.clear();
-    words.add(reader.last_word());
-    read_line();
-    while (reader.is_continuation_line()) {
-      words.add(reader.last_word());
+    // A leaf: the word of its line, then one of each continuation line.
+    const auto leaf = [&](auto&& take) {
+      take(reader.last_word());
       read_line();
+      while (reader.is_continuation_line()) {
+        take(reader.last_word());
+        read_line();
+      }
+    };
+    if constexpr (kTakesWords) {
+      // A visitor that keeps the words itself is given them as they are
+      // read, without the copy in `words`.
+      visitor_.begin_results();
+      leaf([&](std::string_view word) { visitor_.word(word); });
+      visitor_.end_results();
+    } else {
+      words.clear();
+      leaf([&](std::string_view word) { words.add(word); });
+      visitor_.results(words);
     }
-    visitor_.results(words);
   }
 
  private:
   // A visitor that declares kIgnoresResults is given no results.
   static constexpr bool kIgnoresResults = requires { requires Visitor::kIgnoresResults; };
+  // A visitor that declares kTakesWords is given a leaf's words one by one
+  // (begin_results(), word() for each, end_results()) instead of results().
+  static constexpr bool kTakesWords = requires { requires Visitor::kTakesWords; };
   Visitor& visitor_;
 };
 
