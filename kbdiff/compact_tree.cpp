@@ -1,10 +1,11 @@
 #include "kbdiff/compact_tree.h"
 
+#include <algorithm>
+
 #include "kbcheck/reading.h"
 #include "kbread/limits.h"
 #include "kbread/name_map.h"
 #include "kbread/rule_file.h"
-#include "kbread/threshold.h"
 
 namespace kbdiff {
 
@@ -34,39 +35,120 @@ int Names::result_id(const std::string& name) {
 
 namespace {
 
-struct Reading {
-  Reading(const kbread::MasterFile& master, console::Console& console,
-          console::TextFileReader& rules, Names& names)
-      : master(master), console(console), reader(master, console, rules), names(names) {}
-  const kbread::MasterFile& master;
-  console::Console& console;
-  kbread::RuleReader reader;
-  Names& names;
+// Where a read of the tree stands: after a line is read, what is to be
+// done with it. The recursion of the grammar is kept in `stack`, so that a
+// read can be copied at any line and taken on from there in another file.
+enum class Step {
+  kHeading,      // a heading line was read
+  kRoot,         // the root line was read
+  kQuestion,     // a question line was parsed: its node begins
+  kTest,         // the node's first branch line was read
+  kBranch,       // the branch `stack.back().k` begins at the line read
+  kMoreResults,  // a result line was taken: the line read may add another
+};
+
+struct Frame {
+  int node;
+  int k;  // the branch being read
+};
+
+struct Parse {
   CompactTree tree;
   std::vector<int> factor_ids;   // by factor number; -1 not yet met
   kbread::NameMap<int> results;  // result ids by name
-  int result_factor = 0;
-  long result_entry = 0;
+  std::vector<Frame> stack;      // the open nodes, from the root
+  Step step = Step::kHeading;
+  int headings_left = kbread::kHeadingLines + 1;
+  CompactTree::Node question;  // the node begun at kQuestion
+  int branch_count = 0;        // its branches, as the master file gives them
+  int first_result = 0;        // of the branch being read
 };
 
-int factor_id(Reading& r, int factor) {
-  const std::size_t f = static_cast<std::size_t>(factor);
-  if (f >= r.factor_ids.size()) r.factor_ids.resize(f + 1, -1);
-  if (r.factor_ids[f] >= 0) return r.factor_ids[f];
-  const int id = r.names.factor_id(kbcheck::factor_name(r.master, factor));
-  r.factor_ids[f] = id;
-  const std::size_t i = static_cast<std::size_t>(id);
-  if (i >= r.tree.value_of_branch.size()) {
-    r.tree.value_of_branch.resize(i + 1);
-    r.tree.branch_of_value.resize(i + 1);
-    r.tree.numeric.resize(i + 1, false);
+struct Source {
+  Source(const kbread::MasterFile& master, console::Console& console,
+         console::TextFileReader& rules, Names& names)
+      : master(master),
+        console(console),
+        rules(rules),
+        reader(master, console, rules),
+        names(names),
+        result_factor(master.result_factor),
+        result_entry(master.entry_offset(master.result_factor)) {}
+  const kbread::MasterFile& master;
+  console::Console& console;
+  console::TextFileReader& rules;
+  kbread::RuleReader reader;
+  Names& names;
+  int result_factor;
+  long result_entry;
+};
+
+// The read copied at the first line that does not lie wholly within the
+// bytes in common (the line's end and the byte after it included, which
+// decide where the next line begins).
+struct Fork {
+  std::uint64_t common_bytes = 0;
+  bool taken = false;
+  Parse parse;
+  std::uint64_t line_start = 0;  // of the line at which it was taken
+};
+
+template <typename T>
+void copy_with_room(std::vector<T>& to, const std::vector<T>& from) {
+  to.reserve(std::max(from.capacity(), from.size() + from.size() / 4 + 64));
+  to.assign(from.begin(), from.end());
+}
+
+void take_fork(Fork& fork, const Parse& p, std::uint64_t line_start) {
+  fork.taken = true;
+  fork.line_start = line_start;
+  Parse& to = fork.parse;
+  // The arrays keep room to grow, so that the rest of the new tree does
+  // not copy them again.
+  copy_with_room(to.tree.nodes, p.tree.nodes);
+  copy_with_room(to.tree.branches, p.tree.branches);
+  copy_with_room(to.tree.results, p.tree.results);
+  to.tree.thresholds = p.tree.thresholds;
+  to.tree.value_of_branch = p.tree.value_of_branch;
+  to.tree.branch_of_value = p.tree.branch_of_value;
+  to.tree.numeric = p.tree.numeric;
+  to.factor_ids = p.factor_ids;
+  to.results = p.results;
+  to.stack = p.stack;
+  to.step = p.step;
+  to.headings_left = p.headings_left;
+  to.question = p.question;
+  to.branch_count = p.branch_count;
+  to.first_result = p.first_result;
+}
+
+void next_line(Parse& p, Source& s, Fork* fork) {
+  const std::uint64_t start = s.rules.position();
+  s.reader.read_rule_line();
+  if (fork != nullptr && !fork->taken && s.rules.position() >= fork->common_bytes) {
+    take_fork(*fork, p, start);
   }
-  const auto values = kbcheck::value_names(r.master, factor);
-  r.tree.numeric[i] = values.empty();
+}
+
+int factor_id(Parse& p, Source& s, int factor) {
+  const std::size_t f = static_cast<std::size_t>(factor);
+  if (f >= p.factor_ids.size()) p.factor_ids.resize(f + 1, -1);
+  if (p.factor_ids[f] >= 0) return p.factor_ids[f];
+  const int id = s.names.factor_id(kbcheck::factor_name(s.master, factor));
+  p.factor_ids[f] = id;
+  CompactTree& tree = p.tree;
+  const std::size_t i = static_cast<std::size_t>(id);
+  if (i >= tree.value_of_branch.size()) {
+    tree.value_of_branch.resize(i + 1);
+    tree.branch_of_value.resize(i + 1);
+    tree.numeric.resize(i + 1, false);
+  }
+  const auto values = kbcheck::value_names(s.master, factor);
+  tree.numeric[i] = values.empty();
   for (std::size_t k = 0; k < values.size(); ++k) {
-    const int v = r.names.value_id(id, values[k]);
-    r.tree.value_of_branch[i].push_back(v);
-    auto& branch_of = r.tree.branch_of_value[i];
+    const int v = s.names.value_id(id, values[k]);
+    tree.value_of_branch[i].push_back(v);
+    auto& branch_of = tree.branch_of_value[i];
     if (static_cast<std::size_t>(v) >= branch_of.size()) branch_of.resize(v + 1, -1);
     if (branch_of[static_cast<std::size_t>(v)] < 0)
       branch_of[static_cast<std::size_t>(v)] = static_cast<int>(k);
@@ -74,85 +156,163 @@ int factor_id(Reading& r, int factor) {
   return id;
 }
 
-int read_node(Reading& r, int depth);
-
-// branch-line = question-line node | result-line { continuation-line }
-void read_branch(Reading& r, int depth, int index) {
-  if (r.reader.is_question_line()) {
-    r.reader.parse_question(kbread::kQuestionStart);
-    r.reader.open_node();
-    const int child = read_node(r, depth + 1);
-    r.tree.branches[static_cast<std::size_t>(index)].child = child;
-    return;
-  }
-  const int first = static_cast<int>(r.tree.results.size());
-  do {
-    const std::string_view value = r.reader.last_word();
-    const int* known = r.results.find(value);
-    int id = known != nullptr ? *known : -1;
-    if (known == nullptr) {
-      long entry_offset = r.result_entry;
-      kbread::find_value(r.master, r.console, r.result_factor, value, entry_offset);
-      id = r.names.result_id(std::string(value));
-      r.results.insert(value, id);
-    }
-    r.tree.results.push_back(id);
-    r.reader.read_rule_line();
-  } while (r.reader.is_continuation_line());
-  CompactTree::Branch& b = r.tree.branches[static_cast<std::size_t>(index)];
-  b.first_result = first;
-  b.result_count = static_cast<int>(r.tree.results.size()) - first;
+// The result line's value, checked against the master file the first time
+// it is met.
+int result_id(Parse& p, Source& s) {
+  const std::string_view value = s.reader.last_word();
+  if (const int* known = p.results.find(value)) return *known;
+  long entry_offset = s.result_entry;
+  kbread::find_value(s.master, s.console, s.result_factor, value, entry_offset);
+  const int id = s.names.result_id(std::string(value));
+  p.results.insert(value, id);
+  return id;
 }
 
-// node = branch-line (with a branch marker) | branch-line { branch-line }
-int read_node(Reading& r, int depth) {
-  r.reader.check_depth(depth);
-  const int record = r.reader.node_count();
-  CompactTree::Node node;
-  node.factor = factor_id(r, r.reader.question().factor);
-  node.choice = r.reader.node(record).is_choice;
-  const int branch_count = r.reader.node(record).branch_count;
-  r.reader.read_rule_line();
-  node.single = r.reader.is_branch_line();
-  if (!node.single && !node.choice) {
-    const std::string text =
-        kbread::threshold_text(r.reader.parse_threshold(kbread::kCThresholdLimits));
-    if (const auto value = kbconsult::parse_decimal(text)) {
-      node.threshold = static_cast<int>(r.tree.thresholds.size());
-      r.tree.thresholds.push_back(*value);
-      r.tree.threshold_texts.push_back(text);
+// rule file  = heading heading heading root-line node
+// node        = branch-line (with a branch marker) | branch-line { branch-line }
+// branch-line = question-line node | result-line { continuation-line }
+// Takes the read on from where it stands to the end of the tree.
+void read_on(Parse& p, Source& s, Fork* fork) {
+  CompactTree& tree = p.tree;
+  for (;;) {
+    switch (p.step) {
+      case Step::kHeading:
+        if (--p.headings_left == 0) p.step = Step::kRoot;
+        next_line(p, s, fork);
+        break;
+      case Step::kRoot:
+        s.reader.parse_question(kbread::kRootQuestionStart);
+        p.step = Step::kQuestion;
+        break;
+      case Step::kQuestion: {
+        s.reader.check_depth(static_cast<int>(p.stack.size()) + 1);
+        p.question = CompactTree::Node{};
+        p.question.factor = factor_id(p, s, s.reader.question().factor);
+        const kbread::NodeRecord record = s.reader.question_record();
+        p.question.choice = record.is_choice;
+        p.branch_count = record.branch_count;
+        p.step = Step::kTest;
+        next_line(p, s, fork);
+        break;
+      }
+      case Step::kTest: {
+        CompactTree::Node node = p.question;
+        node.single = s.reader.is_branch_line();
+        if (!node.single && !node.choice) {
+          node.threshold = static_cast<int>(tree.thresholds.size());
+          tree.thresholds.push_back(s.reader.parse_threshold(kbread::kCThresholdLimits));
+        }
+        node.branch_count = node.single ? 1 : p.branch_count;
+        node.first_branch = static_cast<int>(tree.branches.size());
+        tree.branches.resize(tree.branches.size() + static_cast<std::size_t>(node.branch_count));
+        p.stack.push_back({static_cast<int>(tree.nodes.size()), 0});
+        tree.nodes.push_back(node);
+        p.step = Step::kBranch;
+        break;
+      }
+      case Step::kBranch: {
+        Frame& frame = p.stack.back();
+        const CompactTree::Node& node = tree.nodes[static_cast<std::size_t>(frame.node)];
+        if (frame.k == node.branch_count) {
+          p.stack.pop_back();
+          if (p.stack.empty()) return;
+          ++p.stack.back().k;
+          break;
+        }
+        if (s.reader.is_question_line()) {
+          s.reader.parse_question(kbread::kQuestionStart);
+          tree.branches[static_cast<std::size_t>(node.first_branch + frame.k)].child =
+              static_cast<int>(tree.nodes.size());
+          p.step = Step::kQuestion;
+          break;
+        }
+        p.first_result = static_cast<int>(tree.results.size());
+        do {
+          tree.results.push_back(result_id(p, s));
+          p.step = Step::kMoreResults;
+          next_line(p, s, fork);
+        } while (s.reader.is_continuation_line());
+        [[fallthrough]];
+      }
+      case Step::kMoreResults: {
+        if (s.reader.is_continuation_line()) {
+          // Only where a copied read is taken on.
+          tree.results.push_back(result_id(p, s));
+          next_line(p, s, fork);
+          break;
+        }
+        Frame& frame = p.stack.back();
+        CompactTree::Branch& b = tree.branches[static_cast<std::size_t>(
+            tree.nodes[static_cast<std::size_t>(frame.node)].first_branch + frame.k)];
+        b.first_result = p.first_result;
+        b.result_count = static_cast<int>(tree.results.size()) - p.first_result;
+        ++frame.k;
+        p.step = Step::kBranch;
+        break;
+      }
     }
   }
-  node.branch_count = node.single ? 1 : branch_count;
-  node.first_branch = static_cast<int>(r.tree.branches.size());
-  r.tree.branches.resize(r.tree.branches.size() + static_cast<std::size_t>(node.branch_count));
-  const int index = static_cast<int>(r.tree.nodes.size());
-  r.tree.nodes.push_back(node);
-  for (int k = 0; k < node.branch_count; ++k) read_branch(r, depth, node.first_branch + k);
-  return index;
+}
+
+// About what a tree read from a file of this size takes: a branch and a
+// result for every 40 bytes (most lines are branch lines), a node for
+// every 800; no more than a tree of a billion lines.
+void reserve_for(CompactTree& tree, std::uint64_t size_hint) {
+  const std::uint64_t lines = std::min<std::uint64_t>(size_hint / 40, 1'000'000'000);
+  tree.branches.reserve(static_cast<std::size_t>(lines));
+  tree.results.reserve(static_cast<std::size_t>(lines));
+  tree.nodes.reserve(static_cast<std::size_t>(lines / 20));
 }
 
 }  // namespace
 
 CompactTree read_compact_tree(const kbread::MasterFile& master, console::Console& console,
                               console::TextFileReader& rules, Names& names,
-                              const CompactTree* like) {
-  Reading r(master, console, rules, names);
-  if (like != nullptr) {
-    r.tree.nodes.reserve(like->nodes.size());
-    r.tree.branches.reserve(like->branches.size());
-    r.tree.results.reserve(like->results.size());
-    r.tree.thresholds.reserve(like->thresholds.size());
-    r.tree.threshold_texts.reserve(like->threshold_texts.size());
+                              std::uint64_t size_hint) {
+  Source s(master, console, rules, names);
+  Parse p;
+  reserve_for(p.tree, size_hint);
+  s.reader.restart();
+  read_on(p, s, nullptr);
+  return std::move(p.tree);
+}
+
+bool TreePair::same_subtree(int old_node, int new_node) const {
+  return old_node == new_node && old_node < shared_nodes &&
+         std::find(open.begin(), open.end(), old_node) == open.end();
+}
+
+TreePair read_tree_pair(console::Console& console, const kbread::MasterFile& old_master,
+                        console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
+                        console::TextFileReader& new_rules, Names& names,
+                        std::uint64_t common_bytes, std::uint64_t size_hint) {
+  TreePair pair;
+  Fork fork;
+  fork.common_bytes = common_bytes;
+  {
+    Source s(old_master, console, old_rules, names);
+    Parse p;
+    reserve_for(p.tree, size_hint);
+    s.reader.restart();
+    read_on(p, s, &fork);
+    pair.old_tree = std::move(p.tree);
   }
-  r.result_factor = master.result_factor;
-  r.result_entry = master.entry_offset(master.result_factor);
-  r.reader.restart();
-  for (int i = 0; i < kbread::kHeadingLines + 1; ++i) r.reader.read_rule_line();
-  r.reader.parse_question(kbread::kRootQuestionStart);
-  r.reader.open_node();
-  read_node(r, 1);
-  return std::move(r.tree);
+  if (!fork.taken) {
+    // Every line of the old tree lies within the bytes in common: the new
+    // rule file holds the same tree.
+    pair.shared_nodes = static_cast<int>(pair.old_tree.nodes.size());
+    return pair;
+  }
+  pair.shared_nodes = static_cast<int>(fork.parse.tree.nodes.size());
+  for (const Frame& frame : fork.parse.stack) pair.open.push_back(frame.node);
+  // The new file from the line at which the copy was taken: its bytes
+  // before that line are the old file's.
+  Source s(new_master, console, new_rules, names);
+  new_rules.seek(fork.line_start);
+  s.reader.read_rule_line();
+  read_on(fork.parse, s, nullptr);
+  pair.new_tree = std::move(fork.parse.tree);
+  return pair;
 }
 
 }  // namespace kbdiff

@@ -5,13 +5,15 @@
 // name without looking at a string.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/text_file.h"
-#include "kbconsult/decimal.h"
 #include "kbread/master_file.h"
 
 namespace kbdiff {
@@ -49,8 +51,9 @@ struct CompactTree {
   std::vector<Node> nodes;  // nodes[0] is the root question
   std::vector<Branch> branches;
   std::vector<int> results;  // result ids
-  std::vector<kbconsult::Decimal> thresholds;
-  std::vector<std::string> threshold_texts;
+  // The numbers read from the test lines; kbread::threshold_text gives the
+  // text that answers are compared with.
+  std::vector<double> thresholds;
   // By factor id: the value id of each of the factor's values (from 0), as
   // this knowledge base numbers them; and the branch of each value id.
   std::vector<std::vector<int>> value_of_branch;
@@ -59,11 +62,42 @@ struct CompactTree {
 };
 
 // Reads the tree from the rule file at its first line; a fault of the
-// files stops the run through the reader's error stop. With `like` (a tree
-// read before, most often of a version of the same knowledge base), the
-// arrays reserve its sizes at the start instead of growing to them.
+// files stops the run through the reader's error stop. `size_hint` (the
+// file's size in bytes, 0 when unknown) lets the arrays reserve about what
+// the tree takes instead of growing to it.
 CompactTree read_compact_tree(const kbread::MasterFile& master, console::Console& console,
                               console::TextFileReader& rules, Names& names,
-                              const CompactTree* like = nullptr);
+                              std::uint64_t size_hint = 0);
+
+// The bytes that two rule files have in common at their start: so many
+// (kAllBytes: every byte, the files are equal) where both master files are
+// the same bytes, 0 otherwise.
+inline constexpr std::uint64_t kAllBytes = std::numeric_limits<std::uint64_t>::max();
+
+// Two trees read together. Where the knowledge bases have the same master
+// file and their rule files begin with the same bytes, the new tree's
+// start is the old tree's: the lines in common are read and checked once,
+// and the nodes read from them alone are the same in both trees (under the
+// same number), which a comparison need not look into.
+struct TreePair {
+  CompactTree old_tree;
+  std::optional<CompactTree> new_tree;  // none: the same as the old tree
+  // Nodes below shared_nodes that are not open are the same subtree in
+  // both trees; open: the nodes whose lines go on past the bytes in common.
+  int shared_nodes = 0;
+  std::vector<int> open;
+  const CompactTree& newer() const { return new_tree ? *new_tree : old_tree; }
+  bool same_subtree(int old_node, int new_node) const;
+};
+
+// Reads the old tree, then the new one (a fault of the old files stops the
+// run before the new rule file is read past the bytes in common).
+// `common_bytes`: how many bytes the rule files have in common at their
+// start (0, or kAllBytes, or any number in between); a number above 0
+// promises that the master files are the same bytes.
+TreePair read_tree_pair(console::Console& console, const kbread::MasterFile& old_master,
+                        console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
+                        console::TextFileReader& new_rules, Names& names,
+                        std::uint64_t common_bytes, std::uint64_t size_hint = 0);
 
 }  // namespace kbdiff
