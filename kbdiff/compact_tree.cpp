@@ -1,6 +1,9 @@
 #include "kbdiff/compact_tree.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
 
 #include "kbcheck/reading.h"
 #include "kbread/limits.h"
@@ -52,11 +55,53 @@ struct Frame {
   int k;  // the branch being read
 };
 
+// A result name's bytes, whole: its last eight (or fewer) and its first
+// eight (which overlap them in a name shorter than 16), and its length.
+struct Word {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::size_t size = ~std::size_t{0};
+  bool operator==(const Word&) const = default;
+};
+
+// The result name at the end of the line, by loads that stay inside the
+// line: the eight bytes that end the line, the name's own shifted down (a
+// name of 2 or 3 letters takes no branch on its length), and the name's
+// first eight when it is longer. Nothing for a name longer than 16, a
+// line shorter than 8 or a processor that stores words the other way.
+std::optional<Word> word_at_end(std::string_view line, std::string_view name) {
+  const std::size_t n = name.size();
+  if (std::endian::native != std::endian::little || n == 0 || n > 16 || line.size() < 8 ||
+      name.data() + n != line.data() + line.size()) {
+    return std::nullopt;
+  }
+  Word w;
+  w.size = n;
+  std::memcpy(&w.tail, name.data() + n - 8, 8);
+  if (n < 8) w.tail >>= 8 * (8 - n);
+  if (n > 8) std::memcpy(&w.head, name.data(), 8);
+  return w;
+}
+
+struct Seen {
+  Word word;
+  int id = 0;
+};
+constexpr std::size_t kSeenSlots = 512;
+
+std::size_t slot_of(const Word& w) {
+  const std::uint64_t h = (w.head * 0x9E3779B97F4A7C15u) ^ (w.tail * 0xC2B2AE3D27D4EB4Fu) ^ w.size;
+  return static_cast<std::size_t>((h ^ h >> 29) & (kSeenSlots - 1));
+}
+
 struct Parse {
   CompactTree tree;
   std::vector<int> factor_ids;   // by factor number; -1 not yet met
   kbread::NameMap<int> results;  // result ids by name
-  std::vector<Frame> stack;      // the open nodes, from the root
+  // The ids of names met before, by their bytes' hash (each slot the last
+  // name that fell there): a line's result is mostly taken from here.
+  std::vector<Seen> seen = std::vector<Seen>(kSeenSlots);
+  std::vector<Frame> stack;  // the open nodes, from the root
   Step step = Step::kHeading;
   int headings_left = kbread::kHeadingLines + 1;
   CompactTree::Node question;  // the node begun at kQuestion
@@ -114,6 +159,7 @@ void take_fork(Fork& fork, const Parse& p, std::uint64_t line_start) {
   to.tree.numeric = p.tree.numeric;
   to.factor_ids = p.factor_ids;
   to.results = p.results;
+  to.seen = p.seen;
   to.stack = p.stack;
   to.step = p.step;
   to.headings_left = p.headings_left;
@@ -160,11 +206,19 @@ int factor_id(Parse& p, Source& s, int factor) {
 // it is met.
 int result_id(Parse& p, Source& s) {
   const std::string_view value = s.reader.last_word();
-  if (const int* known = p.results.find(value)) return *known;
-  long entry_offset = s.result_entry;
-  kbread::find_value(s.master, s.console, s.result_factor, value, entry_offset);
-  const int id = s.names.result_id(std::string(value));
-  p.results.insert(value, id);
+  const std::optional<Word> word = word_at_end(s.reader.line(), value);
+  Seen* seen = word ? &p.seen[slot_of(*word)] : nullptr;
+  if (seen != nullptr && seen->word == *word) return seen->id;
+  int id = 0;
+  if (const int* known = p.results.find(value)) {
+    id = *known;
+  } else {
+    long entry_offset = s.result_entry;
+    kbread::find_value(s.master, s.console, s.result_factor, value, entry_offset);
+    id = s.names.result_id(std::string(value));
+    p.results.insert(value, id);
+  }
+  if (seen != nullptr) *seen = {*word, id};
   return id;
 }
 
@@ -221,12 +275,15 @@ void read_on(Parse& p, Source& s, Fork* fork) {
         }
         if (s.reader.is_question_line()) {
           s.reader.parse_question(kbread::kQuestionStart);
-          tree.branches[static_cast<std::size_t>(node.first_branch + frame.k)].child =
+          tree.branches[static_cast<std::size_t>(node.first_branch + frame.k)] =
               static_cast<int>(tree.nodes.size());
           p.step = Step::kQuestion;
           break;
         }
+        // The count, then the ids; a leaf with one conclusion keeps it in
+        // the branch instead (most do).
         p.first_result = static_cast<int>(tree.results.size());
+        tree.results.push_back(0);
         do {
           tree.results.push_back(result_id(p, s));
           p.step = Step::kMoreResults;
@@ -244,8 +301,15 @@ void read_on(Parse& p, Source& s, Fork* fork) {
         Frame& frame = p.stack.back();
         CompactTree::Branch& b = tree.branches[static_cast<std::size_t>(
             tree.nodes[static_cast<std::size_t>(frame.node)].first_branch + frame.k)];
-        b.first_result = p.first_result;
-        b.result_count = static_cast<int>(tree.results.size()) - p.first_result;
+        const std::size_t first = static_cast<std::size_t>(p.first_result);
+        const int count = static_cast<int>(tree.results.size() - first) - 1;
+        if (count == 1) {
+          b = ~(tree.results.back() * 2);
+          tree.results.resize(first);
+        } else {
+          tree.results[first] = count;
+          b = ~(p.first_result * 2 + 1);
+        }
         ++frame.k;
         p.step = Step::kBranch;
         break;
@@ -254,14 +318,14 @@ void read_on(Parse& p, Source& s, Fork* fork) {
   }
 }
 
-// About what a tree read from a file of this size takes: a branch and a
-// result for every 40 bytes (most lines are branch lines), a node for
-// every 800; no more than a tree of a billion lines.
+// About what a tree read from a file of this size takes: a branch for
+// every 32 bytes (most lines are branch lines), a node for every 512; no
+// more than a tree of a billion lines.
 void reserve_for(CompactTree& tree, std::uint64_t size_hint) {
-  const std::uint64_t lines = std::min<std::uint64_t>(size_hint / 40, 1'000'000'000);
+  const std::uint64_t lines = std::min<std::uint64_t>(size_hint / 32, 1'000'000'000);
   tree.branches.reserve(static_cast<std::size_t>(lines));
-  tree.results.reserve(static_cast<std::size_t>(lines));
-  tree.nodes.reserve(static_cast<std::size_t>(lines / 20));
+  tree.results.reserve(static_cast<std::size_t>(lines / 4));
+  tree.nodes.reserve(static_cast<std::size_t>(lines / 16));
 }
 
 }  // namespace

@@ -43,14 +43,26 @@ struct CompactTree {
     int branch_count = 0;
     int threshold = -1;  // index into thresholds, for a numeric test
   };
-  struct Branch {
-    int child = -1;  // the node of a question, or -1 for a leaf
-    int first_result = 0;
-    int result_count = 0;
+  // A branch: the number of its child node (0 or more), or a leaf (below
+  // 0): ~(2 id) for a leaf with one conclusion, ~(2 at + 1) for one whose
+  // conclusions are at results[at] (their count, then their ids).
+  using Branch = std::int32_t;
+  struct Conclusions {
+    int count = 1;
+    int one = 0;               // the id of a leaf's one conclusion
+    const int* ids = nullptr;  // or of its conclusions
+    int id(int i) const { return ids != nullptr ? ids[i] : one; }
   };
+  static int child(Branch b) { return b >= 0 ? b : -1; }
+  Conclusions conclusions(Branch leaf) const {
+    const int code = ~leaf;
+    if ((code & 1) == 0) return {1, code >> 1, nullptr};
+    const int* at = &results[static_cast<std::size_t>(code >> 1)];
+    return {at[0], 0, at + 1};
+  }
   std::vector<Node> nodes;  // nodes[0] is the root question
   std::vector<Branch> branches;
-  std::vector<int> results;  // result ids
+  std::vector<int> results;  // leaves' conclusions, where a leaf has more than one
   // The numbers read from the test lines; kbread::threshold_text gives the
   // text that answers are compared with.
   std::vector<double> thresholds;

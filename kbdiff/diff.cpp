@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -80,10 +81,8 @@ std::string joined(const std::vector<std::string>& items, const char* between) {
 std::vector<std::string> results_of(const Names& names, const CompactTree& tree,
                                     const CompactTree::Branch& leaf) {
   std::vector<std::string> out;
-  for (int i = 0; i < leaf.result_count; ++i) {
-    out.push_back(names.results[static_cast<std::size_t>(
-        tree.results[static_cast<std::size_t>(leaf.first_result + i)])]);
-  }
+  const CompactTree::Conclusions c = tree.conclusions(leaf);
+  for (int i = 0; i < c.count; ++i) out.push_back(names.results[static_cast<std::size_t>(c.id(i))]);
   return out;
 }
 
@@ -117,13 +116,11 @@ void emit(Walk& w, const CompactTree::Branch& new_leaf) {
 }
 
 bool same_results(const Walk& w, const CompactTree::Branch& new_leaf) {
-  const CompactTree::Branch& old_leaf = *w.old_leaf;
-  if (old_leaf.result_count != new_leaf.result_count) return false;
-  for (int i = 0; i < old_leaf.result_count; ++i) {
-    if (w.old_side.tree.results[static_cast<std::size_t>(old_leaf.first_result + i)] !=
-        w.new_side.tree.results[static_cast<std::size_t>(new_leaf.first_result + i)]) {
-      return false;
-    }
+  const CompactTree::Conclusions a = w.old_side.tree.conclusions(*w.old_leaf);
+  const CompactTree::Conclusions b = w.new_side.tree.conclusions(new_leaf);
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    if (a.id(i) != b.id(i)) return false;
   }
   return true;
 }
@@ -205,10 +202,10 @@ template <typename AtLeaf>
 void walk_new(Walk& w, int index, const AtLeaf& at_leaf) {
   const CompactTree::Node& node = w.new_side.tree.nodes[static_cast<std::size_t>(index)];
   branch_out(w, w.new_side, node, [&](const CompactTree::Branch& b) {
-    if (b.child < 0) {
+    if (CompactTree::child(b) < 0) {
       at_leaf(b);
     } else {
-      walk_new(w, b.child, at_leaf);
+      walk_new(w, CompactTree::child(b), at_leaf);
     }
   });
 }
@@ -264,7 +261,7 @@ Place settle(Walk& w, Place at) {
     if (k == kUndecided) break;
     if (k == kNowhere) return {};
     const CompactTree::Branch& b = tree.branches[static_cast<std::size_t>(node.first_branch + k)];
-    at = b.child >= 0 ? Place{b.child, nullptr} : Place{-1, &b};
+    at = CompactTree::child(b) >= 0 ? Place{b, nullptr} : Place{-1, &b};
   }
   return at;
 }
@@ -278,7 +275,7 @@ void walk_old(Walk& w, int index, Place at) {
   const CompactTree::Node& node = w.old_side.tree.nodes[static_cast<std::size_t>(index)];
   branch_out(w, w.old_side, node, [&](const CompactTree::Branch& b) {
     const Place next = w.joint ? settle(w, at) : at;
-    if (b.child >= 0) return walk_old(w, b.child, next);
+    if (CompactTree::child(b) >= 0) return walk_old(w, b, next);
     if (next.nowhere()) return;
     w.old_leaf = &b;
     if (next.leaf != nullptr) return compare_leaves(w, *next.leaf);
@@ -418,12 +415,12 @@ std::uint64_t bytes_in_common(const std::string& first, const std::string& secon
     const std::size_t got_a = std::fread(in_a.data(), 1, kBlock, a.get());
     const std::size_t got_b = std::fread(in_b.data(), 1, kBlock, b.get());
     const std::size_t n = std::min(got_a, got_b);
-    const auto differ =
-        std::mismatch(in_a.begin(), in_a.begin() + static_cast<std::ptrdiff_t>(n), in_b.begin());
-    common += static_cast<std::uint64_t>(differ.first - in_a.begin());
-    if (differ.first != in_a.begin() + static_cast<std::ptrdiff_t>(n) || got_a != got_b) {
-      return common;
+    if (std::memcmp(in_a.data(), in_b.data(), n) != 0) {
+      const auto differ = std::mismatch(in_a.begin(), in_a.end(), in_b.begin());
+      return common + static_cast<std::uint64_t>(differ.first - in_a.begin());
     }
+    common += n;
+    if (got_a != got_b) return common;
     if (got_a < kBlock) {
       return std::ferror(a.get()) != 0 || std::ferror(b.get()) != 0 ? common : kAllBytes;
     }
