@@ -106,7 +106,11 @@ struct Parse {
   int headings_left = kbread::kHeadingLines + 1;
   CompactTree::Node question;  // the node begun at kQuestion
   int branch_count = 0;        // its branches, as the master file gives them
-  int first_result = 0;        // of the branch being read
+  // The branch being read: its first conclusion, how many it has so far,
+  // and where they are kept once it has two.
+  int first_id = 0;
+  int result_count = 0;
+  int first_result = 0;
 };
 
 struct Source {
@@ -165,6 +169,8 @@ void take_fork(Fork& fork, const Parse& p, std::uint64_t line_start) {
   to.headings_left = p.headings_left;
   to.question = p.question;
   to.branch_count = p.branch_count;
+  to.first_id = p.first_id;
+  to.result_count = p.result_count;
   to.first_result = p.first_result;
 }
 
@@ -222,6 +228,35 @@ int result_id(Parse& p, Source& s) {
   return id;
 }
 
+// The continuation lines after a branch's first result line, and the end
+// of the branch (the next branch begins at the line then read): a leaf
+// with one conclusion keeps it in its branch (most do), one with more
+// keeps their count and ids in `results`.
+void end_results(Parse& p, Source& s, Fork* fork) {
+  CompactTree& tree = p.tree;
+  while (s.reader.is_continuation_line()) {
+    if (p.result_count == 1) {
+      p.first_result = static_cast<int>(tree.results.size());
+      tree.results.push_back(0);
+      tree.results.push_back(p.first_id);
+    }
+    tree.results.push_back(result_id(p, s));
+    ++p.result_count;
+    next_line(p, s, fork);
+  }
+  Frame& frame = p.stack.back();
+  CompactTree::Branch& b = tree.branches[static_cast<std::size_t>(
+      tree.nodes[static_cast<std::size_t>(frame.node)].first_branch + frame.k)];
+  if (p.result_count == 1) {
+    b = ~(p.first_id * 2);
+  } else {
+    tree.results[static_cast<std::size_t>(p.first_result)] = p.result_count;
+    b = ~(p.first_result * 2 + 1);
+  }
+  ++frame.k;
+  p.step = Step::kBranch;
+}
+
 // rule file  = heading heading heading root-line node
 // node        = branch-line (with a branch marker) | branch-line { branch-line }
 // branch-line = question-line node | result-line { continuation-line }
@@ -264,56 +299,35 @@ void read_on(Parse& p, Source& s, Fork* fork) {
         p.step = Step::kBranch;
         break;
       }
-      case Step::kBranch: {
-        Frame& frame = p.stack.back();
-        const CompactTree::Node& node = tree.nodes[static_cast<std::size_t>(frame.node)];
-        if (frame.k == node.branch_count) {
-          p.stack.pop_back();
-          if (p.stack.empty()) return;
-          ++p.stack.back().k;
-          break;
-        }
-        if (s.reader.is_question_line()) {
-          s.reader.parse_question(kbread::kQuestionStart);
-          tree.branches[static_cast<std::size_t>(node.first_branch + frame.k)] =
-              static_cast<int>(tree.nodes.size());
-          p.step = Step::kQuestion;
-          break;
-        }
-        // The count, then the ids; a leaf with one conclusion keeps it in
-        // the branch instead (most do).
-        p.first_result = static_cast<int>(tree.results.size());
-        tree.results.push_back(0);
-        do {
-          tree.results.push_back(result_id(p, s));
+      case Step::kBranch:
+        // The branches of one node, one after another, up to a question.
+        for (;;) {
+          Frame& frame = p.stack.back();
+          const CompactTree::Node& node = tree.nodes[static_cast<std::size_t>(frame.node)];
+          if (frame.k == node.branch_count) {
+            p.stack.pop_back();
+            if (p.stack.empty()) return;
+            ++p.stack.back().k;
+            continue;
+          }
+          if (s.reader.is_question_line()) {
+            s.reader.parse_question(kbread::kQuestionStart);
+            tree.branches[static_cast<std::size_t>(node.first_branch + frame.k)] =
+                static_cast<int>(tree.nodes.size());
+            p.step = Step::kQuestion;
+            break;
+          }
+          p.first_id = result_id(p, s);
+          p.result_count = 1;
           p.step = Step::kMoreResults;
           next_line(p, s, fork);
-        } while (s.reader.is_continuation_line());
-        [[fallthrough]];
-      }
-      case Step::kMoreResults: {
-        if (s.reader.is_continuation_line()) {
-          // Only where a copied read is taken on.
-          tree.results.push_back(result_id(p, s));
-          next_line(p, s, fork);
-          break;
+          end_results(p, s, fork);
         }
-        Frame& frame = p.stack.back();
-        CompactTree::Branch& b = tree.branches[static_cast<std::size_t>(
-            tree.nodes[static_cast<std::size_t>(frame.node)].first_branch + frame.k)];
-        const std::size_t first = static_cast<std::size_t>(p.first_result);
-        const int count = static_cast<int>(tree.results.size() - first) - 1;
-        if (count == 1) {
-          b = ~(tree.results.back() * 2);
-          tree.results.resize(first);
-        } else {
-          tree.results[first] = count;
-          b = ~(p.first_result * 2 + 1);
-        }
-        ++frame.k;
-        p.step = Step::kBranch;
         break;
-      }
+      case Step::kMoreResults:
+        // Only where a copied read is taken on.
+        end_results(p, s, fork);
+        break;
     }
   }
 }
