@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -67,6 +68,43 @@ TEST(Merging, OnlyWhereTheSameChangeHolds) {
           "f IS a, g IS c or d: for example f=a g=c: x becomes y",
           "f IS b, g IS c: for example f=b g=c: x becomes y",
       }));
+}
+
+// Result names are told apart by all their bytes: names that share their
+// first or last eight bytes, or differ in length alone, are not taken for
+// one another. Each pair of names changes places in the new tree.
+TEST(ResultNames, AreToldApartByEveryByte) {
+  const std::vector<std::string> names = {
+      "r1",           "r11",          "abc",          "abd",          "abcdefgh",    "bbcdefgh",
+      "abcdefghijkl", "bbcdefghijkl", "abcdefghijkl", "abcdefghijkm", "abcdefghijk", "abcdefghij"};
+  std::string head = "factor f = ";
+  std::string result = "result r = ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    head += (i == 0 ? "v" : ", v") + std::to_string(i + 1);
+    if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), names[i]) ==
+        names.begin() + static_cast<std::ptrdiff_t>(i)) {
+      result += (i == 0 ? "" : ", ") + names[i];
+    }
+  }
+  const auto kb = [&](bool swapped) {
+    std::string text = head + "\n" + result + "\ntree\n? f\n";
+    for (std::size_t i = 0; i < names.size(); ++i) text += "  " + names[swapped ? i ^ 1 : i] + "\n";
+    return text;
+  };
+  testkit::TempDir dir;
+  testkit::write_kb(dir.path(), kb(false), "OLD");
+  testkit::write_kb(dir.path(), kb(true), "NEW");
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string v = "v" + std::to_string(i + 1);
+    expected.push_back("f IS " + v + ": for example f=" + v + ": " + names[i] + " becomes " +
+                       names[i ^ 1]);
+  }
+  console::SilentConsole silent;
+  EXPECT_EQ(
+      report_lines(diff_files(silent, (dir.path() / "OLD").string(), (dir.path() / "NEW").string()),
+                   false),
+      expected);
 }
 
 std::string file_text(const std::filesystem::path& path) {
