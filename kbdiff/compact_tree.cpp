@@ -140,31 +140,33 @@ struct Fork {
   bool taken = false;
   Parse parse;
   std::uint64_t line_start = 0;  // of the line at which it was taken
+  std::vector<int> open;         // the open nodes then, by their old numbers
 };
 
-template <typename T>
-void copy_with_room(std::vector<T>& to, const std::vector<T>& from) {
-  to.reserve(std::max(from.capacity(), from.size() + from.size() / 4 + 64));
-  to.assign(from.begin(), from.end());
-}
-
+// The copy of the read: the new tree begins with the nodes, branches and
+// conclusions read so far, which it takes from the old tree instead of
+// copying them; only the open nodes (on the stack, whose branches are still
+// to be read) become nodes of its own, and a run of conclusions still
+// being read a run of its own.
 void take_fork(Fork& fork, const Parse& p, std::uint64_t line_start) {
   fork.taken = true;
   fork.line_start = line_start;
   Parse& to = fork.parse;
-  // The arrays keep room to grow, so that the rest of the new tree does
-  // not copy them again.
-  copy_with_room(to.tree.nodes, p.tree.nodes);
-  copy_with_room(to.tree.branches, p.tree.branches);
-  copy_with_room(to.tree.results, p.tree.results);
-  to.tree.thresholds = p.tree.thresholds;
-  to.tree.value_of_branch = p.tree.value_of_branch;
-  to.tree.branch_of_value = p.tree.branch_of_value;
-  to.tree.numeric = p.tree.numeric;
+  const CompactTree& from = p.tree;
+  CompactTree& tree = to.tree;
+  tree.base_nodes = from.node_end();
+  tree.base_branches = from.branch_end();
+  tree.base_results = from.result_end();
+  tree.root = from.root;
+  tree.thresholds = from.thresholds;
+  tree.value_of_branch = from.value_of_branch;
+  tree.branch_of_value = from.branch_of_value;
+  tree.numeric = from.numeric;
   to.factor_ids = p.factor_ids;
   to.results = p.results;
   to.seen = p.seen;
   to.stack = p.stack;
+  for (const Frame& frame : p.stack) fork.open.push_back(frame.node);
   to.step = p.step;
   to.headings_left = p.headings_left;
   to.question = p.question;
@@ -172,6 +174,32 @@ void take_fork(Fork& fork, const Parse& p, std::uint64_t line_start) {
   to.first_id = p.first_id;
   to.result_count = p.result_count;
   to.first_result = p.first_result;
+  // Room for the rest of a tree of the old one's size, as the old tree
+  // reserved it (reserved, not touched: it costs no memory until used).
+  tree.nodes.reserve(from.nodes.capacity() - from.nodes.size() + to.stack.size());
+  tree.branches.reserve(from.branches.capacity() - from.branches.size() + 4096);
+  tree.results.reserve(from.results.capacity() - from.results.size() + 4096);
+  for (std::size_t i = 0; i < to.stack.size(); ++i) {
+    Frame& frame = to.stack[i];
+    CompactTree::Node node = from.node(frame.node);
+    const auto first = from.branches.begin() + node.first_branch;
+    node.first_branch = tree.branch_end();
+    tree.branches.insert(tree.branches.end(), first, first + node.branch_count);
+    frame.node = tree.node_end();
+    tree.nodes.push_back(node);
+    if (i == 0) {
+      tree.root = frame.node;
+    } else {
+      const Frame& parent = to.stack[i - 1];
+      tree.branches[static_cast<std::size_t>(tree.node(parent.node).first_branch + parent.k -
+                                             tree.base_branches)] = frame.node;
+    }
+  }
+  if (p.step == Step::kMoreResults && p.result_count > 1) {
+    const auto run = from.results.begin() + p.first_result;
+    to.first_result = tree.result_end();
+    tree.results.assign(run, from.results.end());
+  }
 }
 
 void next_line(Parse& p, Source& s, Fork* fork) {
@@ -228,6 +256,11 @@ int result_id(Parse& p, Source& s) {
   return id;
 }
 
+// A node the read makes or has open: one of the tree's own.
+CompactTree::Node& own_node(CompactTree& tree, int index) {
+  return tree.nodes[static_cast<std::size_t>(index - tree.base_nodes)];
+}
+
 // The continuation lines after a branch's first result line, and the end
 // of the branch (the next branch begins at the line then read): a leaf
 // with one conclusion keeps it in its branch (most do), one with more
@@ -236,7 +269,7 @@ void end_results(Parse& p, Source& s, Fork* fork) {
   CompactTree& tree = p.tree;
   while (s.reader.is_continuation_line()) {
     if (p.result_count == 1) {
-      p.first_result = static_cast<int>(tree.results.size());
+      p.first_result = tree.result_end();
       tree.results.push_back(0);
       tree.results.push_back(p.first_id);
     }
@@ -246,11 +279,11 @@ void end_results(Parse& p, Source& s, Fork* fork) {
   }
   Frame& frame = p.stack.back();
   CompactTree::Branch& b = tree.branches[static_cast<std::size_t>(
-      tree.nodes[static_cast<std::size_t>(frame.node)].first_branch + frame.k)];
+      own_node(tree, frame.node).first_branch + frame.k - tree.base_branches)];
   if (p.result_count == 1) {
     b = ~(p.first_id * 2);
   } else {
-    tree.results[static_cast<std::size_t>(p.first_result)] = p.result_count;
+    tree.results[static_cast<std::size_t>(p.first_result - tree.base_results)] = p.result_count;
     b = ~(p.first_result * 2 + 1);
   }
   ++frame.k;
@@ -292,9 +325,17 @@ void read_on(Parse& p, Source& s, Fork* fork) {
           tree.thresholds.push_back(s.reader.parse_threshold(kbread::kCThresholdLimits));
         }
         node.branch_count = node.single ? 1 : p.branch_count;
-        node.first_branch = static_cast<int>(tree.branches.size());
+        node.first_branch = tree.branch_end();
         tree.branches.resize(tree.branches.size() + static_cast<std::size_t>(node.branch_count));
-        p.stack.push_back({static_cast<int>(tree.nodes.size()), 0});
+        const int index = tree.node_end();
+        if (p.stack.empty()) {
+          tree.root = index;
+        } else {
+          const Frame& parent = p.stack.back();
+          tree.branches[static_cast<std::size_t>(own_node(tree, parent.node).first_branch +
+                                                 parent.k - tree.base_branches)] = index;
+        }
+        p.stack.push_back({index, 0});
         tree.nodes.push_back(node);
         p.step = Step::kBranch;
         break;
@@ -303,7 +344,7 @@ void read_on(Parse& p, Source& s, Fork* fork) {
         // The branches of one node, one after another, up to a question.
         for (;;) {
           Frame& frame = p.stack.back();
-          const CompactTree::Node& node = tree.nodes[static_cast<std::size_t>(frame.node)];
+          const CompactTree::Node& node = own_node(tree, frame.node);
           if (frame.k == node.branch_count) {
             p.stack.pop_back();
             if (p.stack.empty()) return;
@@ -311,9 +352,8 @@ void read_on(Parse& p, Source& s, Fork* fork) {
             continue;
           }
           if (s.reader.is_question_line()) {
+            // The branch is given its node when the node is made.
             s.reader.parse_question(kbread::kQuestionStart);
-            tree.branches[static_cast<std::size_t>(node.first_branch + frame.k)] =
-                static_cast<int>(tree.nodes.size());
             p.step = Step::kQuestion;
             break;
           }
@@ -344,27 +384,15 @@ void reserve_for(CompactTree& tree, std::uint64_t size_hint) {
 
 }  // namespace
 
-CompactTree read_compact_tree(const kbread::MasterFile& master, console::Console& console,
-                              console::TextFileReader& rules, Names& names,
-                              std::uint64_t size_hint) {
-  Source s(master, console, rules, names);
-  Parse p;
-  reserve_for(p.tree, size_hint);
-  s.reader.restart();
-  read_on(p, s, nullptr);
-  return std::move(p.tree);
-}
-
 bool TreePair::same_subtree(int old_node, int new_node) const {
   return old_node == new_node && old_node < shared_nodes &&
          std::find(open.begin(), open.end(), old_node) == open.end();
 }
 
-TreePair read_tree_pair(console::Console& console, const kbread::MasterFile& old_master,
-                        console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
-                        console::TextFileReader& new_rules, Names& names,
-                        std::uint64_t common_bytes, std::uint64_t size_hint) {
-  TreePair pair;
+void read_tree_pair(TreePair& pair, console::Console& console, const kbread::MasterFile& old_master,
+                    console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
+                    console::TextFileReader& new_rules, Names& names, std::uint64_t common_bytes,
+                    std::uint64_t size_hint) {
   Fork fork;
   fork.common_bytes = common_bytes;
   {
@@ -378,11 +406,12 @@ TreePair read_tree_pair(console::Console& console, const kbread::MasterFile& old
   if (!fork.taken) {
     // Every line of the old tree lies within the bytes in common: the new
     // rule file holds the same tree.
-    pair.shared_nodes = static_cast<int>(pair.old_tree.nodes.size());
-    return pair;
+    pair.shared_nodes = pair.old_tree.node_end();
+    return;
   }
-  pair.shared_nodes = static_cast<int>(fork.parse.tree.nodes.size());
-  for (const Frame& frame : fork.parse.stack) pair.open.push_back(frame.node);
+  pair.shared_nodes = fork.parse.tree.base_nodes;
+  pair.open = fork.open;
+  fork.parse.tree.base = &pair.old_tree;
   // The new file from the line at which the copy was taken: its bytes
   // before that line are the old file's.
   Source s(new_master, console, new_rules, names);
@@ -390,7 +419,6 @@ TreePair read_tree_pair(console::Console& console, const kbread::MasterFile& old
   s.reader.read_rule_line();
   read_on(fork.parse, s, nullptr);
   pair.new_tree = std::move(fork.parse.tree);
-  return pair;
 }
 
 }  // namespace kbdiff

@@ -57,10 +57,34 @@ struct CompactTree {
   Conclusions conclusions(Branch leaf) const {
     const int code = ~leaf;
     if ((code & 1) == 0) return {1, code >> 1, nullptr};
-    const int* at = &results[static_cast<std::size_t>(code >> 1)];
-    return {at[0], 0, at + 1};
+    const int at = code >> 1;
+    const int* run = at < base_results ? &base->results[static_cast<std::size_t>(at)]
+                                       : &results[static_cast<std::size_t>(at - base_results)];
+    return {run[0], 0, run + 1};
   }
-  std::vector<Node> nodes;  // nodes[0] is the root question
+  // Nodes and branches by number, whichever tree holds them.
+  const Node& node(int i) const {
+    return i < base_nodes ? base->nodes[static_cast<std::size_t>(i)]
+                          : nodes[static_cast<std::size_t>(i - base_nodes)];
+  }
+  const Branch& branch(int i) const {
+    return i < base_branches ? base->branches[static_cast<std::size_t>(i)]
+                             : branches[static_cast<std::size_t>(i - base_branches)];
+  }
+  // The numbers the next node, branch and run of conclusions get.
+  int node_end() const { return base_nodes + static_cast<int>(nodes.size()); }
+  int branch_end() const { return base_branches + static_cast<int>(branches.size()); }
+  int result_end() const { return base_results + static_cast<int>(results.size()); }
+  // A tree read on from a copy of another's read begins with the other
+  // tree's nodes, branches and conclusions: those numbered below base_*
+  // are the base tree's (which outlives this one); the arrays hold the
+  // rest, from those numbers on.
+  const CompactTree* base = nullptr;
+  int base_nodes = 0;
+  int base_branches = 0;
+  int base_results = 0;
+  int root = 0;  // the root question's node
+  std::vector<Node> nodes;
   std::vector<Branch> branches;
   std::vector<int> results;  // leaves' conclusions, where a leaf has more than one
   // The numbers read from the test lines; kbread::threshold_text gives the
@@ -73,14 +97,6 @@ struct CompactTree {
   std::vector<bool> numeric;  // by factor id, as this knowledge base has it
 };
 
-// Reads the tree from the rule file at its first line; a fault of the
-// files stops the run through the reader's error stop. `size_hint` (the
-// file's size in bytes, 0 when unknown) lets the arrays reserve about what
-// the tree takes instead of growing to it.
-CompactTree read_compact_tree(const kbread::MasterFile& master, console::Console& console,
-                              console::TextFileReader& rules, Names& names,
-                              std::uint64_t size_hint = 0);
-
 // The bytes that two rule files have in common at their start: so many
 // (kAllBytes: every byte, the files are equal) where both master files are
 // the same bytes, 0 otherwise.
@@ -92,6 +108,9 @@ inline constexpr std::uint64_t kAllBytes = std::numeric_limits<std::uint64_t>::m
 // and the nodes read from them alone are the same in both trees (under the
 // same number), which a comparison need not look into.
 struct TreePair {
+  TreePair() = default;
+  TreePair(const TreePair&) = delete;  // the new tree may refer to old_tree
+  TreePair& operator=(const TreePair&) = delete;
   CompactTree old_tree;
   std::optional<CompactTree> new_tree;  // none: the same as the old tree
   // Nodes below shared_nodes that are not open are the same subtree in
@@ -102,14 +121,17 @@ struct TreePair {
   bool same_subtree(int old_node, int new_node) const;
 };
 
-// Reads the old tree, then the new one (a fault of the old files stops the
-// run before the new rule file is read past the bytes in common).
-// `common_bytes`: how many bytes the rule files have in common at their
-// start (0, or kAllBytes, or any number in between); a number above 0
-// promises that the master files are the same bytes.
-TreePair read_tree_pair(console::Console& console, const kbread::MasterFile& old_master,
-                        console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
-                        console::TextFileReader& new_rules, Names& names,
-                        std::uint64_t common_bytes, std::uint64_t size_hint = 0);
+// Reads the old tree, then the new one: the new rule file is read from the
+// first line that goes past the bytes in common, once the old tree is read
+// whole; a fault of the files stops the run through the reader's error
+// stop. `common_bytes`: how many bytes the rule files have in common at
+// their start (0, or kAllBytes, or any number in between); a number above
+// 0 promises that the master files are the same bytes. `size_hint`: the
+// old rule file's size (0 when unknown), from which the arrays reserve
+// about what the tree takes instead of growing to it.
+void read_tree_pair(TreePair& pair, console::Console& console, const kbread::MasterFile& old_master,
+                    console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
+                    console::TextFileReader& new_rules, Names& names, std::uint64_t common_bytes,
+                    std::uint64_t size_hint = 0);
 
 }  // namespace kbdiff

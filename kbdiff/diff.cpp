@@ -155,7 +155,7 @@ template <typename Go>
 void branch_out(Walk& w, Side& side, const CompactTree::Node& node, const Go& go) {
   const CompactTree& tree = side.tree;
   const auto branch = [&](int k) -> const CompactTree::Branch& {
-    return tree.branches[static_cast<std::size_t>(node.first_branch + k)];
+    return tree.branch(node.first_branch + k);
   };
   if (node.single) return go(branch(0));
   const std::size_t id = static_cast<std::size_t>(node.factor);
@@ -200,7 +200,7 @@ void branch_out(Walk& w, Side& side, const CompactTree::Node& node, const Go& go
 // take, narrowing the region; calls `at_leaf` with each leaf reached.
 template <typename AtLeaf>
 void walk_new(Walk& w, int index, const AtLeaf& at_leaf) {
-  const CompactTree::Node& node = w.new_side.tree.nodes[static_cast<std::size_t>(index)];
+  const CompactTree::Node& node = w.new_side.tree.node(index);
   branch_out(w, w.new_side, node, [&](const CompactTree::Branch& b) {
     if (CompactTree::child(b) < 0) {
       at_leaf(b);
@@ -256,11 +256,11 @@ int decided_branch(Walk& w, const CompactTree::Node& node) {
 Place settle(Walk& w, Place at) {
   const CompactTree& tree = w.new_side.tree;
   while (at.node >= 0) {
-    const CompactTree::Node& node = tree.nodes[static_cast<std::size_t>(at.node)];
+    const CompactTree::Node& node = tree.node(at.node);
     const int k = decided_branch(w, node);
     if (k == kUndecided) break;
     if (k == kNowhere) return {};
-    const CompactTree::Branch& b = tree.branches[static_cast<std::size_t>(node.first_branch + k)];
+    const CompactTree::Branch& b = tree.branch(node.first_branch + k);
     at = CompactTree::child(b) >= 0 ? Place{b, nullptr} : Place{-1, &b};
   }
   return at;
@@ -272,7 +272,7 @@ Place settle(Walk& w, Place at) {
 void walk_old(Walk& w, int index, Place at) {
   if (at.nowhere()) return;
   if (w.skip_same && at.node >= 0 && w.pair.same_subtree(index, at.node)) return;
-  const CompactTree::Node& node = w.old_side.tree.nodes[static_cast<std::size_t>(index)];
+  const CompactTree::Node& node = w.old_side.tree.node(index);
   branch_out(w, w.old_side, node, [&](const CompactTree::Branch& b) {
     const Place next = w.joint ? settle(w, at) : at;
     if (CompactTree::child(b) >= 0) return walk_old(w, b, next);
@@ -378,8 +378,9 @@ Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_ma
                       console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
                       console::TextFileReader& new_rules, const Method& method) {
   Names names;
-  const TreePair pair = read_tree_pair(errors, old_master, old_rules, new_master, new_rules, names,
-                                       method.joint ? method.common_bytes : 0, method.size_hint);
+  TreePair pair;
+  read_tree_pair(pair, errors, old_master, old_rules, new_master, new_rules, names,
+                 method.joint ? method.common_bytes : 0, method.size_hint);
   Walk w{names,
          Side(pair.old_tree),
          Side(pair.newer()),
@@ -391,7 +392,8 @@ Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_ma
          nullptr,
          {}};
   list_changes(old_master, new_master, w.out.changes);
-  walk_old(w, 0, w.joint ? settle(w, Place{0, nullptr}) : Place{0, nullptr});
+  const Place new_root{pair.newer().root, nullptr};
+  walk_old(w, pair.old_tree.root, w.joint ? settle(w, new_root) : new_root);
   merge_regions(w.out.regions);
   return std::move(w.out);
 }

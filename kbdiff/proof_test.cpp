@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -291,6 +292,11 @@ TEST(Proof, RedundantQuestionsAreExactlyThoseReported) {
   }
 }
 
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 Difference plain_diff(const testkit::TempDir& dir) {
   console::SilentConsole silent;
   const auto path = [&](const char* name) { return (dir.path() / name).string(); };
@@ -333,9 +339,13 @@ TEST(Proof, RegionsHoldEveryDifferenceAndNoOther) {
     testkit::TempDir dir;
     const kbcheck::LoadedKb old_kb = load(dir, old_text, "OLD");
     const kbcheck::LoadedKb new_kb = load(dir, new_text, "NEW");
-    if (line_after_tree) {
-      std::ofstream(dir.path() / "NEW.RUL", std::ios::binary | std::ios::app) << "  a\r\n";
-    }
+    // NEW.RUL's heading names OLD, as in a copy of OLD.RUL that was then
+    // edited: the rule files have their lines up to the edit in common.
+    std::string new_rules = file_text(dir.path() / "NEW.RUL");
+    const std::string old_rules = file_text(dir.path() / "OLD.RUL");
+    new_rules.replace(0, new_rules.find('\r'), old_rules.substr(0, old_rules.find('\r')));
+    if (line_after_tree) new_rules += "  a\r\n";
+    std::ofstream(dir.path() / "NEW.RUL", std::ios::binary) << new_rules;
     console::SilentConsole silent;
     const Difference d =
         diff_files(silent, (dir.path() / "OLD").string(), (dir.path() / "NEW").string());
