@@ -136,7 +136,7 @@ struct Source {
 // bytes in common (the line's end and the byte after it included, which
 // decide where the next line begins).
 struct Fork {
-  std::uint64_t common_bytes = 0;
+  CommonLines common;
   bool taken = false;
   Parse parse;
   std::uint64_t line_start = 0;  // of the line at which it was taken
@@ -205,7 +205,8 @@ void take_fork(Fork& fork, const Parse& p, std::uint64_t line_start) {
 void next_line(Parse& p, Source& s, Fork* fork) {
   const std::uint64_t start = s.rules.position();
   s.reader.read_rule_line();
-  if (fork != nullptr && !fork->taken && s.rules.position() >= fork->common_bytes) {
+  if (fork != nullptr && !fork->taken && s.reader.line_number() > fork->common.heading_lines &&
+      s.rules.position() - fork->common.old_heading >= fork->common.bytes) {
     take_fork(*fork, p, start);
   }
 }
@@ -391,10 +392,10 @@ bool TreePair::same_subtree(int old_node, int new_node) const {
 
 void read_tree_pair(TreePair& pair, console::Console& console, const kbread::MasterFile& old_master,
                     console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
-                    console::TextFileReader& new_rules, Names& names, std::uint64_t common_bytes,
+                    console::TextFileReader& new_rules, Names& names, const CommonLines& common,
                     std::uint64_t size_hint) {
   Fork fork;
-  fork.common_bytes = common_bytes;
+  fork.common = common;
   {
     Source s(old_master, console, old_rules, names);
     Parse p;
@@ -413,9 +414,9 @@ void read_tree_pair(TreePair& pair, console::Console& console, const kbread::Mas
   pair.open = fork.open;
   fork.parse.tree.base = &pair.old_tree;
   // The new file from the line at which the copy was taken: its bytes
-  // before that line are the old file's.
+  // before that line (after the heading) are the old file's.
   Source s(new_master, console, new_rules, names);
-  new_rules.seek(fork.line_start);
+  new_rules.seek(fork.line_start - common.old_heading + common.new_heading);
   s.reader.read_rule_line();
   read_on(fork.parse, s, nullptr);
   pair.new_tree = std::move(fork.parse.tree);

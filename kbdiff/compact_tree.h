@@ -97,14 +97,21 @@ struct CompactTree {
   std::vector<bool> numeric;  // by factor id, as this knowledge base has it
 };
 
-// The bytes that two rule files have in common at their start: so many
-// (kAllBytes: every byte, the files are equal) where both master files are
-// the same bytes, 0 otherwise.
+// What two rule files have in common: each one's heading lines (which the
+// tree does not depend on) and how many bytes follow them alike in both
+// (kAllBytes: every byte to the end of both). Where nothing is known, the
+// files have nothing in common from their first line on.
 inline constexpr std::uint64_t kAllBytes = std::numeric_limits<std::uint64_t>::max();
+struct CommonLines {
+  int heading_lines = 0;          // 0, or the heading's 3 lines
+  std::uint64_t old_heading = 0;  // their bytes in each file
+  std::uint64_t new_heading = 0;
+  std::uint64_t bytes = 0;
+};
 
 // Two trees read together. Where the knowledge bases have the same master
-// file and their rule files begin with the same bytes, the new tree's
-// start is the old tree's: the lines in common are read and checked once,
+// file and their rule files go on with the same bytes after their heading
+// lines, the new tree's start is the old tree's: the lines in common are read and checked once,
 // and the nodes read from them alone are the same in both trees (under the
 // same number), which a comparison need not look into.
 struct TreePair {
@@ -124,14 +131,13 @@ struct TreePair {
 // Reads the old tree, then the new one: the new rule file is read from the
 // first line that goes past the bytes in common, once the old tree is read
 // whole; a fault of the files stops the run through the reader's error
-// stop. `common_bytes`: how many bytes the rule files have in common at
-// their start (0, or kAllBytes, or any number in between); a number above
-// 0 promises that the master files are the same bytes. `size_hint`: the
+// stop. `common`: what the rule files have in common; bytes above 0
+// promise that the master files are the same bytes. `size_hint`: the
 // old rule file's size (0 when unknown), from which the arrays reserve
 // about what the tree takes instead of growing to it.
 void read_tree_pair(TreePair& pair, console::Console& console, const kbread::MasterFile& old_master,
                     console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
-                    console::TextFileReader& new_rules, Names& names, std::uint64_t common_bytes,
+                    console::TextFileReader& new_rules, Names& names, const CommonLines& common,
                     std::uint64_t size_hint = 0);
 
 }  // namespace kbdiff

@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
 #include "console/output_file.h"
+#include "console/program_exit.h"
 #include "kbcheck/reading.h"
 #include "kbconsult/decimal.h"
 #include "kbdiff/compact_tree.h"
+#include "kbread/limits.h"
 #include "kbread/name_clash.h"
 #include "kbread/threshold.h"
 #include "kbread/translator_shell.h"
@@ -380,7 +383,7 @@ Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_ma
   Names names;
   TreePair pair;
   read_tree_pair(pair, errors, old_master, old_rules, new_master, new_rules, names,
-                 method.joint ? method.common_bytes : 0, method.size_hint);
+                 method.joint ? method.common : CommonLines{}, method.size_hint);
   Walk w{names,
          Side(pair.old_tree),
          Side(pair.newer()),
@@ -398,17 +401,25 @@ Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_ma
   return std::move(w.out);
 }
 
-std::uint64_t bytes_in_common(const std::string& first, const std::string& second) {
+std::uint64_t bytes_in_common(const std::string& first, const std::string& second,
+                              std::uint64_t first_from, std::uint64_t second_from) {
   const auto first_identity = console::identity_of(first);
   const auto second_identity = console::identity_of(second);
-  if (first_identity && second_identity && *first_identity == *second_identity) return kAllBytes;
+  if (first_identity && second_identity && *first_identity == *second_identity &&
+      first_from == second_from) {
+    return kAllBytes;
+  }
   const auto open = [](const std::string& path) {
     return std::unique_ptr<std::FILE, int (*)(std::FILE*)>(std::fopen(path.c_str(), "rb"),
                                                            std::fclose);
   };
   const auto a = open(first);
   const auto b = open(second);
-  if (!a || !b) return 0;
+  const auto seek = [](std::FILE* file, std::uint64_t offset) {
+    return offset <= static_cast<std::uint64_t>(std::numeric_limits<long>::max()) &&
+           std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+  };
+  if (!a || !b || !seek(a.get(), first_from) || !seek(b.get(), second_from)) return 0;
   constexpr std::size_t kBlock = console::TextFileReader::kBlockSize;
   std::vector<char> in_a(kBlock);
   std::vector<char> in_b(kBlock);
@@ -429,17 +440,37 @@ std::uint64_t bytes_in_common(const std::string& first, const std::string& secon
   }
 }
 
+CommonLines rules_in_common(const std::string& old_rules, const std::string& new_rules) {
+  // The heading lines as the reader reads them: the lines after them are
+  // where the trees begin.
+  const auto heading = [](const std::string& path) -> std::optional<std::uint64_t> {
+    const auto file = console::TextFileReader::open(path);
+    if (!file) return std::nullopt;
+    try {
+      for (int i = 0; i < kbread::kHeadingLines; ++i) file->next_line(kbread::kMaxLineLength);
+    } catch (const console::IoFailure&) {
+      return std::nullopt;
+    }
+    return file->position();
+  };
+  const auto old_heading = heading(old_rules);
+  const auto new_heading = heading(new_rules);
+  if (!old_heading || !new_heading) return {};
+  return {kbread::kHeadingLines, *old_heading, *new_heading,
+          bytes_in_common(old_rules, new_rules, *old_heading, *new_heading)};
+}
+
 Difference diff_files(console::Console& errors, const std::string& old_kb,
                       const std::string& new_kb) {
   const kbread::MasterFile old_master = kbread::MasterFile::load(errors, old_kb + ".KBM");
   const auto old_rules = kbread::open_rule_file(errors, old_kb + ".RUL");
   const kbread::MasterFile new_master = kbread::MasterFile::load(errors, new_kb + ".KBM");
   const auto new_rules = kbread::open_rule_file(errors, new_kb + ".RUL");
-  // The same master file and rule files that begin alike: the lines in
-  // common are read once.
+  // The same master file and rule files that go on alike after their
+  // headings: the lines in common are read once.
   Method method;
   if (bytes_in_common(old_kb + ".KBM", new_kb + ".KBM") == kAllBytes) {
-    method.common_bytes = bytes_in_common(old_kb + ".RUL", new_kb + ".RUL");
+    method.common = rules_in_common(old_kb + ".RUL", new_kb + ".RUL");
   }
   std::error_code unknown;
   const std::uintmax_t size = std::filesystem::file_size(old_kb + ".RUL", unknown);

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
+#include "kbdiff/compact_tree.h"
 #include "kbread/master_file.h"
 
 namespace kbdiff {
@@ -32,10 +33,10 @@ struct Difference {
 // every leaf of the old one. Both give the same difference.
 struct Method {
   bool joint = true;
-  // The bytes the rule files have in common at their start (see
-  // read_tree_pair): above 0 only where the master files are the same
-  // bytes. The plain form reads the files apart whatever it says.
-  std::uint64_t common_bytes = 0;
+  // What the rule files have in common (see read_tree_pair): bytes above 0
+  // only where the master files are the same bytes. The plain form reads
+  // the files apart whatever it says.
+  CommonLines common{};
   std::uint64_t size_hint = 0;  // the old rule file's size, 0 when unknown
 };
 
@@ -50,9 +51,14 @@ Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_ma
 Difference diff_files(console::Console& errors, const std::string& old_kb,
                       const std::string& new_kb);
 
-// How many bytes two files have in common at their start: kAllBytes when
-// they are one file or hold the same bytes; 0 when either cannot be read.
-std::uint64_t bytes_in_common(const std::string& first, const std::string& second);
+// How many bytes two files have in common from the offsets on: kAllBytes
+// when they are one file read from the same offset or the same bytes to
+// their ends; 0 when either cannot be read.
+std::uint64_t bytes_in_common(const std::string& first, const std::string& second,
+                              std::uint64_t first_from = 0, std::uint64_t second_from = 0);
+// What two rule files have in common after their heading lines; nothing
+// when either cannot be read.
+CommonLines rules_in_common(const std::string& old_rules, const std::string& new_rules);
 
 // The report, one line each (text) or one JSON document.
 std::vector<std::string> report_lines(const Difference& difference, bool json);

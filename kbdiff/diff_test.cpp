@@ -144,14 +144,16 @@ TEST(Faults, StopAsWhenEachFileIsReadWhole) {
     const char* name;
     const char* old_kb;
     const char* new_kb;
-    bool bad_old;  // OLD.RUL ends in an unknown result
-    bool bad_new;  // NEW.RUL: OLD.RUL so far, then a line unknown result
+    bool bad_old;                       // OLD.RUL ends in an unknown result
+    bool bad_new;                       // NEW.RUL: OLD.RUL so far, then a line unknown result
+    const char* new_heading = nullptr;  // NEW.RUL's first line, if not OLD.RUL's
   };
   const Case cases[] = {
       {"TheSameFile", "OLD", "OLD", true, false},
       {"ACopy", "OLD", "NEW", true, true},
       {"TheNewFileAfterTheBytesInCommon", "OLD", "NEW", false, true},
       {"TheOldFileBeforeTheNewOnes", "OLD", "NEW", true, false},
+      {"TheNewFileAfterAnotherHeading", "OLD", "NEW", false, true, "Rules induced for NEWER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +165,9 @@ TEST(Faults, StopAsWhenEachFileIsReadWhole) {
     std::string bad = rules;
     bad.replace(bad.rfind("grant"), 5, "grunt");
     if (c.bad_old) write_file(dir.path() / "OLD.RUL", bad);
-    write_file(dir.path() / "NEW.RUL", c.bad_new ? bad : rules);
+    std::string new_rules = c.bad_new ? bad : rules;
+    if (c.new_heading != nullptr) new_rules.replace(0, new_rules.find('\r'), c.new_heading);
+    write_file(dir.path() / "NEW.RUL", new_rules);
     const auto path = [&](const char* kb) { return (dir.path() / kb).string(); };
     const Stop joint = stop_of(
         [&](console::Console& console) { diff_files(console, path(c.old_kb), path(c.new_kb)); });

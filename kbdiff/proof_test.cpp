@@ -340,10 +340,13 @@ TEST(Proof, RegionsHoldEveryDifferenceAndNoOther) {
     const kbcheck::LoadedKb old_kb = load(dir, old_text, "OLD");
     const kbcheck::LoadedKb new_kb = load(dir, new_text, "NEW");
     // NEW.RUL's heading names OLD, as in a copy of OLD.RUL that was then
-    // edited: the rule files have their lines up to the edit in common.
+    // edited, or another name of another length: the rule files have the
+    // lines after their headings up to the edit in common.
     std::string new_rules = file_text(dir.path() / "NEW.RUL");
     const std::string old_rules = file_text(dir.path() / "OLD.RUL");
-    new_rules.replace(0, new_rules.find('\r'), old_rules.substr(0, old_rules.find('\r')));
+    new_rules.replace(0, new_rules.find('\r'),
+                      round % 2 == 0 ? old_rules.substr(0, old_rules.find('\r'))
+                                     : "Rules induced for A COPY OF OLD");
     if (line_after_tree) new_rules += "  a\r\n";
     std::ofstream(dir.path() / "NEW.RUL", std::ios::binary) << new_rules;
     console::SilentConsole silent;
