@@ -111,9 +111,10 @@ struct CommonLines {
 
 // Two trees read together. Where the knowledge bases have the same master
 // file and their rule files go on with the same bytes after their heading
-// lines, the new tree's start is the old tree's: the lines in common are read and checked once,
-// and the nodes read from them alone are the same in both trees (under the
-// same number), which a comparison need not look into.
+// lines, the new tree's start is the old tree's: the lines in common are
+// read and checked once, and the nodes read from them alone are the same
+// in both trees (under the same number), which a comparison need not look
+// into.
 struct TreePair {
   TreePair() = default;
   TreePair(const TreePair&) = delete;  // the new tree may refer to old_tree
