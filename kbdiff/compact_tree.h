@@ -5,13 +5,15 @@
 // name without looking at a string.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/text_file.h"
-#include "kbconsult/decimal.h"
 #include "kbread/master_file.h"
 
 namespace kbdiff {
@@ -41,16 +43,53 @@ struct CompactTree {
     int branch_count = 0;
     int threshold = -1;  // index into thresholds, for a numeric test
   };
-  struct Branch {
-    int child = -1;  // the node of a question, or -1 for a leaf
-    int first_result = 0;
-    int result_count = 0;
+  // A branch: the number of its child node (0 or more), or a leaf (below
+  // 0): ~(2 id) for a leaf with one conclusion, ~(2 at + 1) for one whose
+  // conclusions are at results[at] (their count, then their ids).
+  using Branch = std::int32_t;
+  struct Conclusions {
+    int count = 1;
+    int one = 0;               // the id of a leaf's one conclusion
+    const int* ids = nullptr;  // or of its conclusions
+    int id(int i) const { return ids != nullptr ? ids[i] : one; }
   };
-  std::vector<Node> nodes;  // nodes[0] is the root question
+  static int child(Branch b) { return b >= 0 ? b : -1; }
+  Conclusions conclusions(Branch leaf) const {
+    const int code = ~leaf;
+    if ((code & 1) == 0) return {1, code >> 1, nullptr};
+    const int at = code >> 1;
+    const int* run = at < base_results ? &base->results[static_cast<std::size_t>(at)]
+                                       : &results[static_cast<std::size_t>(at - base_results)];
+    return {run[0], 0, run + 1};
+  }
+  // Nodes and branches by number, whichever tree holds them.
+  const Node& node(int i) const {
+    return i < base_nodes ? base->nodes[static_cast<std::size_t>(i)]
+                          : nodes[static_cast<std::size_t>(i - base_nodes)];
+  }
+  const Branch& branch(int i) const {
+    return i < base_branches ? base->branches[static_cast<std::size_t>(i)]
+                             : branches[static_cast<std::size_t>(i - base_branches)];
+  }
+  // The numbers the next node, branch and run of conclusions get.
+  int node_end() const { return base_nodes + static_cast<int>(nodes.size()); }
+  int branch_end() const { return base_branches + static_cast<int>(branches.size()); }
+  int result_end() const { return base_results + static_cast<int>(results.size()); }
+  // A tree read on from a copy of another's read begins with the other
+  // tree's nodes, branches and conclusions: those numbered below base_*
+  // are the base tree's (which outlives this one); the arrays hold the
+  // rest, from those numbers on.
+  const CompactTree* base = nullptr;
+  int base_nodes = 0;
+  int base_branches = 0;
+  int base_results = 0;
+  int root = 0;  // the root question's node
+  std::vector<Node> nodes;
   std::vector<Branch> branches;
-  std::vector<int> results;  // result ids
-  std::vector<kbconsult::Decimal> thresholds;
-  std::vector<std::string> threshold_texts;
+  std::vector<int> results;  // leaves' conclusions, where a leaf has more than one
+  // The numbers read from the test lines; kbread::threshold_text gives the
+  // text that answers are compared with.
+  std::vector<double> thresholds;
   // By factor id: the value id of each of the factor's values (from 0), as
   // this knowledge base numbers them; and the branch of each value id.
   std::vector<std::vector<int>> value_of_branch;
@@ -58,12 +97,48 @@ struct CompactTree {
   std::vector<bool> numeric;  // by factor id, as this knowledge base has it
 };
 
-// Reads the tree from the rule file at its first line; a fault of the
-// files stops the run through the reader's error stop. With `like` (a tree
-// read before, most often of a version of the same knowledge base), the
-// arrays reserve its sizes at the start instead of growing to them.
-CompactTree read_compact_tree(const kbread::MasterFile& master, console::Console& console,
-                              console::TextFileReader& rules, Names& names,
-                              const CompactTree* like = nullptr);
+// What two rule files have in common: each one's heading lines (which the
+// tree does not depend on) and how many bytes follow them alike in both
+// (kAllBytes: every byte to the end of both). Where nothing is known, the
+// files have nothing in common from their first line on.
+inline constexpr std::uint64_t kAllBytes = std::numeric_limits<std::uint64_t>::max();
+struct CommonLines {
+  int heading_lines = 0;          // 0, or the heading's 3 lines
+  std::uint64_t old_heading = 0;  // their bytes in each file
+  std::uint64_t new_heading = 0;
+  std::uint64_t bytes = 0;
+};
+
+// Two trees read together. Where the knowledge bases have the same master
+// file and their rule files go on with the same bytes after their heading
+// lines, the new tree's start is the old tree's: the lines in common are
+// read and checked once, and the nodes read from them alone are the same
+// in both trees (under the same number), which a comparison need not look
+// into.
+struct TreePair {
+  TreePair() = default;
+  TreePair(const TreePair&) = delete;  // the new tree may refer to old_tree
+  TreePair& operator=(const TreePair&) = delete;
+  CompactTree old_tree;
+  std::optional<CompactTree> new_tree;  // none: the same as the old tree
+  // Nodes below shared_nodes that are not open are the same subtree in
+  // both trees; open: the nodes whose lines go on past the bytes in common.
+  int shared_nodes = 0;
+  std::vector<int> open;
+  const CompactTree& newer() const { return new_tree ? *new_tree : old_tree; }
+  bool same_subtree(int old_node, int new_node) const;
+};
+
+// Reads the old tree, then the new one: the new rule file is read from the
+// first line that goes past the bytes in common, once the old tree is read
+// whole; a fault of the files stops the run through the reader's error
+// stop. `common`: what the rule files have in common; bytes above 0
+// promise that the master files are the same bytes. `size_hint`: the
+// old rule file's size (0 when unknown), from which the arrays reserve
+// about what the tree takes instead of growing to it.
+void read_tree_pair(TreePair& pair, console::Console& console, const kbread::MasterFile& old_master,
+                    console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
+                    console::TextFileReader& new_rules, Names& names, const CommonLines& common,
+                    std::uint64_t size_hint = 0);
 
 }  // namespace kbdiff

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "console/silent_console.h"
+#include "kbread/error_stop.h"
 #include "testkit/kb_builder.h"
+#include "testkit/scripted_console.h"
 #include "testkit/temp_dir.h"
 
 namespace kbdiff {
@@ -62,6 +68,120 @@ TEST(Merging, OnlyWhereTheSameChangeHolds) {
           "f IS a, g IS c or d: for example f=a g=c: x becomes y",
           "f IS b, g IS c: for example f=b g=c: x becomes y",
       }));
+}
+
+// Result names are told apart by all their bytes: names that share their
+// first or last eight bytes, or differ in length alone, are not taken for
+// one another. Each pair of names changes places in the new tree.
+TEST(ResultNames, AreToldApartByEveryByte) {
+  const std::vector<std::string> names = {
+      "r1",           "r11",          "abc",          "abd",          "abcdefgh",    "bbcdefgh",
+      "abcdefghijkl", "bbcdefghijkl", "abcdefghijkl", "abcdefghijkm", "abcdefghijk", "abcdefghij"};
+  std::string head = "factor f = ";
+  std::string result = "result r = ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    head += (i == 0 ? "v" : ", v") + std::to_string(i + 1);
+    if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), names[i]) ==
+        names.begin() + static_cast<std::ptrdiff_t>(i)) {
+      result += (i == 0 ? "" : ", ") + names[i];
+    }
+  }
+  const auto kb = [&](bool swapped) {
+    std::string text = head + "\n" + result + "\ntree\n? f\n";
+    for (std::size_t i = 0; i < names.size(); ++i) text += "  " + names[swapped ? i ^ 1 : i] + "\n";
+    return text;
+  };
+  testkit::TempDir dir;
+  testkit::write_kb(dir.path(), kb(false), "OLD");
+  testkit::write_kb(dir.path(), kb(true), "NEW");
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string v = "v" + std::to_string(i + 1);
+    expected.push_back("f IS " + v + ": for example f=" + v + ": " + names[i] + " becomes " +
+                       names[i ^ 1]);
+  }
+  console::SilentConsole silent;
+  EXPECT_EQ(
+      report_lines(diff_files(silent, (dir.path() / "OLD").string(), (dir.path() / "NEW").string()),
+                   false),
+      expected);
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// What a run stops with: the console's text and the exit code.
+struct Stop {
+  std::string text;
+  int code = 0;
+  bool operator==(const Stop&) const = default;
+};
+
+template <typename Run>
+Stop stop_of(const Run& run) {
+  testkit::ScriptedConsole console;
+  Stop stop;
+  try {
+    run(console);
+  } catch (const kbread::ErrorStopped& stopped) {
+    stop.code = stopped.code;
+  }
+  stop.text = console.output();
+  return stop;
+}
+
+// A fault of the files gives the reader's message and 99 however much of
+// the rule files the two knowledge bases have in common: as when each file
+// is read whole.
+TEST(Faults, StopAsWhenEachFileIsReadWhole) {
+  struct Case {
+    const char* name;
+    const char* old_kb;
+    const char* new_kb;
+    bool bad_old;                       // OLD.RUL ends in an unknown result
+    bool bad_new;                       // NEW.RUL: OLD.RUL so far, then a line unknown result
+    const char* new_heading = nullptr;  // NEW.RUL's first line, if not OLD.RUL's
+  };
+  const Case cases[] = {
+      {"TheSameFile", "OLD", "OLD", true, false},
+      {"ACopy", "OLD", "NEW", true, true},
+      {"TheNewFileAfterTheBytesInCommon", "OLD", "NEW", false, true},
+      {"TheOldFileBeforeTheNewOnes", "OLD", "NEW", true, false},
+      {"TheNewFileAfterAnotherHeading", "OLD", "NEW", false, true, "Rules induced for NEWER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempDir dir;
+    testkit::write_kb(dir.path(), kOld, "OLD");
+    testkit::write_kb(dir.path(), kOld, "NEW");
+    const std::string rules = file_text(dir.path() / "OLD.RUL");
+    // The last line's result, "grant", made unknown.
+    std::string bad = rules;
+    bad.replace(bad.rfind("grant"), 5, "grunt");
+    if (c.bad_old) write_file(dir.path() / "OLD.RUL", bad);
+    std::string new_rules = c.bad_new ? bad : rules;
+    if (c.new_heading != nullptr) new_rules.replace(0, new_rules.find('\r'), c.new_heading);
+    write_file(dir.path() / "NEW.RUL", new_rules);
+    const auto path = [&](const char* kb) { return (dir.path() / kb).string(); };
+    const Stop joint = stop_of(
+        [&](console::Console& console) { diff_files(console, path(c.old_kb), path(c.new_kb)); });
+    const Stop plain = stop_of([&](console::Console& console) {
+      const auto old_master = kbread::MasterFile::load(console, path(c.old_kb) + ".KBM");
+      const auto new_master = kbread::MasterFile::load(console, path(c.new_kb) + ".KBM");
+      const auto old_rules = console::TextFileReader::open(path(c.old_kb) + ".RUL");
+      const auto new_rules = console::TextFileReader::open(path(c.new_kb) + ".RUL");
+      diff_rules(console, old_master, *old_rules, new_master, *new_rules, Method{.joint = false});
+    });
+    EXPECT_EQ(joint.code, 99);
+    EXPECT_NE(joint.text.find("ERROR: "), std::string::npos) << joint.text;
+    EXPECT_EQ(joint, plain);
+  }
 }
 
 void PrintTo(const DiffCase& c, std::ostream* os) {

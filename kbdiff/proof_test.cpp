@@ -7,6 +7,8 @@
 // answer reaches.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -290,22 +292,45 @@ TEST(Proof, RedundantQuestionsAreExactlyThoseReported) {
   }
 }
 
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Difference plain_diff(const testkit::TempDir& dir) {
+  console::SilentConsole silent;
+  const auto path = [&](const char* name) { return (dir.path() / name).string(); };
+  const auto old_master = kbread::MasterFile::load(silent, path("OLD.KBM"));
+  const auto new_master = kbread::MasterFile::load(silent, path("NEW.KBM"));
+  const auto old_rules = console::TextFileReader::open(path("OLD.RUL"));
+  const auto new_rules = console::TextFileReader::open(path("NEW.RUL"));
+  return diff_rules(silent, old_master, *old_rules, new_master, *new_rules, Method{.joint = false});
+}
+
 TEST(Proof, RegionsHoldEveryDifferenceAndNoOther) {
   std::mt19937 random(25);
   for (int round = 0; round < 200; ++round) {
     const Generated g = generate_factors(random);
     std::string old_tree;
     std::string new_tree;
+    bool line_after_tree = false;
     write_tree(random, g, 3, "", old_tree);
     if (random() % 2 == 0) {
       write_tree(random, g, 3, "", new_tree);
     } else {
-      // One leaf or one threshold changed.
+      // One leaf or one threshold changed, a result added to a leaf, or
+      // a line added to the rule file after the tree.
       new_tree = old_tree;
-      const std::size_t at = new_tree.find(random() % 2 == 0 ? " < 2\n" : "\n    a\n");
-      if (at != std::string::npos) {
-        new_tree.replace(at, new_tree.find('\n', at + 1) - at,
-                         new_tree[at + 1] == '<' ? " < 1" : "\n    b");
+      const int edit = static_cast<int>(random() % 4);
+      if (edit == 3) {
+        line_after_tree = true;
+      } else {
+        const char* const planted[][2] = {
+            {" < 2\n", " < 1"}, {"\n    a\n", "\n    b"}, {"  c\n", "  c & a"}};
+        const std::size_t at = new_tree.find(planted[edit][0]);
+        if (at != std::string::npos) {
+          new_tree.replace(at, new_tree.find('\n', at + 1) - at, planted[edit][1]);
+        }
       }
     }
     const std::string old_text = description(g, old_tree);
@@ -314,12 +339,25 @@ TEST(Proof, RegionsHoldEveryDifferenceAndNoOther) {
     testkit::TempDir dir;
     const kbcheck::LoadedKb old_kb = load(dir, old_text, "OLD");
     const kbcheck::LoadedKb new_kb = load(dir, new_text, "NEW");
+    // NEW.RUL's heading names OLD, as in a copy of OLD.RUL that was then
+    // edited, or another name of another length: the rule files have the
+    // lines after their headings up to the edit in common.
+    std::string new_rules = file_text(dir.path() / "NEW.RUL");
+    const std::string old_rules = file_text(dir.path() / "OLD.RUL");
+    new_rules.replace(0, new_rules.find('\r'),
+                      round % 2 == 0 ? old_rules.substr(0, old_rules.find('\r'))
+                                     : "Rules induced for A COPY OF OLD");
+    if (line_after_tree) new_rules += "  a\r\n";
+    std::ofstream(dir.path() / "NEW.RUL", std::ios::binary) << new_rules;
     console::SilentConsole silent;
     const Difference d =
         diff_files(silent, (dir.path() / "OLD").string(), (dir.path() / "NEW").string());
     if (old_text == new_text) {
       EXPECT_TRUE(d.regions.empty());
     }
+    // The plain form: each rule file read whole, the new tree walked from
+    // its root at every leaf of the old one.
+    EXPECT_EQ(report_lines(d, false), report_lines(plain_diff(dir), false));
     for (const Region& r : d.regions) {
       Answers example;
       for (std::size_t i = 0; i + 1 < g.factors.size(); ++i) {
