@@ -49,6 +49,14 @@ for master in sorted(kb.glob("*.KBM")):
         seed = (bytes([0]) + counted(master.read_bytes()) + counted(rules) +
                 counted(other.read_bytes()) + other.with_suffix(".RUL").read_bytes())
         put("kbdiff", f"{master.stem}_{other.stem}", seed)
+    # kbdiff with the lines in common read once: the knowledge base against
+    # itself and against a copy whose last leaf concludes something else.
+    edited = rules.rstrip(b"\r\n")
+    edited = edited[: edited.rfind(b" ") + 1] + b"changed\r\n"
+    for name, new_rules in (("same", rules), ("edited", edited)):
+        seed = (bytes([2]) + counted(master.read_bytes()) + counted(rules) +
+                counted(master.read_bytes()) + new_rules)
+        put("kbdiff", f"{master.stem}_{name}_2", seed)
 
 # kbinduce: the table of examples read, and checked; a dBASE file.
 plants = (top / "examples" / "induce" / "PLANTS.csv").read_bytes()
