@@ -87,13 +87,12 @@ void write_leaf(Translation& t, int level) {
   const std::string_view first = kbread::without_hash(first_word);
 
   t.text.write_result_texts(first_word, level, true);
-  put_line(t, {margin, t.result_factor_name, "(", first, "); {procedure call}"});
+  put_line(t, {margin, t.result_call, first, "); {procedure call}"});
   r.read_rule_line();
   while (r.is_continuation_line()) {
     const std::string_view word = r.last_word();
     t.text.write_result_texts(word, level, false);
-    put_line(
-        t, {margin, t.result_factor_name, "(", kbread::without_hash(word), "); {procedure call}"});
+    put_line(t, {margin, t.result_call, kbread::without_hash(word), "); {procedure call}"});
     r.read_rule_line();
   }
   if (chains) {
@@ -116,6 +115,7 @@ void write_rules(Translation& t) {
   RuleReader& r = t.reader;
   r.restart();
   for (int i = 0; i < kbread::kHeadingLines + 1; ++i) r.read_rule_line();
+  t.result_call = t.result_factor_name + "(";
   put_line(t, {"BEGIN"});
   put_factor_text(t, "MEMO", 0, 1);
   r.parse_question(kbread::kRootQuestionStart);
