@@ -84,18 +84,27 @@ namespace detail {
 void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pieces);
 
 // What fills the reservation of a line: the pieces, then the line end
-// (none when the line is not ended). Its call is in line, loops unrolled,
-// so that each piece is put with its size as known where the line is
-// written.
+// (none when the line is not ended). In an optimised build its call is in
+// line, loops unrolled, so that each piece is put with its size as known
+// where the line is written. An unoptimised build (the sanitizers') calls
+// it: in line there, every copy's locals would stay in the frame of the
+// function that writes the line, and a tree nested as deep as the reader
+// allows would exhaust the stack.
+#ifdef __OPTIMIZE__
+#define KBREAD_LINE_FILL_IN_LINE [[gnu::always_inline]]
+#else
+#define KBREAD_LINE_FILL_IN_LINE
+#endif
 struct LineFill {
   std::initializer_list<Piece> pieces;
   std::string_view end;
-  [[gnu::always_inline]] void operator()(console::LineWriter::Filler& to) const {
+  KBREAD_LINE_FILL_IN_LINE void operator()(console::LineWriter::Filler& to) const {
 #pragma GCC unroll 16
     for (const Piece& piece : pieces) put(to, piece);
     put_line_end(to, end);
   }
 };
+#undef KBREAD_LINE_FILL_IN_LINE
 
 [[gnu::always_inline]] inline std::size_t size_of(std::initializer_list<Piece> pieces) {
   std::size_t size = 0;
