@@ -72,11 +72,43 @@ namespace detail {
   }
 }
 
+// The line end: mostly CR LF, copied then as two bytes whose count is
+// known here rather than as a text of any size.
+[[gnu::always_inline]] inline void put_line_end(console::LineWriter::Filler& to,
+                                                std::string_view end) {
+  if (end.size() == 2) return to.put(end.data(), 2);
+  to.put(end);
+}
+
 // Pieces larger than the buffer can hold at once, one by one.
 void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pieces);
 
+// What fills the reservation of a line: the pieces, then the line end
+// (none when the line is not ended). In an optimised build its call is in
+// line, loops unrolled, so that each piece is put with its size as known
+// where the line is written. An unoptimised build (the sanitizers') calls
+// it: in line there, every copy's locals would stay in the frame of the
+// function that writes the line, and a tree nested as deep as the reader
+// allows would exhaust the stack.
+#ifdef __OPTIMIZE__
+#define KBREAD_LINE_FILL_IN_LINE [[gnu::always_inline]]
+#else
+#define KBREAD_LINE_FILL_IN_LINE
+#endif
+struct LineFill {
+  std::initializer_list<Piece> pieces;
+  std::string_view end;
+  KBREAD_LINE_FILL_IN_LINE void operator()(console::LineWriter::Filler& to) const {
+#pragma GCC unroll 16
+    for (const Piece& piece : pieces) put(to, piece);
+    put_line_end(to, end);
+  }
+};
+#undef KBREAD_LINE_FILL_IN_LINE
+
 [[gnu::always_inline]] inline std::size_t size_of(std::initializer_list<Piece> pieces) {
   std::size_t size = 0;
+#pragma GCC unroll 16
   for (const Piece& piece : pieces) size += piece.size();
   return size;
 }
@@ -95,12 +127,7 @@ void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pie
 [[gnu::always_inline]] inline void write_line(console::LineWriter& out,
                                               std::initializer_list<Piece> pieces = {}) {
   const std::string_view end = out.line_end();
-  const bool written =
-      out.fill_reserved(detail::size_of(pieces) + end.size(), [&](console::LineWriter::Filler& to) {
-        for (const Piece& piece : pieces) detail::put(to, piece);
-        to.put(end);
-      });
-  if (!written) {
+  if (!out.fill_reserved(detail::size_of(pieces) + end.size(), detail::LineFill{pieces, end})) {
     detail::write_one_by_one(out, pieces);
     out.end_line();
   }
@@ -109,11 +136,9 @@ void write_one_by_one(console::LineWriter& out, std::initializer_list<Piece> pie
 // Writes the pieces without ending the line.
 [[gnu::always_inline]] inline void write_pieces(console::LineWriter& out,
                                                 std::initializer_list<Piece> pieces) {
-  const bool written =
-      out.fill_reserved(detail::size_of(pieces), [&](console::LineWriter::Filler& to) {
-        for (const Piece& piece : pieces) detail::put(to, piece);
-      });
-  if (!written) detail::write_one_by_one(out, pieces);
+  if (!out.fill_reserved(detail::size_of(pieces), detail::LineFill{pieces, {}})) {
+    detail::write_one_by_one(out, pieces);
+  }
 }
 
 }  // namespace kbread

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "testkit/temp_dir.h"
 
@@ -37,6 +38,24 @@ TEST(OutputLine, PiecesOfEverySizeInMemoryAndInAFile) {
   file->close();
   EXPECT_TRUE(memory->contents() == expected);
   EXPECT_TRUE(testkit::read_file(dir.file("o")) == expected);
+}
+
+TEST(OutputLine, EveryLineEndAsTheWriterEndsALine) {
+  // CR LF is put as two bytes of a known count, any other end as a text.
+  for (const std::string_view end : {"\n", "\r\n", "\r\n\n", "\r\n\r\n"}) {
+    auto fast = console::LineWriter::in_memory();
+    auto plain = console::LineWriter::in_memory();
+    fast->set_line_end(end);
+    plain->set_line_end(end);
+    for (std::size_t size = 0; size <= 20; ++size) {
+      const std::string text(size, 't');
+      write_line(*fast, {blanks(size % 5), text});
+      plain->line(std::string(size % 5, ' ') + text);
+      write_line(*fast);
+      plain->end_line();
+    }
+    EXPECT_EQ(fast->contents(), plain->contents()) << end.size();
+  }
 }
 
 TEST(OutputLine, MarginsOfAnyWidthOutsideLinesToo) {

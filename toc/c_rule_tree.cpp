@@ -36,20 +36,19 @@ void write_result_branch(Translation& t, int indent, const kbread::Question& que
     return;
   }
   const kbread::Blanks margin = blanks(indent);
-  const std::string_view result = kbread::without_hash(t.result_factor_name);
   // The first result is written again after the lines that follow it.
   const std::string word(t.reader.last_word());
   const bool chained = word.starts_with('#');
   const std::string_view value = kbread::without_hash(word);
   if (key2) write_question_text(t, question, *key2, indent);
   t.text.write_result_texts(word, indent, true);
-  write_line(t, {margin, "_", result, "(", value, ");"});
+  write_line(t, {margin, t.result_call, value, ");"});
 
   t.reader.read_rule_line();
   while (t.reader.is_continuation_line()) {
     const std::string_view further = t.reader.last_word();
     t.text.write_result_texts(further, indent, false);
-    write_line(t, {margin, "_", result, "(", kbread::without_hash(further), ");"});
+    write_line(t, {margin, t.result_call, kbread::without_hash(further), ");"});
     t.reader.read_rule_line();
   }
   if (chained) {
@@ -127,6 +126,7 @@ kbread::Blanks blanks(int indent) {
 
 void write_rule_tree(Translation& t) {
   for (int i = 0; i <= kbread::kHeadingLines; ++i) t.reader.read_rule_line();
+  t.result_call = "_" + std::string(kbread::without_hash(t.result_factor_name)) + "(";
   const kbread::AskedSet asked;
   t.text.write_factor_text("MEMO", 0, kRootIndent);
   t.reader.parse_question(kbread::kRootQuestionStart);

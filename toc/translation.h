@@ -30,6 +30,10 @@ struct Translation : kbread::Translation {
   // build no lines of code.
   bool writing = true;
 
+  // "_", the result factor's name without its "#" and "(": the start of
+  // every result call, made once per pass.
+  std::string result_call;
+
   // "extern float findnum();" has been written.
   bool findnum_declared = false;
 };

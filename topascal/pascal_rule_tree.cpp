@@ -56,16 +56,15 @@ const std::vector<std::string>& choice_conditions(Translation& t, int n) {
   });
 }
 
-// Ends the line of record n's branch k with its condition: after "if _"
-// and the identifier for k = 1, after the indent for the branches after
-// it. It is written whole, however long the threshold's digits make it.
-// `conditions` are a choice node's.
-void write_condition(Translation& t, int n, int k, std::string_view id,
-                     const std::vector<std::string>* conditions) {
+// Ends the line of a node's branch k with its condition: after "if _" and
+// the identifier for k = 1, after the indent for the branches after it. It
+// is written whole, however long the threshold's digits make it.
+// `conditions` are a choice node's; `threshold` is a numeric node's, as
+// its text.
+void write_condition(Translation& t, int k, std::string_view id,
+                     const std::vector<std::string>* conditions, std::string_view threshold) {
   if (!t.writing) return;
-  const RuleReader& r = t.reader;
   if (conditions != nullptr) return put_line(t, {(*conditions)[static_cast<std::size_t>(k)]});
-  const std::string threshold = kbread::threshold_text(r.node(n).threshold);
   if (k == 1) return put_line(t, {" < ", threshold, " then"});
   put_line(t, {"else if _", id, " >= ", threshold, " then"});
 }
@@ -87,13 +86,12 @@ void write_leaf(Translation& t, int level) {
   const std::string_view first = kbread::without_hash(first_word);
 
   t.text.write_result_texts(first_word, level, true);
-  put_line(t, {margin, t.result_factor_name, "(", first, "); {procedure call}"});
+  put_line(t, {margin, t.result_call, first, "); {procedure call}"});
   r.read_rule_line();
   while (r.is_continuation_line()) {
     const std::string_view word = r.last_word();
     t.text.write_result_texts(word, level, false);
-    put_line(
-        t, {margin, t.result_factor_name, "(", kbread::without_hash(word), "); {procedure call}"});
+    put_line(t, {margin, t.result_call, kbread::without_hash(word), "); {procedure call}"});
     r.read_rule_line();
   }
   if (chains) {
@@ -116,6 +114,7 @@ void write_rules(Translation& t) {
   RuleReader& r = t.reader;
   r.restart();
   for (int i = 0; i < kbread::kHeadingLines + 1; ++i) r.read_rule_line();
+  t.result_call = t.result_factor_name + "(";
   put_line(t, {"BEGIN"});
   put_factor_text(t, "MEMO", 0, 1);
   r.parse_question(kbread::kRootQuestionStart);
@@ -157,9 +156,13 @@ void write_node(Translation& t, int level, AskedSet asked) {
   const int branch_count = r.node(n).branch_count;
   const std::vector<std::string>* conditions =
       t.writing && r.node(n).is_choice ? &choice_conditions(t, n) : nullptr;
+  // A numeric node's threshold, written in both its branches' conditions.
+  const std::string threshold = t.writing && !r.node(n).is_choice
+                                    ? kbread::threshold_text(r.node(n).threshold)
+                                    : std::string();
   for (int k = 1; k <= branch_count; ++k) {
     if (k > 1) put(t, {margin});
-    write_condition(t, n, k, id, conditions);
+    write_condition(t, k, id, conditions, threshold);
     const bool asks = r.is_question_line();
     if (asks) open_question(r);
     put_line(t, {margin, "  begin"});

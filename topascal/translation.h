@@ -24,6 +24,9 @@ struct Translation : kbread::Translation {
 
   kbread::TextWriter text;  // knowledge-base texts as { } comments
   bool include_text;
+  // The result factor's name and "(": the start of every procedure call
+  // of a result, made once per pass.
+  std::string result_call;
   // Off while a pass only fills the node table: the emitters then make no
   // output at all.
   bool writing = true;
