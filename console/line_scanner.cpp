@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -39,6 +40,37 @@ std::size_t find_line_end(const char* data, std::size_t from, std::size_t size) 
   }
 #endif
   return find_line_end_plain(data, i, size);
+}
+
+namespace {
+
+// The line ends of data[block, block + 64), as bits of a mask; none past
+// `size`.
+std::uint64_t line_end_mask(const char* data, std::size_t block, std::size_t size) {
+  const char* at = data + block;
+#ifdef __SSE2__
+  if (size - block >= 64) return whole_block_line_ends(at);
+#endif
+  const std::size_t n = std::min<std::size_t>(size - block, 64);
+  std::uint64_t mask = 0;
+  for (std::size_t b = 0; b < n; ++b) {
+    if (is_line_end(at[b])) mask |= std::uint64_t{1} << b;
+  }
+  return mask;
+}
+
+}  // namespace
+
+std::size_t LineEnds::find_in_blocks(const char* data, std::size_t from, std::size_t size) {
+  std::size_t block = from - block_ < kBlock ? block_ + kBlock : from - (from - origin_) % kBlock;
+  for (; block < size; block += kBlock) {
+    block_ = block;
+    mask_ = line_end_mask(data, block, size);
+    const std::size_t start = from > block ? from - block : 0;
+    const std::uint64_t rest = mask_ >> start;
+    if (rest != 0) return block + start + static_cast<std::size_t>(std::countr_zero(rest));
+  }
+  return size;
 }
 
 }  // namespace console

@@ -92,5 +92,104 @@ TEST(LineScanner, WhereTheNextLineBegins) {
   }
 }
 
+// Lines of `length` bytes of `filler`, each ended by `end`, up to `size`
+// bytes (the last line end may be cut short: a CR without its LF).
+std::string lines_of_length(std::size_t size, std::size_t length, const std::string& filler,
+                            const std::string& end) {
+  std::string data;
+  while (data.size() < size) data += filled(length, filler) + end;
+  data.resize(size);
+  return data;
+}
+
+// Where the line after the line end at `end` begins, as a reader of
+// data[0, size) steps.
+std::size_t after(const std::string& data, std::size_t end, std::size_t size) {
+  return end < size ? after_line_end(data.data(), end, size).next : end;
+}
+
+TEST(LineEnds, StepsFromLineToLineAsThePlainSearch) {
+  // Lines of every length 0-70 ended by CR, LF, CR LF or byte 26 (which a
+  // reader would stop at; here the walk goes on past it), in ranges of
+  // every size 0-200 starting at several places of a 64-byte block: each
+  // line end the cursor gives, line after line, is the plain search's,
+  // and so is its answer past the last one. The two forms walk side by
+  // side.
+  for (const std::string& filler : {kFillers[0], kFillers[2], kFillers[3]}) {
+    for (const std::string end : {"\r", "\n", "\r\n", "\x1A"}) {
+      for (std::size_t length = 0; length <= 70; ++length) {
+        const std::string all = lines_of_length(200 + 63, length, filler, end);
+        for (const std::size_t origin : {0, 1, 17, 63}) {
+          for (std::size_t size = origin; size <= origin + 200; ++size) {
+            // Line ends past `size` are bytes of another block, not
+            // to be found.
+            const std::string& data = all;
+            LineEnds fast;
+            LineEndsPlain plain;
+            fast.reset(origin);
+            plain.reset(origin);
+            for (std::size_t from = origin;;) {
+              const std::size_t found = fast.find(data.data(), from, size);
+              ASSERT_EQ(found, plain.find(data.data(), from, size))
+                  << "length " << length << " end " << int{end[0]} << " origin " << origin
+                  << " size " << size << " from " << from;
+              ASSERT_EQ(found, find_line_end_plain(data.data(), from, size));
+              if (found == size) break;
+              from = end == "\x1A" ? found + 1 : after(data, found, size);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(LineEnds, AnyStartAfterAnyOther) {
+  // A reader moves on past a line end, forward inside a line (a line cut
+  // at its limit) and back (a seek): from every start after any other in
+  // ranges with line ends of each kind, the cursor finds the plain
+  // search's line end.
+  for (const std::string end : {"\r", "\n", "\r\n", "\x1A"}) {
+    for (const std::size_t length : {0, 5, 42, 63, 64, 65, 130}) {
+      for (const std::size_t size : {63, 64, 65, 128, 150, 200}) {
+        const std::string data = lines_of_length(size, length, kFillers[3], end);
+        for (std::size_t first = 0; first <= size; ++first) {
+          for (std::size_t second = 0; second <= size; ++second) {
+            LineEnds fast;
+            fast.reset();
+            fast.find(data.data(), first, size);
+            ASSERT_EQ(fast.find(data.data(), second, size),
+                      find_line_end_plain(data.data(), second, size))
+                << "length " << length << " end " << int{end[0]} << " size " << size << " from "
+                << first << " then " << second;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(LineEnds, NewBytesAfterAReset) {
+  // A block read anew into the same buffer: after reset() the cursor finds
+  // the new bytes' line ends, not the old ones', and a CR that ended the
+  // old bytes is followed by the new bytes' LF at the range's start.
+  std::string data = filled(130, "x");
+  data[10] = data[70] = data[129] = kCarriageReturn;
+  LineEnds fast;
+  fast.reset(2);
+  EXPECT_EQ(fast.find(data.data(), 2, data.size()), 10u);
+  EXPECT_EQ(fast.find(data.data(), 11, data.size()), 70u);
+  EXPECT_EQ(fast.find(data.data(), 71, data.size()), 129u);
+  std::string next = filled(130, "y");
+  next[2] = kLineFeed;
+  next[75] = kEndOfFile;
+  data = next;
+  for (const std::size_t size : {130, 70, 3}) {
+    fast.reset(2);
+    EXPECT_EQ(fast.find(data.data(), 2, size), std::min<std::size_t>(2, size));
+    EXPECT_EQ(fast.find(data.data(), 3, size), std::min<std::size_t>(75, size)) << size;
+  }
+}
+
 }  // namespace
 }  // namespace console

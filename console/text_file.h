@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/line_scanner.h"
 #include "console/output_file.h"
 
 namespace console {
@@ -100,6 +101,9 @@ class TextFileReader {
   bool ended_ = false;  // byte 26 met
   bool cut_ = false;    // see line_cut()
   std::string spill_;   // a line that is not whole in the block
+  // The line ends of the block, taken in turn; reset whenever buffer_'s
+  // bytes change.
+  LineEnds ends_;
 };
 
 namespace detail {

@@ -73,9 +73,11 @@ bool TextFileReader::fill() {
       const int error = errno;
       buffer_.clear();
       pos_ = lead_ = 0;
+      ends_.reset();
       throw_io_failure(name_, error);
     }
     buffer_.resize(lead_ + static_cast<std::size_t>(n));
+    ends_.reset(lead_);
     return n > 0;
   }
 }
@@ -96,7 +98,12 @@ bool TextFileReader::fill() {
     std::size_t max_length, bool stop_at_limit) {
   cut_ = false;
   if (ended_ || (pos_ >= buffer_.size() && !fill())) return {};
-  const std::size_t i = find_line_end(buffer_.data(), pos_, buffer_.size());
+  // Lines read up to a limit (a description's) are mostly of a few bytes,
+  // and their ends are taken in turn from a block's; the lines of a rule
+  // file are longer, and each is searched from its start, which pays
+  // there.
+  const std::size_t i = stop_at_limit ? ends_.find(buffer_.data(), pos_, buffer_.size())
+                                      : find_line_end(buffer_.data(), pos_, buffer_.size());
   if (stop_at_limit && i - pos_ > max_length) {
     // The line's first max_length characters lie in the block and more of
     // the line follows them.
@@ -120,7 +127,7 @@ std::string_view TextFileReader::next_line_or_cut(std::size_t max_length) {
 std::string_view TextFileReader::next_line_across(std::size_t max_length, bool stop_at_limit) {
   const char* data = buffer_.data();
   const std::size_t size = buffer_.size();
-  const std::size_t i = find_line_end(data, pos_, size);
+  const std::size_t i = ends_.find(data, pos_, size);
   // The last byte of the block ends a line but for a CR, after which a
   // line feed may come in the next block.
   if (i < size && data[i] != kCarriageReturn) {
@@ -133,7 +140,7 @@ std::string_view TextFileReader::next_line_across(std::size_t max_length, bool s
   // next block, which replaces this one.
   spill_.clear();
   for (;;) {
-    const std::size_t end = find_line_end(buffer_.data(), pos_, buffer_.size());
+    const std::size_t end = ends_.find(buffer_.data(), pos_, buffer_.size());
     if (stop_at_limit && end - pos_ > max_length - spill_.size()) {
       // More of the line follows its first max_length characters: the
       // read stops after them.
@@ -158,7 +165,7 @@ void TextFileReader::skip_line() {
   if (ended_) return;
   for (;;) {
     if (pos_ >= buffer_.size() && !fill()) return;
-    pos_ = find_line_end(buffer_.data(), pos_, buffer_.size());
+    pos_ = ends_.find(buffer_.data(), pos_, buffer_.size());
     if (pos_ < buffer_.size()) break;
   }
   skip_line_end();
@@ -192,6 +199,7 @@ void TextFileReader::seek(std::uint64_t offset) {
   buffer_.clear();
   buffer_start_ = offset;
   pos_ = lead_ = 0;
+  ends_.reset();
 }
 
 }  // namespace console

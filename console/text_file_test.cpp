@@ -344,6 +344,67 @@ TEST(TextFileReader, LinesOfManyBlocksFollowTheLineEndRule) {
   }
 }
 
+TEST(TextFileReader, LinesOfManyBlocksReadInPiecesAtTheLimit) {
+  // Lines of every length 0-200 ended every way through three blocks, read
+  // with next_line_or_cut at limits around the 64-byte steps: each line in
+  // pieces of the limit, the last piece the only one not cut; and, with
+  // the rest of each cut line skipped, the lines the rule gives cut to the
+  // limit.
+  testkit::TempDir dir;
+  std::string data;
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (std::size_t n = 0; data.size() < 3 * TextFileReader::kBlockSize; ++n) {
+    data += std::string(n * 7 % 201, static_cast<char>('a' + n % 26)) + ends[n % 3];
+  }
+  testkit::write_file(dir.file("t"), data);
+  const auto lines = lines_by_the_rule(data, 0, data.size());
+  for (const std::size_t limit : {1, 15, 63, 64, 65, 200}) {
+    auto reader = TextFileReader::open(dir.file("t"));
+    ASSERT_TRUE(reader);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::size_t at = 0;
+      for (;;) {
+        ASSERT_FALSE(reader->at_end()) << "line " << i;
+        const std::string piece(reader->next_line_or_cut(limit));
+        const bool more = lines[i].size() - at > limit;
+        ASSERT_EQ(piece, lines[i].substr(at, limit)) << "limit " << limit << " line " << i;
+        ASSERT_EQ(reader->line_cut(), more) << "limit " << limit << " line " << i;
+        if (!more) break;
+        at += limit;
+      }
+    }
+    EXPECT_TRUE(reader->at_end());
+    reader->rewind();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string line(reader->next_line_or_cut(limit));
+      ASSERT_EQ(line, lines[i].substr(0, limit)) << "limit " << limit << " line " << i;
+      if (reader->line_cut()) reader->skip_line();
+    }
+    EXPECT_TRUE(reader->at_end());
+  }
+}
+
+TEST(TextFileReader, LinesAddedToAFileAfterItsEndWasMet) {
+  // The bytes read anew go where the last ones were: their lines are
+  // found, not the old ones' line ends; read whole or up to a limit.
+  for (const bool cut : {false, true}) {
+    testkit::TempDir dir;
+    testkit::write_file(dir.file("t"), "a\n");
+    auto reader = TextFileReader::open(dir.file("t"));
+    ASSERT_TRUE(reader);
+    const auto read = [&] {
+      std::vector<std::string> lines;
+      while (!reader->at_end()) {
+        lines.emplace_back(cut ? reader->next_line_or_cut(200) : reader->next_line(200));
+      }
+      return lines;
+    };
+    EXPECT_EQ(read(), std::vector<std::string>{"a"});
+    std::ofstream(dir.file("t"), std::ios::binary | std::ios::app) << "bcd\r\nef";
+    EXPECT_EQ(read(), (std::vector<std::string>{"bcd", "ef"})) << cut;
+  }
+}
+
 TEST(CopyBytes, EverySizeAsMemcpyAndNotAByteMore) {
   // Distinct bytes, so that a block taken from the wrong place shows, and
   // guard bytes on both sides of the copy.
