@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "kbdesc/description.h"
@@ -78,7 +79,16 @@ class TreeWriter final : public TreeVisitor {
     indent_ += 2;
   }
   void branch(std::size_t) override {}
-  void results(const Results& words) override { leaves_.write(indent_, words); }
+  // A leaf's words are put together as the walk reads them.
+  static constexpr bool kTakesWords = true;
+  void begin_results() { leaves_.begin(indent_); }
+  [[gnu::always_inline]] void word(std::string_view word) { leaves_.word(word); }
+  void end_results() { leaves_.end(); }
+  void results(const Results& words) override {
+    begin_results();
+    for (std::size_t i = 0; i < words.size(); ++i) word(words[i]);
+    end_results();
+  }
   void close_question() override { indent_ -= 2; }
 
  private:
@@ -100,6 +110,23 @@ void write_leaf_plain(console::LineWriter& out, std::size_t margin, const Result
   kbread::write_pieces(out, {blanks, word(0)});
   for (std::size_t i = 1; i < words.size(); ++i) kbread::write_pieces(out, {" & ", word(i)});
   out.end_line();
+}
+
+LeafLines::LeafLines(console::LineWriter& out) : out_(out), end_(out.line_end()) {
+  std::memset(line_, ' ', sizeof line_);
+  if (end_.size() <= kEndRoom) std::memcpy(end_bytes_, end_.data(), end_.size());
+}
+
+void LeafLines::spill() {
+  if (spill_.empty()) spill_.reserve(2 * sizeof line_);
+  spill_.append(base_, at_);
+  base_ = at_ = start_;
+}
+
+void LeafLines::end_plain() {
+  spill_.append(base_, at_);
+  kbread::write_line(out_, {spill_});
+  spill_.clear();
 }
 
 void dump_description(Dump& d) {

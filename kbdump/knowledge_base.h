@@ -99,9 +99,6 @@ class Results {
     const Word& w = word(i);
     return std::string_view(w.text, w.size);
   }
-  // Word i's room: kRoom bytes, the word first (the bytes after it are
-  // those of an earlier word or zero).
-  const char* room(std::size_t i) const { return word(i).text; }
   void clear() {
     size_ = 0;
     more_.clear();

@@ -3,78 +3,97 @@
 // million of them, nearly all of one result.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "console/text_file.h"
 #include "kbdump/knowledge_base.h"
-#include "kbread/output_line.h"
+#include "kbread/limits.h"
 
 namespace kbdump {
 
 // A leaf's line, piece by piece.
 void write_leaf_plain(console::LineWriter& out, std::size_t margin, const Results& words);
 
-// Writes a leaf's line as write_leaf_plain() does. A leaf of a few
-// results, under a margin of at most kMaxMargin blanks, is put together in
-// a line kept here (its blanks, then each result's room copied whole over
-// the blanks after them) and goes into the output in one copy; any other
-// line is the plain one.
+// Writes a leaf's line as write_leaf_plain() does, given its results one
+// by one as they are read (begin(), word() for each, end()). The line is
+// put together in a line of blanks kept here, each result copied from where
+// it stands after the margin, and goes into the output in one copy at the
+// end, once the next line has been read: nothing of the leaf is written
+// before all of it is known. A line too long for the kept one goes on in a
+// string.
 class LeafLines {
  public:
+  // A margin up to so wide is the kept line's own blanks.
   static constexpr std::size_t kMaxMargin = 160;
 
   // Lines for `out`, ended as its lines are now.
-  explicit LeafLines(console::LineWriter& out) : out_(out), end_(out.line_end()) {
-    std::memset(line_, ' ', sizeof line_);
-    if (end_.size() <= kEndRoom) std::memcpy(end_bytes_, end_.data(), end_.size());
-  }
+  explicit LeafLines(console::LineWriter& out);
 
-  [[gnu::always_inline]] void write(std::size_t margin, const Results& words) {
-    if (words.size() >= 1 && words.size() <= kMaxWords && margin <= kMaxMargin &&
-        end_.size() <= kEndRoom) {
-      char* const start = line_ + margin;
-      char* at = start;
-      bool fits = true;
-      for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) {
-          std::memcpy(at, kAnd, kAndSize);
-          at += kAndSize;
-        }
-        std::memcpy(at, words.room(i), Results::kRoom);
-        at += words[i].size();
-        // An empty word is written as "-": that line is the plain one.
-        fits = fits && !words[i].empty();
-      }
-      std::memcpy(at, end_bytes_, kEndRoom);
-      const auto size = static_cast<std::size_t>(at - line_) + end_.size();
-      const bool written = fits && out_.fill_reserved(size, [&](console::LineWriter::Filler& to) {
-        to.put(line_, size);
-      });
-      // The blanks again where the results and the line end stood.
-      std::memset(start, ' ', kUsed);
-      if (written) return;
+  void begin(std::size_t margin) {
+    if (margin <= kMaxMargin) {
+      start_ = line_ + margin;
+      base_ = line_;
+    } else {
+      spill_.assign(margin, ' ');
+      start_ = base_ = line_;
     }
-    write_leaf_plain(out_, margin, words);
+    at_ = start_;
+    first_ = true;
+  }
+  // A result (a view good up to the next line read): at most a name's
+  // length of it.
+  [[gnu::always_inline]] void word(std::string_view word) {
+    const std::string_view shown =
+        word.empty() ? std::string_view("-") : word.substr(0, kbread::kNameLength);
+    if (!first_) {
+      if (at_ + kAndSize + kbread::kNameLength + kEndRoom > start_ + kUsed) spill();
+      std::memcpy(at_, kAnd, kAndSize);
+      at_ += kAndSize;
+    }
+    first_ = false;
+    console::copy_bytes(at_, shown.data(), shown.size());
+    at_ += shown.size();
+    // The line end after each result, where a further one puts its " & ":
+    // stored now, it is no store that the copy out waits for.
+    std::memcpy(at_, end_bytes_, kEndRoom);
+  }
+  [[gnu::always_inline]] void end() {
+    const auto size = static_cast<std::size_t>(at_ - line_) + end_.size();
+    if (!spill_.empty() || end_.size() > kEndRoom ||
+        !out_.fill_reserved(size, [&](console::LineWriter::Filler& to) { to.put(line_, size); })) {
+      end_plain();
+    }
+    // The blanks again where the results and the line end stood.
+    std::memset(start_, ' ', kUsed);
   }
 
  private:
-  // Leaves of up to so many results are put together here. What they
-  // change after the margin: each result but the last (at most a name's
-  // length) and its " & ", then the last one's room or the last result and
-  // the line end, whichever reaches further.
-  static constexpr std::size_t kMaxWords = 3;
+  // The bytes after the margin that a line fills in the kept one, at most:
+  // room for four results of a name's length and their " & ", then the
+  // line end. A further result that would not fit sends the line so far
+  // to the string.
   static constexpr char kAnd[] = " & ";
   static constexpr std::size_t kAndSize = 3;
   static constexpr std::size_t kEndRoom = 2;
-  static constexpr std::size_t kUsed = (kMaxWords - 1) * (kbread::kNameLength + kAndSize) +
-                                       std::max(Results::kRoom, kbread::kNameLength + kEndRoom);
+  static constexpr std::size_t kUsed = 4 * (kAndSize + kbread::kNameLength) + kEndRoom;
+
+  // The line so far into the string; it goes on at the first result's
+  // place.
+  void spill();
+  // The line, from the string, with the line end.
+  void end_plain();
 
   console::LineWriter& out_;
   std::string_view end_;
   char end_bytes_[kEndRoom] = {};
+  std::string spill_;      // the line's beginning, when it did not fit
+  char* start_ = nullptr;  // the first result's place in line_
+  char* base_ = nullptr;   // where the text not in spill_ begins
+  char* at_ = nullptr;     // the next result's
+  bool first_ = true;
   // Blanks but while a line is put together. The last member: a byte put
   // past it is past the object, where the address sanitizer sees it.
   char line_[kMaxMargin + kUsed];

@@ -28,7 +28,8 @@ struct Leaf {
 
 // Every margin from none to beyond the kept line's, with leaves of one to
 // four words of each length 0-13 (the word of 13 cut to 12), in an order
-// that leaves a longer line before a shorter one.
+// that leaves a longer line before a shorter one; leaves of many words,
+// which go on beyond the kept line.
 std::vector<Leaf> leaves() {
   std::vector<Leaf> all;
   for (std::size_t margin = 0; margin <= LeafLines::kMaxMargin + 3; ++margin) {
@@ -44,6 +45,12 @@ std::vector<Leaf> leaves() {
           all.push_back({margin, {word_of(b, 3), word_of(a, 4), word_of(c, 5)}});
         all.push_back({margin, {word_of(a, 6), word_of(b, 7), word_of(a, 8), word_of(b, 9)}});
       }
+    }
+    for (std::size_t count = 5; count <= 12; ++count) {
+      Leaf leaf{margin, {}};
+      for (std::size_t i = 0; i < count; ++i)
+        leaf.words.push_back(word_of((i * 5 + count) % 14, i));
+      all.push_back(leaf);
     }
   }
   return all;
@@ -64,7 +71,9 @@ TEST(LeafLines, WritesEachLeafAsThePlainLines) {
       Results words;
       for (const std::string& word : leaf.words) words.add(word);
       const std::size_t before = fast->contents().size();
-      lines.write(leaf.margin, words);
+      lines.begin(leaf.margin);
+      for (const std::string& word : leaf.words) lines.word(word);
+      lines.end();
       write_leaf_plain(*plain, leaf.margin, words);
       ASSERT_EQ(fast->contents().substr(before), plain->contents().substr(before))
           << "margin " << leaf.margin << ", " << leaf.words.size() << " words, line end of "
@@ -85,9 +94,9 @@ TEST(LeafLines, WritesTheResultsOfALeafInOrder) {
       {6, {"buyABCDEFGHI", ""}},
       {2, {"#next1"}}};
   for (const auto& [margin, list] : leaves) {
-    Results words;
-    for (const std::string& word : list) words.add(word);
-    lines.write(margin, words);
+    lines.begin(margin);
+    for (const std::string& word : list) lines.word(word);
+    lines.end();
   }
   EXPECT_EQ(out->contents(),
             "    r13\r\n  r7 & r36 & r43\r\n-\r\n      buyABCDEFGHI & -\r\n  #next1\r\n");
