@@ -1,8 +1,10 @@
+#include <cstring>
 #include <string>
 
 #include "kbdesc/description.h"
 #include "kbdesc/escape.h"
 #include "kbdump/formats.h"
+#include "kbdump/leaf_line.h"
 #include "kbdump/tree_walk.h"
 #include "kbread/output_line.h"
 
@@ -54,7 +56,7 @@ void write_text(Dump& d, const Text& t) {
 
 class TreeWriter final : public TreeVisitor {
  public:
-  explicit TreeWriter(Dump& d) : d_(d) {
+  explicit TreeWriter(Dump& d) : d_(d), leaves_(d.out) {
     for (const auto& f : d.kb.factors) names_.push_back(kbdesc::escape(f.name, " "));
   }
   void open_question(int factor, const kbdesc::TreeQuestion& q) override {
@@ -77,19 +79,15 @@ class TreeWriter final : public TreeVisitor {
     indent_ += 2;
   }
   void branch(std::size_t) override {}
+  // A leaf's words are put together as the walk reads them.
+  static constexpr bool kTakesWords = true;
+  void begin_results() { leaves_.begin(indent_); }
+  [[gnu::always_inline]] void word(std::string_view word) { leaves_.word(word); }
+  void end_results() { leaves_.end(); }
   void results(const Results& words) override {
-    const auto word = [&](std::size_t i) {
-      return words[i].empty() ? std::string_view("-") : words[i];
-    };
-    // Mostly a leaf has a result or two: its line in one piece of the
-    // buffer.
-    if (words.size() == 1) return kbread::write_line(d_.out, {kbread::blanks(indent_), word(0)});
-    if (words.size() == 2) {
-      return kbread::write_line(d_.out, {kbread::blanks(indent_), word(0), " & ", word(1)});
-    }
-    kbread::write_pieces(d_.out, {kbread::blanks(indent_), word(0)});
-    for (std::size_t i = 1; i < words.size(); ++i) kbread::write_pieces(d_.out, {" & ", word(i)});
-    d_.out.end_line();
+    begin_results();
+    for (std::size_t i = 0; i < words.size(); ++i) word(words[i]);
+    end_results();
   }
   void close_question() override { indent_ -= 2; }
 
@@ -97,9 +95,39 @@ class TreeWriter final : public TreeVisitor {
   Dump& d_;
   std::vector<std::string> names_;  // by factor, as a question writes them
   std::size_t indent_ = 0;
+  LeafLines leaves_;  // last: see LeafLines
 };
 
 }  // namespace
+
+void write_leaf_plain(console::LineWriter& out, std::size_t margin, const Results& words) {
+  const auto word = [&](std::size_t i) {
+    return words[i].empty() ? std::string_view("-") : words[i];
+  };
+  const kbread::Blanks blanks = kbread::blanks(margin);
+  if (words.size() == 1) return kbread::write_line(out, {blanks, word(0)});
+  if (words.size() == 2) return kbread::write_line(out, {blanks, word(0), " & ", word(1)});
+  kbread::write_pieces(out, {blanks, word(0)});
+  for (std::size_t i = 1; i < words.size(); ++i) kbread::write_pieces(out, {" & ", word(i)});
+  out.end_line();
+}
+
+LeafLines::LeafLines(console::LineWriter& out) : out_(out), end_(out.line_end()) {
+  std::memset(line_, ' ', sizeof line_);
+  if (end_.size() <= kEndRoom) std::memcpy(end_bytes_, end_.data(), end_.size());
+}
+
+void LeafLines::spill() {
+  if (spill_.empty()) spill_.reserve(2 * sizeof line_);
+  spill_.append(base_, at_);
+  base_ = at_ = start_;
+}
+
+void LeafLines::end_plain() {
+  spill_.append(base_, at_);
+  kbread::write_line(out_, {spill_});
+  spill_.clear();
+}
 
 void dump_description(Dump& d) {
   d.out.line(std::string(kbdesc::kHeadingStart) + d.kb.name + std::string(kbdesc::kHeadingEnd));
