@@ -374,12 +374,14 @@ void read_on(Parse& p, Source& s, Fork* fork) {
 }
 
 // About what a tree read from a file of this size takes: a branch for
-// every 32 bytes (most lines are branch lines), a node for every 512; no
-// more than a tree of a billion lines.
+// every 32 bytes (most lines are branch lines), a node for every 512, a
+// conclusion kept apart for every 64 (a leaf with two takes three); no
+// more than a tree of a billion lines. Reserved room is not touched, and
+// costs no memory until used; room that runs short is copied whole.
 void reserve_for(CompactTree& tree, std::uint64_t size_hint) {
   const std::uint64_t lines = std::min<std::uint64_t>(size_hint / 32, 1'000'000'000);
   tree.branches.reserve(static_cast<std::size_t>(lines));
-  tree.results.reserve(static_cast<std::size_t>(lines / 4));
+  tree.results.reserve(static_cast<std::size_t>(lines / 2));
   tree.nodes.reserve(static_cast<std::size_t>(lines / 16));
 }
 

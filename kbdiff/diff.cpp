@@ -47,12 +47,16 @@ struct Threshold {
 };
 
 struct Side {
-  explicit Side(const CompactTree& tree) : tree(tree), thresholds(tree.thresholds.size()) {}
+  explicit Side(const CompactTree& tree) : tree(tree) {}
   const CompactTree& tree;
-  std::vector<Threshold> thresholds;  // by index in tree.thresholds; never resized
+  // By index in tree.thresholds, those made so far: a map rather than a
+  // table of them all, which would take a page of memory for every few
+  // dozen tests whether the walk looks at them or not. Its elements stay
+  // where they are as it grows.
+  std::unordered_map<int, Threshold> thresholds;
   const Threshold* threshold(int index) {
     if (index < 0) return nullptr;
-    Threshold& t = thresholds[static_cast<std::size_t>(index)];
+    Threshold& t = thresholds[index];
     if (!t.made) {
       t.made = true;
       t.text = kbread::threshold_text(tree.thresholds[static_cast<std::size_t>(index)]);
