@@ -14,7 +14,6 @@
 
 #include "console/console.h"
 #include "console/text_file.h"
-#include "kbdiff/large_array.h"
 #include "kbread/master_file.h"
 
 namespace kbdiff {
@@ -85,9 +84,9 @@ struct CompactTree {
   int base_branches = 0;
   int base_results = 0;
   int root = 0;  // the root question's node
-  LargeArray<Node> nodes;
-  LargeArray<Branch> branches;
-  LargeArray<int> results;  // leaves' conclusions, where a leaf has more than one
+  std::vector<Node> nodes;
+  std::vector<Branch> branches;
+  std::vector<int> results;  // leaves' conclusions, where a leaf has more than one
   // The numbers read from the test lines; kbread::threshold_text gives the
   // text that answers are compared with.
   std::vector<double> thresholds;
