@@ -111,6 +111,9 @@ struct Parse {
   int first_id = 0;
   int result_count = 0;
   int first_result = 0;
+  // False: the lines are read and checked, and the nodes kept, but not
+  // the branches and conclusions (a tree that nothing will walk).
+  bool keep_branches = true;
 };
 
 struct Source {
@@ -268,6 +271,12 @@ CompactTree::Node& own_node(CompactTree& tree, int index) {
 // keeps their count and ids in `results`.
 void end_results(Parse& p, Source& s, Fork* fork) {
   CompactTree& tree = p.tree;
+  if (!p.keep_branches) {
+    for (; s.reader.is_continuation_line(); next_line(p, s, fork)) result_id(p, s);
+    ++p.stack.back().k;
+    p.step = Step::kBranch;
+    return;
+  }
   while (s.reader.is_continuation_line()) {
     if (p.result_count == 1) {
       p.first_result = tree.result_end();
@@ -327,11 +336,13 @@ void read_on(Parse& p, Source& s, Fork* fork) {
         }
         node.branch_count = node.single ? 1 : p.branch_count;
         node.first_branch = tree.branch_end();
-        tree.branches.resize(tree.branches.size() + static_cast<std::size_t>(node.branch_count));
+        if (p.keep_branches) {
+          tree.branches.resize(tree.branches.size() + static_cast<std::size_t>(node.branch_count));
+        }
         const int index = tree.node_end();
         if (p.stack.empty()) {
           tree.root = index;
-        } else {
+        } else if (p.keep_branches) {
           const Frame& parent = p.stack.back();
           tree.branches[static_cast<std::size_t>(own_node(tree, parent.node).first_branch +
                                                  parent.k - tree.base_branches)] = index;
@@ -374,12 +385,17 @@ void read_on(Parse& p, Source& s, Fork* fork) {
 }
 
 // About what a tree read from a file of this size takes: a branch for
-// every 32 bytes (most lines are branch lines), a node for every 512; no
-// more than a tree of a billion lines.
-void reserve_for(CompactTree& tree, std::uint64_t size_hint) {
+// every 32 bytes (most lines are branch lines), a node for every 512, a
+// conclusion kept apart for every 64 (a leaf with two takes three); no
+// more than a tree of a billion lines. Reserved room is not touched, and
+// costs no memory until used; room that runs short is copied whole.
+void reserve_for(Parse& p, std::uint64_t size_hint) {
+  CompactTree& tree = p.tree;
   const std::uint64_t lines = std::min<std::uint64_t>(size_hint / 32, 1'000'000'000);
-  tree.branches.reserve(static_cast<std::size_t>(lines));
-  tree.results.reserve(static_cast<std::size_t>(lines / 4));
+  if (p.keep_branches) {
+    tree.branches.reserve(static_cast<std::size_t>(lines));
+    tree.results.reserve(static_cast<std::size_t>(lines / 2));
+  }
   tree.nodes.reserve(static_cast<std::size_t>(lines / 16));
 }
 
@@ -393,13 +409,15 @@ bool TreePair::same_subtree(int old_node, int new_node) const {
 void read_tree_pair(TreePair& pair, console::Console& console, const kbread::MasterFile& old_master,
                     console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
                     console::TextFileReader& new_rules, Names& names, const CommonLines& common,
-                    std::uint64_t size_hint) {
+                    std::uint64_t size_hint, bool branches_when_same) {
   Fork fork;
   fork.common = common;
+  pair.same = !branches_when_same && common.heading_lines > 0 && common.bytes == kAllBytes;
   {
     Source s(old_master, console, old_rules, names);
     Parse p;
-    reserve_for(p.tree, size_hint);
+    p.keep_branches = !pair.same;
+    reserve_for(p, size_hint);
     s.reader.restart();
     read_on(p, s, &fork);
     pair.old_tree = std::move(p.tree);

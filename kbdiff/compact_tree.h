@@ -125,6 +125,10 @@ struct TreePair {
   // both trees; open: the nodes whose lines go on past the bytes in common.
   int shared_nodes = 0;
   std::vector<int> open;
+  // Every line after the headings is alike in both files, and the trees
+  // were read without their branches (see read_tree_pair): they are one
+  // tree, and no answer gets other conclusions.
+  bool same = false;
   const CompactTree& newer() const { return new_tree ? *new_tree : old_tree; }
   bool same_subtree(int old_node, int new_node) const;
 };
@@ -136,9 +140,13 @@ struct TreePair {
 // promise that the master files are the same bytes. `size_hint`: the
 // old rule file's size (0 when unknown), from which the arrays reserve
 // about what the tree takes instead of growing to it.
+// `branches_when_same` false: where every byte after the headings is in
+// common (kAllBytes), the old file is read and checked as ever but its
+// branches and conclusions are not kept, and pair.same is set: the caller
+// walks neither tree.
 void read_tree_pair(TreePair& pair, console::Console& console, const kbread::MasterFile& old_master,
                     console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
                     console::TextFileReader& new_rules, Names& names, const CommonLines& common,
-                    std::uint64_t size_hint = 0);
+                    std::uint64_t size_hint = 0, bool branches_when_same = true);
 
 }  // namespace kbdiff

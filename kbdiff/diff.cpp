@@ -47,12 +47,16 @@ struct Threshold {
 };
 
 struct Side {
-  explicit Side(const CompactTree& tree) : tree(tree), thresholds(tree.thresholds.size()) {}
+  explicit Side(const CompactTree& tree) : tree(tree) {}
   const CompactTree& tree;
-  std::vector<Threshold> thresholds;  // by index in tree.thresholds; never resized
+  // By index in tree.thresholds, those made so far: a map rather than a
+  // table of them all, which would take a page of memory for every few
+  // dozen tests whether the walk looks at them or not. Its elements stay
+  // where they are as it grows.
+  std::unordered_map<int, Threshold> thresholds;
   const Threshold* threshold(int index) {
     if (index < 0) return nullptr;
-    Threshold& t = thresholds[static_cast<std::size_t>(index)];
+    Threshold& t = thresholds[index];
     if (!t.made) {
       t.made = true;
       t.text = kbread::threshold_text(tree.thresholds[static_cast<std::size_t>(index)]);
@@ -381,22 +385,32 @@ Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_ma
                       console::TextFileReader& old_rules, const kbread::MasterFile& new_master,
                       console::TextFileReader& new_rules, const Method& method) {
   Names names;
-  TreePair pair;
-  read_tree_pair(pair, errors, old_master, old_rules, new_master, new_rules, names,
-                 method.joint ? method.common : CommonLines{}, method.size_hint);
+  const CommonLines common = method.joint ? method.common : CommonLines{};
+  auto pair = std::make_unique<TreePair>();
+  read_tree_pair(*pair, errors, old_master, old_rules, new_master, new_rules, names, common,
+                 method.size_hint, false);
+  if (pair->same && has_value_named_twice(pair->old_tree)) {
+    // The walk of a tree against itself may then find regions: the tree
+    // is read again whole (its lines have been checked).
+    pair = std::make_unique<TreePair>();
+    read_tree_pair(*pair, errors, old_master, old_rules, new_master, new_rules, names, common,
+                   method.size_hint);
+  }
   Walk w{names,
-         Side(pair.old_tree),
-         Side(pair.newer()),
-         pair,
+         Side(pair->old_tree),
+         Side(pair->newer()),
+         *pair,
          method.joint,
-         method.joint && !has_value_named_twice(pair.old_tree),
+         method.joint && !has_value_named_twice(pair->old_tree),
          std::vector<Known>(names.factors.size()),
          {},
          nullptr,
          {}};
   list_changes(old_master, new_master, w.out.changes);
-  const Place new_root{pair.newer().root, nullptr};
-  walk_old(w, pair.old_tree.root, w.joint ? settle(w, new_root) : new_root);
+  if (!pair->same) {
+    const Place new_root{pair->newer().root, nullptr};
+    walk_old(w, pair->old_tree.root, w.joint ? settle(w, new_root) : new_root);
+  }
   merge_regions(w.out.regions);
   return std::move(w.out);
 }

@@ -184,6 +184,36 @@ TEST(Faults, StopAsWhenEachFileIsReadWhole) {
   }
 }
 
+// A knowledge base with two values of one name, against itself and
+// against a copy: its tree is walked as when each file is read whole,
+// though every line is in common (a value's branches then take the
+// first branch of its name, and a subtree may differ from itself).
+TEST(ValueNamedTwice, DiffsAsWhenEachFileIsReadWhole) {
+  const auto kb = testkit::parse_kb_description(
+      "factor f = clear, rain\nresult r = a, b\ntree\n? f\n  a\n  b\n", "OLD");
+  std::string master = testkit::master_bytes(kb);
+  const std::string rain = "rain        ";
+  master.replace(master.find(rain), rain.size(), "clear       ");
+  testkit::TempDir dir;
+  testkit::write_kb(dir.path(), kb);
+  write_file(dir.path() / "OLD.KBM", master);
+  write_file(dir.path() / "NEW.KBM", master);
+  write_file(dir.path() / "NEW.RUL", file_text(dir.path() / "OLD.RUL"));
+  const auto path = [&](const char* kb_name) { return (dir.path() / kb_name).string(); };
+  console::SilentConsole silent;
+  const auto old_master = kbread::MasterFile::load(silent, path("OLD.KBM"));
+  const auto old_rules = console::TextFileReader::open(path("OLD.RUL"));
+  const auto again = console::TextFileReader::open(path("OLD.RUL"));
+  const auto plain = report_lines(
+      diff_rules(silent, old_master, *old_rules, old_master, *again, Method{.joint = false}),
+      false);
+  EXPECT_FALSE(plain.empty());
+  for (const char* other : {"OLD", "NEW"}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(report_lines(diff_files(silent, path("OLD"), path(other)), false), plain);
+  }
+}
+
 void PrintTo(const DiffCase& c, std::ostream* os) {
   *os << c.name;
 }
