@@ -168,8 +168,10 @@ int read_node(Check& c, int depth, bool reachable);
 
 // branch-line = question-line node | result-line { continuation-line }
 // Returns the list of the leaves' conclusions when they are all the same,
-// kVaries, or kNoneReached.
-int read_branch(Check& c, int depth, bool reachable) {
+// kVaries, or kNoneReached. `compared`: the question above still compares
+// its branches' conclusions (it no longer does once two differ); a leaf it
+// does not compare is read for its values alone, which gives kVaries.
+int read_branch(Check& c, int depth, bool reachable, bool compared) {
   if (c.reader.is_question_line()) {
     c.reader.parse_question(kbread::kQuestionStart);
     return read_node(c, depth + 1, reachable);
@@ -177,8 +179,14 @@ int read_branch(Check& c, int depth, bool reachable) {
   // Most leaves conclude one value.
   const int first = leaf_value(c);
   c.reader.read_rule_line();
+  if (!compared || !reachable) {
+    while (c.reader.is_continuation_line()) {
+      leaf_value(c);
+      c.reader.read_rule_line();
+    }
+    return reachable ? kVaries : kNoneReached;
+  }
   if (!c.reader.is_continuation_line()) {
-    if (!reachable) return kNoneReached;
     if (first >= 0) return single_list_id(c, first);
   }
   c.leaf.assign(1, first);
@@ -186,7 +194,6 @@ int read_branch(Check& c, int depth, bool reachable) {
     c.leaf.push_back(leaf_value(c));
     c.reader.read_rule_line();
   }
-  if (!reachable) return kNoneReached;
   return list_id(c);
 }
 
@@ -222,7 +229,7 @@ int read_node(Check& c, int depth, bool reachable) {
   const bool single = c.reader.is_branch_line();
   if (single) {
     c.known[f].asked = true;
-    take(read_branch(c, depth, reachable));
+    take(read_branch(c, depth, reachable, constant));
     reached = 1;
   } else if (choice) {
     for (int k = 0; k < branch_count; ++k) {
@@ -239,7 +246,7 @@ int read_node(Check& c, int depth, bool reachable) {
       c.known[f].asked = true;
       c.known[f].choice = k + 1;
       if (open) ++reached;
-      take(read_branch(c, depth, open));
+      take(read_branch(c, depth, open, constant));
     }
   } else {
     Bound bound;
@@ -278,7 +285,7 @@ int read_node(Check& c, int depth, bool reachable) {
       }
       c.known[f] = next;
       if (open) ++reached;
-      take(read_branch(c, depth, open));
+      take(read_branch(c, depth, open, constant));
     }
   }
   c.known[f] = saved;
