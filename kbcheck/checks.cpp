@@ -207,7 +207,12 @@ int read_node(Check& c, int depth, bool reachable) {
   const int branch_count = record.branch_count;
   const long line = c.reader.line_number();
   const std::size_t f = static_cast<std::size_t>(std::max(factor, 0));
-  const int name = name_id(c, f, kbread::trim_name(record.name));
+  // The name's number, taken when a finding first shows it.
+  int name_number = -1;
+  const auto name = [&] {
+    if (name_number < 0) name_number = name_id(c, f, kbread::trim_name(record.name));
+    return name_number;
+  };
   if (f >= c.known.size()) c.known.resize(f + 1);
   if (f >= c.asked.size()) c.asked.resize(f + 1);
   c.asked[f] = true;
@@ -238,7 +243,7 @@ int read_node(Check& c, int depth, bool reachable) {
       if (saved.asked && saved.choice != 0 && saved.choice != k + 1) {
         if (reachable) {
           load_values(c, factor);
-          findings.emplace_back(branch_line, RuleKind::kAskedAgain, name, k);
+          findings.emplace_back(branch_line, RuleKind::kAskedAgain, name(), k);
         }
         open = false;
       }
@@ -257,7 +262,7 @@ int read_node(Check& c, int depth, bool reachable) {
       return other != nullptr && value && compare(*other->value, *value) == 0;
     };
     if (reachable && (equal(saved.low) || equal(saved.high))) {
-      findings.emplace_back(line, RuleKind::kCollapse, name, text_id(c, bound));
+      findings.emplace_back(line, RuleKind::kCollapse, name(), text_id(c, bound));
     }
     for (int k = 0; k < branch_count; ++k) {
       const long branch_line = c.reader.line_number();
@@ -274,7 +279,7 @@ int read_node(Check& c, int depth, bool reachable) {
           compare(*next.low->value, *next.high->value) >= 0) {
         if (reachable) {
           auto& no_answers = c.found.no_answers;
-          findings.emplace_back(branch_line, RuleKind::kNoAnswer, name,
+          findings.emplace_back(branch_line, RuleKind::kNoAnswer, name(),
                                 static_cast<int>(no_answers.size()));
           no_answers.push_back({.branch = k,
                                 .threshold = text_id(c, bound),
@@ -304,7 +309,7 @@ int read_node(Check& c, int depth, bool reachable) {
     // before those of the branches below it.
     const auto at = std::find_if(findings.begin() + below, findings.end(),
                                  [&](const RuleFinding& x) { return x.line() > line; });
-    findings.insert(at, RuleFinding(line, RuleKind::kRedundant, name, same));
+    findings.insert(at, RuleFinding(line, RuleKind::kRedundant, name(), same));
   }
   return same;
 }
