@@ -168,8 +168,10 @@ int read_node(Check& c, int depth, bool reachable);
 
 // branch-line = question-line node | result-line { continuation-line }
 // Returns the list of the leaves' conclusions when they are all the same,
-// kVaries, or kNoneReached.
-int read_branch(Check& c, int depth, bool reachable) {
+// kVaries, or kNoneReached. `compared`: the question above still compares
+// its branches' conclusions (it no longer does once two differ); a leaf it
+// does not compare is read for its values alone, which gives kVaries.
+int read_branch(Check& c, int depth, bool reachable, bool compared) {
   if (c.reader.is_question_line()) {
     c.reader.parse_question(kbread::kQuestionStart);
     return read_node(c, depth + 1, reachable);
@@ -177,8 +179,14 @@ int read_branch(Check& c, int depth, bool reachable) {
   // Most leaves conclude one value.
   const int first = leaf_value(c);
   c.reader.read_rule_line();
+  if (!compared || !reachable) {
+    while (c.reader.is_continuation_line()) {
+      leaf_value(c);
+      c.reader.read_rule_line();
+    }
+    return reachable ? kVaries : kNoneReached;
+  }
   if (!c.reader.is_continuation_line()) {
-    if (!reachable) return kNoneReached;
     if (first >= 0) return single_list_id(c, first);
   }
   c.leaf.assign(1, first);
@@ -186,7 +194,6 @@ int read_branch(Check& c, int depth, bool reachable) {
     c.leaf.push_back(leaf_value(c));
     c.reader.read_rule_line();
   }
-  if (!reachable) return kNoneReached;
   return list_id(c);
 }
 
@@ -200,7 +207,12 @@ int read_node(Check& c, int depth, bool reachable) {
   const int branch_count = record.branch_count;
   const long line = c.reader.line_number();
   const std::size_t f = static_cast<std::size_t>(std::max(factor, 0));
-  const int name = name_id(c, f, kbread::trim_name(record.name));
+  // The name's number, taken when a finding first shows it.
+  int name_number = -1;
+  const auto name = [&] {
+    if (name_number < 0) name_number = name_id(c, f, kbread::trim_name(record.name));
+    return name_number;
+  };
   if (f >= c.known.size()) c.known.resize(f + 1);
   if (f >= c.asked.size()) c.asked.resize(f + 1);
   c.asked[f] = true;
@@ -222,7 +234,7 @@ int read_node(Check& c, int depth, bool reachable) {
   const bool single = c.reader.is_branch_line();
   if (single) {
     c.known[f].asked = true;
-    take(read_branch(c, depth, reachable));
+    take(read_branch(c, depth, reachable, constant));
     reached = 1;
   } else if (choice) {
     for (int k = 0; k < branch_count; ++k) {
@@ -231,7 +243,7 @@ int read_node(Check& c, int depth, bool reachable) {
       if (saved.asked && saved.choice != 0 && saved.choice != k + 1) {
         if (reachable) {
           load_values(c, factor);
-          findings.emplace_back(branch_line, RuleKind::kAskedAgain, name, k);
+          findings.emplace_back(branch_line, RuleKind::kAskedAgain, name(), k);
         }
         open = false;
       }
@@ -239,7 +251,7 @@ int read_node(Check& c, int depth, bool reachable) {
       c.known[f].asked = true;
       c.known[f].choice = k + 1;
       if (open) ++reached;
-      take(read_branch(c, depth, open));
+      take(read_branch(c, depth, open, constant));
     }
   } else {
     Bound bound;
@@ -250,7 +262,7 @@ int read_node(Check& c, int depth, bool reachable) {
       return other != nullptr && value && compare(*other->value, *value) == 0;
     };
     if (reachable && (equal(saved.low) || equal(saved.high))) {
-      findings.emplace_back(line, RuleKind::kCollapse, name, text_id(c, bound));
+      findings.emplace_back(line, RuleKind::kCollapse, name(), text_id(c, bound));
     }
     for (int k = 0; k < branch_count; ++k) {
       const long branch_line = c.reader.line_number();
@@ -267,7 +279,7 @@ int read_node(Check& c, int depth, bool reachable) {
           compare(*next.low->value, *next.high->value) >= 0) {
         if (reachable) {
           auto& no_answers = c.found.no_answers;
-          findings.emplace_back(branch_line, RuleKind::kNoAnswer, name,
+          findings.emplace_back(branch_line, RuleKind::kNoAnswer, name(),
                                 static_cast<int>(no_answers.size()));
           no_answers.push_back({.branch = k,
                                 .threshold = text_id(c, bound),
@@ -278,7 +290,7 @@ int read_node(Check& c, int depth, bool reachable) {
       }
       c.known[f] = next;
       if (open) ++reached;
-      take(read_branch(c, depth, open));
+      take(read_branch(c, depth, open, constant));
     }
   }
   c.known[f] = saved;
@@ -297,7 +309,7 @@ int read_node(Check& c, int depth, bool reachable) {
     // before those of the branches below it.
     const auto at = std::find_if(findings.begin() + below, findings.end(),
                                  [&](const RuleFinding& x) { return x.line() > line; });
-    findings.insert(at, RuleFinding(line, RuleKind::kRedundant, name, same));
+    findings.insert(at, RuleFinding(line, RuleKind::kRedundant, name(), same));
   }
   return same;
 }

@@ -13,16 +13,16 @@ namespace {
 // Text put in a buffer of a fixed size, given to `out` whenever full.
 class Block {
  public:
-  explicit Block(const std::function<void(std::string_view)>& out)
-      : out_(out), data_(std::make_unique<char[]>(kSize)) {}
+  Block(const std::function<void(std::string_view)>& out, std::size_t size)
+      : size_(size), out_(out), data_(std::make_unique_for_overwrite<char[]>(size)) {}
   [[gnu::always_inline]] void put(std::string_view text) {
-    if (text.size() > kSize - used_) return spill(text);
+    if (text.size() > size_ - used_) return spill(text);
     console::copy_bytes(data_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
   void put_number(long n) {
     constexpr std::size_t kDigits = 24;  // a long's digits and its sign
-    if (kDigits > kSize - used_) flush();
+    if (kDigits > size_ - used_) flush();
     char* at = data_.get() + used_;
     used_ += static_cast<std::size_t>(std::to_chars(at, at + kDigits, n).ptr - at);
   }
@@ -32,10 +32,10 @@ class Block {
   }
 
  private:
-  static constexpr std::size_t kSize = std::size_t{1} << 16;
+  const std::size_t size_;  // at least a number's digits
   void spill(std::string_view text) {
     flush();
-    if (text.size() >= kSize) return out_(text);
+    if (text.size() >= size_) return out_(text);
     put(text);
   }
   const std::function<void(std::string_view)>& out_;
@@ -70,8 +70,8 @@ FindingTexts shown(const FindingTexts& texts, bool json) {
 }  // namespace
 
 void write_findings(const std::vector<Findings>& all, bool json,
-                    const std::function<void(std::string_view)>& out) {
-  Block block(out);
+                    const std::function<void(std::string_view)>& out, std::size_t block_size) {
+  Block block(out, block_size);
   std::size_t left = 0;
   for (const Findings& found : all) left += found.size();
   const auto end_line = [&] {

@@ -22,15 +22,20 @@ std::string plain_report(const std::vector<Findings>& all, bool json) {
   return text;
 }
 
-std::string written_report(const std::vector<Findings>& all, bool json) {
+// Blocks of 64 KB, which the large case fills several times, and of the
+// size a report is written in.
+std::string written_report(const std::vector<Findings>& all, bool json, std::size_t block_size) {
   std::string text;
   std::size_t blocks = 0;
-  write_findings(all, json, [&](std::string_view block) {
-    EXPECT_FALSE(block.empty());
-    text += block;
-    ++blocks;
-  });
-  if (text.size() > (1 << 16)) {
+  write_findings(
+      all, json,
+      [&](std::string_view block) {
+        EXPECT_FALSE(block.empty());
+        text += block;
+        ++blocks;
+      },
+      block_size);
+  if (text.size() > block_size) {
     EXPECT_GT(blocks, 1u);
   }
   return text;
@@ -126,8 +131,12 @@ class WriterAgrees : public testing::TestWithParam<WriterCase> {};
 
 TEST_P(WriterAgrees, WithThePlainReport) {
   for (const bool json : {false, true}) {
-    SCOPED_TRACE(json ? "json" : "text");
-    EXPECT_EQ(written_report(GetParam().all, json), plain_report(GetParam().all, json));
+    for (const std::size_t block_size : {std::size_t{1} << 16, kReportBlock}) {
+      SCOPED_TRACE(std::string(json ? "json" : "text") + " in blocks of " +
+                   std::to_string(block_size));
+      EXPECT_EQ(written_report(GetParam().all, json, block_size),
+                plain_report(GetParam().all, json));
+    }
   }
 }
 
