@@ -51,5 +51,18 @@ TEST(OutputLine, MarginsOfAnyWidthOutsideLinesToo) {
                       std::string(4010, ' ') + "|" + std::string(9000, ' ') + "|");
 }
 
+TEST(OutputLine, MarginsAroundTheRunOfBlanks) {
+  // Margins just within, at and past the run of blanks they are copied
+  // from, once and twice its width, in a line and on their own.
+  for (const std::size_t width : {159, 160, 161, 319, 320, 321}) {
+    auto out = console::LineWriter::in_memory();
+    write_line(*out, {"[", blanks(width), "]"});
+    write_pieces(*out, {blanks(width), "|"});
+    EXPECT_EQ(out->contents(),
+              "[" + std::string(width, ' ') + "]\r\n" + std::string(width, ' ') + "|")
+        << width;
+  }
+}
+
 }  // namespace
 }  // namespace kbread
