@@ -64,5 +64,18 @@ TEST(OutputLine, MarginsAroundTheRunOfBlanks) {
   }
 }
 
+TEST(OutputLine, PiecesLargerThanTheBufferWithoutALineEnd) {
+  // Pieces that no buffer holds at once go out one by one, in order, with
+  // the pieces before and after them.
+  testkit::TempDir dir;
+  auto file = console::LineWriter::create(dir.file("o"));
+  ASSERT_TRUE(file);
+  const std::string big(3 << 20, 'b');
+  write_pieces(*file, {"<", big, blanks(5000), ">"});
+  write_pieces(*file, {"|"});
+  file->close();
+  EXPECT_TRUE(testkit::read_file(dir.file("o")) == "<" + big + std::string(5000, ' ') + ">|");
+}
+
 }  // namespace
 }  // namespace kbread
