@@ -660,5 +660,30 @@ TEST(LineWriter, SmallReservationsAreGrantedAcrossFullBuffers) {
   EXPECT_TRUE(testkit::read_file(dir.file("o")) == expected);
 }
 
+TEST(TextFileReader, ThePositionOfEveryLineAcrossBlocks) {
+  // Before each line, position() is the line's offset in the file, in the
+  // first block and in every one read after it; a seek back to the line
+  // before, in the block held, reads that line again.
+  testkit::TempDir dir;
+  std::string data;
+  std::vector<std::uint64_t> starts;
+  while (data.size() < 3 * TextFileReader::kBlockSize) {
+    starts.push_back(data.size());
+    data += "line " + std::to_string(starts.size()) + (starts.size() % 2 == 0 ? "\r\n" : "\n");
+  }
+  testkit::write_file(dir.file("t"), data);
+  auto reader = TextFileReader::open(dir.file("t"));
+  ASSERT_TRUE(reader);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    ASSERT_EQ(reader->position(), starts[i]) << "line " << i;
+    if (i % 1000 == 1) {
+      reader->seek(starts[i - 1]);
+      ASSERT_EQ(reader->read_line(200), "line " + std::to_string(i)) << "line " << i - 1;
+    }
+    reader->next_line(200);
+  }
+  EXPECT_EQ(reader->position(), data.size());
+}
+
 }  // namespace
 }  // namespace console
