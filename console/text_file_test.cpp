@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -676,6 +677,73 @@ TEST(LineWriter, AFullDiskIsAnIoFailureNamingTheFile) {
   } catch (const IoFailure& failure) {
     EXPECT_EQ(std::string(failure.what()), "/dev/full: No space left on device");
   }
+}
+
+TEST(TextFileReader, BlocksAreReadToA64ByteBoundary) {
+  // Lines of 64 bytes with their line end: each block begins with a line,
+  // given where the block was read, at an address on a 64-byte boundary;
+  // the same after a seek back to a block no longer held.
+  testkit::TempDir dir;
+  constexpr std::size_t block = TextFileReader::kBlockSize;
+  std::string data;
+  while (data.size() < 3 * block) data += std::string(63, 'a') + "\n";
+  testkit::write_file(dir.file("t"), data);
+  auto reader = TextFileReader::open(dir.file("t"));
+  ASSERT_TRUE(reader);
+  const auto on_boundary = [](std::string_view line) {
+    return reinterpret_cast<std::uintptr_t>(line.data()) % 64 == 0;
+  };
+  for (std::size_t n = 0; n < data.size() / 64; ++n) {
+    const std::string_view line = reader->next_line(200);
+    ASSERT_EQ(line.size(), 63u) << "line " << n;
+    if (n % (block / 64) == 0) {
+      EXPECT_TRUE(on_boundary(line)) << "line " << n;
+    }
+  }
+  reader->seek(64 * 5);
+  EXPECT_TRUE(on_boundary(reader->next_line(200)));
+}
+
+TEST(LineWriter, SmallReservationsAreGrantedAcrossFullBuffers) {
+  // Reservations of three bytes, filled, until the text is many buffers
+  // long: each one is granted (a full buffer is written out to make
+  // space), and the file holds every byte in order.
+  testkit::TempDir dir;
+  auto out = LineWriter::create(dir.file("o"));
+  ASSERT_TRUE(out);
+  std::string expected;
+  for (int i = 0; i < 1500000; ++i) {
+    const char piece[3] = {static_cast<char>('a' + i % 26), static_cast<char>('A' + i % 7), ';'};
+    ASSERT_TRUE(out->fill_reserved(3, [&](LineWriter::Filler& to) { to.put(piece, 3); })) << i;
+    expected.append(piece, 3);
+  }
+  out->close();
+  EXPECT_TRUE(testkit::read_file(dir.file("o")) == expected);
+}
+
+TEST(TextFileReader, ThePositionOfEveryLineAcrossBlocks) {
+  // Before each line, position() is the line's offset in the file, in the
+  // first block and in every one read after it; a seek back to the line
+  // before, in the block held, reads that line again.
+  testkit::TempDir dir;
+  std::string data;
+  std::vector<std::uint64_t> starts;
+  while (data.size() < 3 * TextFileReader::kBlockSize) {
+    starts.push_back(data.size());
+    data += "line " + std::to_string(starts.size()) + (starts.size() % 2 == 0 ? "\r\n" : "\n");
+  }
+  testkit::write_file(dir.file("t"), data);
+  auto reader = TextFileReader::open(dir.file("t"));
+  ASSERT_TRUE(reader);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    ASSERT_EQ(reader->position(), starts[i]) << "line " << i;
+    if (i % 1000 == 1) {
+      reader->seek(starts[i - 1]);
+      ASSERT_EQ(reader->read_line(200), "line " + std::to_string(i)) << "line " << i - 1;
+    }
+    reader->next_line(200);
+  }
+  EXPECT_EQ(reader->position(), data.size());
 }
 
 }  // namespace

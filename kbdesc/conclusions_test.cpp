@@ -47,5 +47,16 @@ TEST(Conclusions, HoldsItsValuesAndNothingElse) {
   }
 }
 
+TEST(Conclusions, AsManyValuesAsAFactorHoldsAreAllFound) {
+  // So many keys share slots: each is still found where it was put, and
+  // words of the same shape that are no value are not.
+  Conclusions c;
+  for (std::size_t i = 0; i < kbread::kMaxValues; ++i) c.add("v" + std::to_string(i));
+  for (std::size_t i = 0; i < kbread::kMaxValues; ++i) {
+    EXPECT_TRUE(c.contains("v" + std::to_string(i))) << i;
+    EXPECT_FALSE(c.contains("w" + std::to_string(i))) << i;
+  }
+}
+
 }  // namespace
 }  // namespace kbdesc

@@ -329,5 +329,32 @@ TEST(Description, FaultsFoundBlocksLaterKeepTheirLine) {
   EXPECT_EQ(no_tree.line_text, comment);
 }
 
+// Branches that look nearly like results joined by " & " are the same
+// fault read in short as read in full: thirteen word bytes (alone, before
+// or after another result), words joined by another byte than "&".
+TEST(Description, NearlyPlainBranchesAreTheSameFaultInShortOrInFull) {
+  for (const std::string branch :
+       {"ABCDEFGHIJKLM", "p & ABCDEFGHIJKLM", "ABCDEFGHIJKLM & p", "p | p", "p & p x p"}) {
+    const std::string text = "factor A = x, y\nresult R = p\ntree\n? A\n  p\n  " + branch + "\n";
+    try {
+      read(text);
+      ADD_FAILURE() << "no fault: " << branch;
+    } catch (const DescriptionError& e) {
+      EXPECT_EQ(e.what(), std::string(kResultNotAWord)) << branch;
+      EXPECT_EQ(e.fault().line, 6u) << branch;
+    }
+  }
+}
+
+// Twelve word bytes are a result word in a branch read in full too (blanks
+// around "&" or after the results send it there).
+TEST(Description, TwelveWordBytesAreAResultReadInFull) {
+  for (const std::string branch : {"ABCDEFGHIJKL ", "p  &  ABCDEFGHIJKL", "ABCDEFGHIJKL  &  p"}) {
+    const std::string text =
+        "factor A = x, y\nresult R = p, ABCDEFGHIJKL\ntree\n? A\n  p\n  " + branch + "\n";
+    EXPECT_NE(read(text).rules.find("ABCDEFGHIJKL\r\n"), std::string::npos) << branch;
+  }
+}
+
 }  // namespace
 }  // namespace kbdesc

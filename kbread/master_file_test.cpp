@@ -246,5 +246,40 @@ TEST(FindValue, UnknownValueStops) {
             "press any key...\n");
 }
 
+TEST(FindFactor, TheNamesAreasEndBoundsTheLookup) {
+  // Factor 1's entry begins 12 bytes into the names area: a names area of
+  // 12 bytes reaches it (the name at its end is compared too), one of 11
+  // bytes does not, and the name is unknown.
+  for (const int names_size : {11, 12}) {
+    std::string bytes(kHeaderSize, '\0');
+    testkit::put_word(bytes, kNamesOffsetOffset, static_cast<int>(kHeaderSize));
+    testkit::put_word(bytes, kNamesSizeOffset, names_size);
+    bytes += "FIRST       SECOND      ";
+    const MasterFile master = MasterFile::from_bytes(bytes);
+    testkit::ScriptedConsole console("k");
+    long offset = 0;
+    if (names_size == 12) {
+      EXPECT_EQ(find_factor(master, console, "SECOND", offset), 1);
+      EXPECT_EQ(offset, static_cast<long>(kHeaderSize) + 12);
+    } else {
+      const std::string out =
+          stopped_output(console, [&] { find_factor(master, console, "SECOND", offset); });
+      EXPECT_TRUE(out.starts_with("error processing factor SECOND\n")) << out;
+    }
+  }
+}
+
+TEST(MasterFileLoad, TheResultFactorIsASigned16BitWord) {
+  const struct {
+    int word;
+    int factor;
+  } cases[] = {{0, 0}, {0x7FFF, 32767}, {0x8000, -32768}, {0x8001, -32767}, {0xFFFF, -1}};
+  for (const auto& c : cases) {
+    std::string bytes(kHeaderSize, '\0');
+    testkit::put_word(bytes, kResultFactorOffset, c.word);
+    EXPECT_EQ(MasterFile::from_bytes(bytes).result_factor, c.factor) << c.word;
+  }
+}
+
 }  // namespace
 }  // namespace kbread

@@ -70,5 +70,31 @@ TEST(OutputLine, MarginsOfAnyWidthOutsideLinesToo) {
                       std::string(4010, ' ') + "|" + std::string(9000, ' ') + "|");
 }
 
+TEST(OutputLine, MarginsAroundTheRunOfBlanks) {
+  // Margins just within, at and past the run of blanks they are copied
+  // from, once and twice its width, in a line and on their own.
+  for (const std::size_t width : {159, 160, 161, 319, 320, 321}) {
+    auto out = console::LineWriter::in_memory();
+    write_line(*out, {"[", blanks(width), "]"});
+    write_pieces(*out, {blanks(width), "|"});
+    EXPECT_EQ(out->contents(),
+              "[" + std::string(width, ' ') + "]\r\n" + std::string(width, ' ') + "|")
+        << width;
+  }
+}
+
+TEST(OutputLine, PiecesLargerThanTheBufferWithoutALineEnd) {
+  // Pieces that no buffer holds at once go out one by one, in order, with
+  // the pieces before and after them.
+  testkit::TempDir dir;
+  auto file = console::LineWriter::create(dir.file("o"));
+  ASSERT_TRUE(file);
+  const std::string big(3 << 20, 'b');
+  write_pieces(*file, {"<", big, blanks(5000), ">"});
+  write_pieces(*file, {"|"});
+  file->close();
+  EXPECT_TRUE(testkit::read_file(dir.file("o")) == "<" + big + std::string(5000, ' ') + ">|");
+}
+
 }  // namespace
 }  // namespace kbread

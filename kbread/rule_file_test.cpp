@@ -400,6 +400,12 @@ TEST(ThresholdField, WhereTheNumberStands) {
       {std::string(119, ' ') + "75: x", kRuleThresholdLimits, ""},
       {std::string(119, ' ') + "75: x", kPascalThresholdLimits, "7"},
       {std::string(114, ' ') + "123456789: x", kPascalThresholdLimits, "123456"},
+      // Position 149 is the last a Pascal number begins at, as a C one.
+      {std::string(148, ' ') + "75: x", kPascalThresholdLimits, "7"},
+      {std::string(149, ' ') + "75: x", kPascalThresholdLimits, ""},
+      // A sign begins the field and stays in it, a plus as a minus.
+      {"+--- < +2.5: x", kCThresholdLimits, "+2.5"},
+      {"+--- < +x: y", kCThresholdLimits, "+x"},
   };
   for (const auto& c : cases) EXPECT_EQ(threshold_field(c.line, c.limits), c.field) << c.line;
 }
