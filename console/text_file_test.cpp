@@ -451,6 +451,26 @@ TEST(LineWriter, AReservationIsFilledUpToItsEndAndNoFurther) {
   EXPECT_FALSE(called);
 }
 
+// An in-memory writer grows to hold a reservation whole, whatever was
+// written before it: reservations that end just before, at and just past
+// each size the buffer doubles to (under AddressSanitizer a buffer one
+// byte short is a fault, not a silent overrun).
+TEST(LineWriter, AnInMemoryBufferGrowsToHoldTheWholeReservation) {
+  for (const std::size_t written : {std::size_t{1}, std::size_t{63}, std::size_t{4095}}) {
+    for (const std::size_t doubled : {std::size_t{8192}, std::size_t{16384}, std::size_t{32768}}) {
+      for (const std::size_t size :
+           {doubled - written - 1, doubled - written, doubled - written + 1}) {
+        auto out = LineWriter::in_memory();
+        const std::string head(written, 'h');
+        out->write(head);
+        const std::string text(size, 'x');
+        ASSERT_TRUE(out->fill_reserved(size, [&](LineWriter::Filler& to) { to.put(text); }));
+        EXPECT_EQ(out->contents(), head + text) << written << " then " << size;
+      }
+    }
+  }
+}
+
 TEST(LineWriter, EndsEveryLineWithCrLfAndRecreates) {
   testkit::TempDir dir;
   auto out = LineWriter::create(dir.file("o"));
