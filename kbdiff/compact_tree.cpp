@@ -22,10 +22,13 @@ int Names::factor_id(const std::string& name) {
   return at->second;
 }
 
-int Names::value_id(int factor, const std::string& name) {
+int Names::value_id(int factor, const std::string& name, int occurrence) {
   auto& ids = value_ids_[static_cast<std::size_t>(factor)];
   auto& list = values[static_cast<std::size_t>(factor)];
-  const auto [at, added] = ids.emplace(name, static_cast<int>(list.size()));
+  // A later value of the same name is told apart by its place among them,
+  // which no name holds (names hold no byte 0).
+  const std::string key = occurrence == 0 ? name : name + '\0' + std::to_string(occurrence);
+  const auto [at, added] = ids.emplace(key, static_cast<int>(list.size()));
   if (added) list.push_back(name);
   return at->second;
 }
@@ -230,7 +233,9 @@ int factor_id(Parse& p, Source& s, int factor) {
   const auto values = kbcheck::value_names(s.master, factor);
   tree.numeric[i] = values.empty();
   for (std::size_t k = 0; k < values.size(); ++k) {
-    const int v = s.names.value_id(id, values[k]);
+    const int occurrence = static_cast<int>(
+        std::count(values.begin(), values.begin() + static_cast<long>(k), values[k]));
+    const int v = s.names.value_id(id, values[k], occurrence);
     tree.value_of_branch[i].push_back(v);
     auto& branch_of = tree.branch_of_value[i];
     if (static_cast<std::size_t>(v) >= branch_of.size()) branch_of.resize(v + 1, -1);

@@ -25,7 +25,10 @@ struct Names {
   std::vector<std::vector<std::string>> values;  // by factor id
   std::vector<std::string> results;
   int factor_id(const std::string& name);
-  int value_id(int factor, const std::string& name);
+  // The id of the factor's value of this name; `occurrence` counts the
+  // values of the same name before it (two versions of a knowledge base
+  // pair the first of a name with the first, the second with the second).
+  int value_id(int factor, const std::string& name, int occurrence = 0);
   int result_id(const std::string& name);
 
  private:

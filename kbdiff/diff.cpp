@@ -291,18 +291,6 @@ void walk_old(Walk& w, int index, Place at) {
   });
 }
 
-// Whether two of a factor's values have the same name: the walk then takes
-// a value's first branch for every branch of that value, so that a subtree
-// may differ from itself.
-bool has_value_named_twice(const CompactTree& tree) {
-  for (const auto& values : tree.value_of_branch) {
-    std::vector<int> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return true;
-  }
-  return false;
-}
-
 void list_changes(const kbread::MasterFile& old_master, const kbread::MasterFile& new_master,
                   std::vector<std::string>& changes) {
   const auto factors = [](const kbread::MasterFile& master) {
@@ -389,19 +377,12 @@ Difference diff_rules(console::Console& errors, const kbread::MasterFile& old_ma
   auto pair = std::make_unique<TreePair>();
   read_tree_pair(*pair, errors, old_master, old_rules, new_master, new_rules, names, common,
                  method.size_hint, false);
-  if (pair->same && has_value_named_twice(pair->old_tree)) {
-    // The walk of a tree against itself may then find regions: the tree
-    // is read again whole (its lines have been checked).
-    pair = std::make_unique<TreePair>();
-    read_tree_pair(*pair, errors, old_master, old_rules, new_master, new_rules, names, common,
-                   method.size_hint);
-  }
   Walk w{names,
          Side(pair->old_tree),
          Side(pair->newer()),
          *pair,
          method.joint,
-         method.joint && !has_value_named_twice(pair->old_tree),
+         method.joint,
          std::vector<Known>(names.factors.size()),
          {},
          nullptr,

@@ -184,11 +184,11 @@ TEST(Faults, StopAsWhenEachFileIsReadWhole) {
   }
 }
 
-// A knowledge base with two values of one name, against itself and
-// against a copy: its tree is walked as when each file is read whole,
-// though every line is in common (a value's branches then take the
-// first branch of its name, and a subtree may differ from itself).
-TEST(ValueNamedTwice, DiffsAsWhenEachFileIsReadWhole) {
+// A knowledge base with two values of one name: against itself, a copy
+// or one whose second value of that name concludes otherwise, the values
+// pair by their place among those of their name, so that the same tree
+// shows no difference in either form and an edit shows just its branch.
+TEST(ValueNamedTwice, PairsTheValuesOfOneNameInTheirOrder) {
   const auto kb = testkit::parse_kb_description(
       "factor f = clear, rain\nresult r = a, b\ntree\n? f\n  a\n  b\n", "OLD");
   std::string master = testkit::master_bytes(kb);
@@ -199,19 +199,32 @@ TEST(ValueNamedTwice, DiffsAsWhenEachFileIsReadWhole) {
   write_file(dir.path() / "OLD.KBM", master);
   write_file(dir.path() / "NEW.KBM", master);
   write_file(dir.path() / "NEW.RUL", file_text(dir.path() / "OLD.RUL"));
+  std::string edited = file_text(dir.path() / "OLD.RUL");
+  const std::size_t last = edited.rfind(": b");
+  ASSERT_NE(last, std::string::npos);
+  edited.replace(last, 3, ": a");
+  write_file(dir.path() / "EDIT.KBM", master);
+  write_file(dir.path() / "EDIT.RUL", edited);
   const auto path = [&](const char* kb_name) { return (dir.path() / kb_name).string(); };
   console::SilentConsole silent;
   const auto old_master = kbread::MasterFile::load(silent, path("OLD.KBM"));
-  const auto old_rules = console::TextFileReader::open(path("OLD.RUL"));
-  const auto again = console::TextFileReader::open(path("OLD.RUL"));
-  const auto plain = report_lines(
-      diff_rules(silent, old_master, *old_rules, old_master, *again, Method{.joint = false}),
-      false);
-  EXPECT_FALSE(plain.empty());
+  for (const bool joint : {false, true}) {
+    SCOPED_TRACE(joint ? "joint" : "plain");
+    const auto old_rules = console::TextFileReader::open(path("OLD.RUL"));
+    const auto again = console::TextFileReader::open(path("OLD.RUL"));
+    EXPECT_EQ(report_lines(diff_rules(silent, old_master, *old_rules, old_master, *again,
+                                      Method{.joint = joint}),
+                           false),
+              std::vector<std::string>{});
+  }
   for (const char* other : {"OLD", "NEW"}) {
     SCOPED_TRACE(other);
-    EXPECT_EQ(report_lines(diff_files(silent, path("OLD"), path(other)), false), plain);
+    EXPECT_EQ(report_lines(diff_files(silent, path("OLD"), path(other)), false),
+              std::vector<std::string>{});
   }
+  const auto edit = report_lines(diff_files(silent, path("OLD"), path("EDIT")), false);
+  ASSERT_EQ(edit.size(), 1u);
+  EXPECT_NE(edit[0].find("b becomes a"), std::string::npos) << edit[0];
 }
 
 void PrintTo(const DiffCase& c, std::ostream* os) {
