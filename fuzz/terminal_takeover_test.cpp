@@ -108,6 +108,18 @@ const Attack kAttacks[] = {
      "",
      {"error processing factor " + kShownTitle, "kbdump: " + kSpellingReported},
      99},
+    {"KbcheckErrorNamesAFactor",
+     kUnknownFactor,
+     "\"$BIN/kbcheck\" K",
+     "",
+     {"error processing factor " + kShownTitle, "kbcheck: " + kSpellingReported},
+     99},
+    {"KbdiffErrorNamesAFactor",
+     kUnknownFactor,
+     "\"$BIN/kbdiff\" K K",
+     "",
+     {"error processing factor " + kShownTitle, "kbdiff: " + kSpellingReported},
+     99},
 };
 
 // One tmux server of its own, whose window runs the attack and records

@@ -1,8 +1,6 @@
 #include "kbcheck/reading.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
 #include "console/cp437.h"
 #include "console/program_exit.h"
@@ -11,44 +9,6 @@
 #include "kbread/translator_shell.h"
 
 namespace kbcheck {
-namespace {
-
-class ErrorConsole final : public console::Console {
- public:
-  explicit ErrorConsole(std::string program) : program_(std::move(program)) {}
-  void write(std::string_view text) override {
-    if (text == "press any key...") return;
-    if (at_line_start_ && text.starts_with("ERROR: ")) {
-      put(program_ + ": ");
-      text.remove_prefix(7);
-    }
-    put(text);
-    at_line_start_ = false;
-  }
-  void end_line() override {
-    put("\n");
-    at_line_start_ = true;
-  }
-  std::optional<std::string> read_line(std::size_t) override { return std::nullopt; }
-  bool key_waiting() override { return false; }
-  std::optional<int> read_key() override { return std::nullopt; }
-  void discard_keys() override {}
-
- private:
-  static void put(std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), stderr) != text.size()) {
-      console::throw_io_failure("standard error", errno != 0 ? errno : EIO);
-    }
-  }
-  std::string program_;
-  bool at_line_start_ = true;
-};
-
-}  // namespace
-
-std::unique_ptr<console::Console> make_error_console(std::string program) {
-  return std::make_unique<ErrorConsole>(std::move(program));
-}
 
 LoadedKb load_kb(console::Console& errors, const std::string& kbname) {
   kbread::MasterFile master = kbread::MasterFile::load(errors, kbname + ".KBM");

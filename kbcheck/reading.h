@@ -1,7 +1,5 @@
-// What kbcheck and kbdiff share: faults reported on standard error as
-// "PROGRAM: message" without a wait for a key, the command line's
-// --format, names and JSON strings; and a knowledge base read whole into
-// kbconsult's rule tree, which the tests consult.
+// What kbcheck and kbdiff share: the command line's --format, names and JSON strings; and a
+// knowledge base read whole into kbconsult's rule tree, which the tests consult.
 #pragma once
 
 #include <memory>
@@ -16,11 +14,6 @@
 #include "kbread/master_file.h"
 
 namespace kbcheck {
-
-// A console for the reader's faults: "ERROR: message" is written as
-// "PROGRAM: message" on standard error, and the prompt for a key is left
-// out.
-std::unique_ptr<console::Console> make_error_console(std::string program);
 
 struct LoadedKb {
   std::string kbname;  // as given, without an extension

@@ -4,15 +4,15 @@
 #include "console/help_version.h"
 #include "console/program_exit.h"
 #include "console/run_main.h"
-#include "kbcheck/reading.h"
 #include "kbdiff/kbdiff.h"
 #include "kbdiff/messages.h"
+#include "kbread/error_stop.h"
 
 int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
   return console::run_main(kbdiff::kProgram, [&] {
     if (console::answer_help_or_version(args, kbdiff::kHelp)) return 0;
-    const auto errors = kbcheck::make_error_console(kbdiff::kProgram);
+    const auto errors = kbread::make_fault_console(std::string(kbdiff::kProgram));
     std::string report;
     const int code = kbdiff::run_kbdiff(args, report, *errors);
     errno = 0;

@@ -17,44 +17,6 @@
 namespace kbdump {
 namespace {
 
-class ErrorConsole final : public console::Console {
- public:
-  // Every text here is a message, whose names are data: on a terminal
-  // their control bytes show as "\xNN".
-  void write(std::string_view text) override {
-    // The error stop's prompt for a key: kbdump waits for none.
-    if (text == "press any key...") return;
-    // The error stop's report, in the form of today's tools.
-    if (text.starts_with("ERROR: ")) {
-      send("kbdump: ");
-      text.remove_prefix(7);
-    }
-    send(shown_in_message(text));
-  }
-  void end_line() override { send("\n"); }
-  console::Display display() const override { return display_; }
-  std::optional<std::string> read_line(std::size_t) override { return std::nullopt; }
-  bool key_waiting() override { return false; }
-  std::optional<int> read_key() override { return std::nullopt; }
-  void discard_keys() override {}
-
- private:
-  static void send(std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), stderr) != text.size())
-      console::throw_io_failure("standard error", errno != 0 ? errno : EIO);
-  }
-
-  console::Display display_ = console::display_of(2);
-};
-
-}  // namespace
-
-std::unique_ptr<console::Console> make_error_console() {
-  return std::make_unique<ErrorConsole>();
-}
-
-namespace {
-
 // What the command line asks for; `mistake` is the first usage error.
 struct Request {
   std::string format = "kb";

@@ -36,8 +36,4 @@ int dump_knowledge_base(const kbread::MasterFile& master, console::TextFileReade
                         const std::string& format, console::LineWriter& out,
                         console::Console& errors, std::size_t tree_record_limit = kTreeRecordLimit);
 
-// A console on standard error that waits for no key: kbdump is a filter,
-// and its reports are lines there.
-std::unique_ptr<console::Console> make_error_console();
-
 }  // namespace kbdump

@@ -18,6 +18,7 @@
 #include "console/run_main.h"
 #include "kbdump/kbdump.h"
 #include "kbdump/messages.h"
+#include "kbread/error_stop.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   const auto args = console::arguments(argc, argv);
   return console::run_main("kbdump", [&] {
     if (console::answer_help_or_version(args, kbdump::kHelp)) return 0;
-    const auto errors = kbdump::make_error_console();
+    const auto errors = kbread::make_fault_console("kbdump");
     const std::vector<std::string> inputs = kbdump::input_files(args);
     if (const std::string input = input_on_standard_output(inputs); !input.empty()) {
       errors->write_line("kbdump: standard output is " + input +

@@ -1,7 +1,10 @@
 #include "kbread/error_stop.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
+#include "console/control_bytes.h"
 #include "console/text.h"
 #include "kbread/limits.h"
 
@@ -10,7 +13,39 @@ namespace kbread {
 namespace {
 constexpr std::string_view kErrorLead = "ERROR: ";
 constexpr std::string_view kKeyPrompt = "press any key...";
+
+class FaultConsole final : public console::Console {
+ public:
+  explicit FaultConsole(std::string program) : lead_(std::move(program) + ": ") {}
+  void write(std::string_view text) override {
+    if (text == kKeyPrompt) return;
+    if (text.starts_with(kErrorLead)) {
+      send(lead_);
+      text.remove_prefix(kErrorLead.size());
+    }
+    send(shown_in_message(text));
+  }
+  void end_line() override { send("\n"); }
+  console::Display display() const override { return display_; }
+  std::optional<std::string> read_line(std::size_t) override { return std::nullopt; }
+  bool key_waiting() override { return false; }
+  std::optional<int> read_key() override { return std::nullopt; }
+  void discard_keys() override {}
+
+ private:
+  static void send(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stderr) != text.size())
+      console::throw_io_failure("standard error", errno != 0 ? errno : EIO);
+  }
+  std::string lead_;
+  console::Display display_ = console::display_of(2);
+};
+
 }  // namespace
+
+std::unique_ptr<console::Console> make_fault_console(std::string program) {
+  return std::make_unique<FaultConsole>(std::move(program));
+}
 
 void error_stop(console::Console& console, std::string_view message) {
   console.discard_keys();

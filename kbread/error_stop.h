@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -60,5 +61,12 @@ class CompanionConsole final : public console::Console {
   bool in_report_ = false;  // the report's line end is still to come
   bool reported_ = false;   // an error stop has been reported
 };
+
+// The console of a filter's faults (kbdump, kbcheck, kbdiff), on standard
+// error: an error stop's report is the line "<program>: <message>", its
+// prompt for a key is dropped and no key is waited for. Every text is a
+// message whose names are data: on a terminal their control bytes show as
+// "\xNN". A failed write raises IoFailure.
+std::unique_ptr<console::Console> make_fault_console(std::string program);
 
 }  // namespace kbread
